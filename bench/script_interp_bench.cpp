@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/lcg_loop.h"
 #include "game1/script/vm.h"
 #include "support/class_pack.h"
 #include "support/process.h"
@@ -17,17 +18,8 @@
 
 namespace {
 
-constexpr int kLoop = 20000;
-int32_t native_buf[1024];
-
-__attribute__((noinline)) int32_t native_loop(int n) {
-  int32_t x = 12345;
-  for (int i = 0; i < n; i++) {
-    x = x * 1103515245 + 12345;
-    native_buf[((uint32_t)x >> 16) & 1023] += x;
-  }
-  return x;
-}
+using bench_lcg::kLoop;
+using bench_lcg::native_loop;
 
 void BM_ScriptLcgLoopNative(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(native_loop(kLoop));

@@ -45,6 +45,8 @@
 #include "support/irx_module.h"
 #include "support/korg_module.h"
 #include "support/light_pack.h"
+#include "support/sb_asm.h"
+#include "support/pxy_model.h"
 #include "support/r3k_asm.h"
 #include "platform/console/gif_tag.h"
 
@@ -488,6 +490,60 @@ void light_pack_seeds() {
   put("light_pack", "curves", zt::lxy_pack("ROOM", {curve, curve}));
 }
 
+// Script images from the assembler with their libraries: natives,
+// switches, calls, threads and messages; one cut inside its code, one
+// tolerant with an import no owner has.
+std::string sb_input(const zt::SbAsmImage &image, const std::vector<uint8_t> &library, bool tolerant = false,
+                     size_t cut = 0) {
+  const size_t n = image.bytes.size() - cut;
+  const uint32_t head = (uint32_t)n | (tolerant ? 1u << 24 : 0);
+  std::string out((const char *)&head, 4);
+  out.append((const char *)image.bytes.data(), n);
+  out.append((const char *)library.data(), library.size());
+  return out;
+}
+
+void sb_image_seeds() {
+  const std::vector<uint8_t> lib = zt::sb_library({"hello", "world"});
+  const zt::SbAsmImage scene = zt::sb_assemble(
+      ".import sin math sin\n.import rnd math random\n.entry worker worker\n.globals 16\n"
+      " push worker\n spawn\n top: push 9000\n push 1\n const1\n native sin\n push 0\n stg\n"
+      " push 1\n push 1\n push 6\n push 1\n const2\n native rnd\n switch other, 1:one, 3:three, 6:top\n"
+      " one: enter\n push 4\n call f\n drop\n three: push 0\n push worker\n send\n yield\n jmp top\n"
+      " other: push 2\n wait\n jmp top\n f: pushl 0\n push 0x200001\n mul\n retv\n"
+      " worker: push 4\n push worker\n recv\n jz idle\n push 8\n incg\n idle: yield\n jmp worker\n");
+  put("sb_image", "scene", sb_input(scene, lib));
+  put("sb_image", "no_library", sb_input(scene, {}));
+  put("sb_image", "cut_code", sb_input(scene, lib, false, 4 * 16 + 9));
+  const zt::SbAsmImage gone = zt::sb_assemble(".import x nobody x\n push 1\n push 1\n const1\n native x\n end\n");
+  put("sb_image", "tolerant", sb_input(gone, lib, true));
+  put("sb_image", "strict", sb_input(gone, lib, false));
+  // No globals: the code runs to the image's last byte.
+  const zt::SbAsmImage bare = zt::sb_assemble(" push 1\n drop\n end\n nop\n");
+  put("sb_image", "code_at_end", sb_input(bare, {}));
+}
+
+// The demo disc's box and its texture, a skinned model of tracks cut
+// inside its last track, and a box stored scrambled.
+void pxy_model_seeds() {
+  put("pxy_model", "box", zt::pxy_box_model());
+  put("pxy_model", "box_texture", zt::txy_box_texture());
+  zt::PxyModelDesc d = zt::pxy_box_desc();
+  d.joints = 70;
+  d.nodes[0].palette = {1, 2, 70, 0};
+  d.tracks = {zt::PxyTrackDesc{0, 30, 0, 0, 0, {{0, 0, 0, 0}, {30, 1, 0, 0}}},
+              zt::PxyTrackDesc{0, 30, 64, 1, 1, {}}};
+  const std::string tracked = zt::pxy_model(d);
+  put("pxy_model", "tracks", tracked);
+  put("pxy_model", "tracks_cut", tracked.substr(0, tracked.size() - 8));
+  d = zt::pxy_box_desc();
+  d.scrambled = true;
+  put("pxy_model", "scrambled", zt::pxy_model(d));
+  zt::TxyDesc two;
+  two.channels = {{zt::TxyImageDesc{}, zt::TxyImageDesc{}}, {zt::TxyImageDesc{}}};
+  put("pxy_model", "texture_two_channels", zt::txy_block(two));
+}
+
 // The second game's save records: one made in the scene that resumes
 // elsewhere with every flag bit set, one cut inside its progress record.
 void game_work_seeds() {
@@ -552,6 +608,8 @@ int main(int argc, char **argv) {
   font_seeds();
   game2_font_seeds();
   light_pack_seeds();
+  sb_image_seeds();
+  pxy_model_seeds();
   game_work_seeds();
   irx_seeds();
   card_listing_seeds();

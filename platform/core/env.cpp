@@ -107,6 +107,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait until that many movies have closed; the recording then starts `ZORV_PC_GIF_RECORD_FRAME` frames later"},
     {"ZORV_PC_CDQ_OLD", PC_ENV_SET, nullptr, "a queued read of a missing file holds the requests after it until another read finishes, instead of being reported done and skipped"},
     {"ZORV_PC_TEXT_SPEED", PC_ENV_NUMBER, "3", "message text speed, 1 to 16 (default 3): a field window types twice that many characters a frame, a menu's question that many"},
+    {"ZORV_PC_SBTRACE", PC_ENV_SET, nullptr, "zorvanel2: each script native call is logged (`SB` lines: the thread, the native, its argument count, last argument and result; a run of calls of one native as `SB   ...` every 500th call and `SB   (xN)` at its end)"},
     {"ZORV_PC_PLAY_LOG", PC_ENV_SET, nullptr, "every 30th step of an event scene's play clock logs `play: step S time T vsync V`"},
     {"ZORV_PC_FIELD_LOG", PC_ENV_SET, nullptr,
      "every 30 field frames a `field:` line with the scene, map, mode and the player's position and facing; a line as the main menu opens and closes"},
