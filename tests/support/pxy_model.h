@@ -39,7 +39,7 @@ struct PxyPartDesc {
 struct PxyNodeDesc {
   std::string name;  // up to 34 characters
   uint8_t flags = 0;
-  std::vector<uint8_t> palette;  // 1-based joint numbers (models of over 64 joints)
+  std::vector<uint8_t> palette = {};  // 1-based joint numbers (models of over 64 joints)
 };
 
 // One vertex of the fixtures' VU1 data: position (w 1), colour 0..255, ST (q 1).
