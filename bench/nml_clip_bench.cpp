@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/occluder_scene.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/culling_internal.h"
 #include "game1/nml/model_clip.h"
@@ -16,17 +17,15 @@
 
 namespace {
 
-constexpr int kSpheres = 300;
-constexpr int kOccluders = 10;
+using bench_occluders::kSpheres;
 
 struct Scene {
   sCamera *cam;
   std::vector<ZglVector> spheres;
 };
 
-// Ten walls around the camera's path and spheres scattered behind and
-// between them, set up afresh for every benchmark: the others use the same
-// rig and culling map.
+// The shared walls and spheres, set up afresh for every benchmark: the
+// others use the same rig and culling map.
 Scene &scene() {
   static Scene s;
   s = [] {
@@ -34,24 +33,8 @@ Scene &scene() {
     zt::nml_rig_reset();
     sc.cam = zt::nml_rig_camera(0, {0, 2, 40, 1});
     zglCullingMapInit();
-    for (int i = 0; i < kOccluders; ++i) zglCullingMapCreate();
-    for (int i = 0; i < kOccluders; ++i) {
-      sOccluder &o = culling::s_inCulling.slot[i];
-      o.position = {-36.0f + 8.0f * (f32)i, 2.0f, 10.0f - 3.0f * (f32)(i % 3), 1.0f};
-      o.rotation = {0.0f, 0.15f * (f32)(i % 5) - 0.3f, 0.0f, 0.0f};
-      o.half = {3.5f, 4.0f, 1.0f, 1.0f};
-      culling::culling_matrix(&o);
-    }
-    u32 seed = 12345;
-    auto next = [&seed] {
-      seed = seed * 1103515245u + 12345u;
-      return (f32)((seed >> 8) & 0xFFFF) / 65536.0f;
-    };
-    // Mostly inside the view, so that nearly every test reaches the occluders.
-    for (int i = 0; i < kSpheres; ++i) {
-      const f32 z = -60.0f + 90.0f * next(), depth = 40.0f - z;
-      sc.spheres.push_back({(2.0f * next() - 1.0f) * 0.45f * depth, 4.0f * next(), z, 0.3f + next()});
-    }
+    bench_occluders::place_walls(culling::corner_vectors);
+    sc.spheres = bench_occluders::spheres();
     return sc;
   }();
   return s;
@@ -62,20 +45,8 @@ void move_camera(sCamera *cam, int frame) {
   zglCameraMove(cam);
 }
 
-// The occluder test as the plain algorithm runs it: each occluder prepared
-// for the camera, then the centre carried into view space and tested; the
-// first that hides ends it.
 int occluded_per_test(const sCamera *cam, const ZglVector &s) {
-  const ZglMatrix &m = cam->view_matrix;
-  for (int i = 0; i < zglCullingExist(); ++i) {
-    sOccluder &o = culling::s_inCulling.slot[i];
-    culling::setup_occlusion(&o, cam);
-    const ZglVector v = {s.x * m.m[0][0] + s.y * m.m[1][0] + s.z * m.m[2][0] + m.m[3][0],
-                         s.x * m.m[0][1] + s.y * m.m[1][1] + s.z * m.m[2][1] + m.m[3][1],
-                         -(s.x * m.m[0][2] + s.y * m.m[1][2] + s.z * m.m[2][2] + m.m[3][2]), s.w};
-    if (culling::check_occlusion(&o, v)) return 1;
-  }
-  return 0;
+  return bench_occluders::occluded_per_test(cam->view_matrix, s);
 }
 
 int frame_per_test(const Scene &sc) {

@@ -46,6 +46,7 @@
 #include "support/korg_module.h"
 #include "support/light_pack.h"
 #include "support/sb_asm.h"
+#include "support/pxy_model.h"
 #include "support/r3k_asm.h"
 #include "platform/console/gif_tag.h"
 
@@ -522,6 +523,27 @@ void sb_image_seeds() {
   put("sb_image", "code_at_end", sb_input(bare, {}));
 }
 
+// The demo disc's box and its texture, a skinned model of tracks cut
+// inside its last track, and a box stored scrambled.
+void pxy_model_seeds() {
+  put("pxy_model", "box", zt::pxy_box_model());
+  put("pxy_model", "box_texture", zt::txy_box_texture());
+  zt::PxyModelDesc d = zt::pxy_box_desc();
+  d.joints = 70;
+  d.nodes[0].palette = {1, 2, 70, 0};
+  d.tracks = {zt::PxyTrackDesc{0, 30, 0, 0, 0, {{0, 0, 0, 0}, {30, 1, 0, 0}}},
+              zt::PxyTrackDesc{0, 30, 64, 1, 1, {}}};
+  const std::string tracked = zt::pxy_model(d);
+  put("pxy_model", "tracks", tracked);
+  put("pxy_model", "tracks_cut", tracked.substr(0, tracked.size() - 8));
+  d = zt::pxy_box_desc();
+  d.scrambled = true;
+  put("pxy_model", "scrambled", zt::pxy_model(d));
+  zt::TxyDesc two;
+  two.channels = {{zt::TxyImageDesc{}, zt::TxyImageDesc{}}, {zt::TxyImageDesc{}}};
+  put("pxy_model", "texture_two_channels", zt::txy_block(two));
+}
+
 // The second game's save records: one made in the scene that resumes
 // elsewhere with every flag bit set, one cut inside its progress record.
 void game_work_seeds() {
@@ -587,6 +609,7 @@ int main(int argc, char **argv) {
   game2_font_seeds();
   light_pack_seeds();
   sb_image_seeds();
+  pxy_model_seeds();
   game_work_seeds();
   irx_seeds();
   card_listing_seeds();

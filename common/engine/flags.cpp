@@ -42,3 +42,12 @@ u32 zgl_flags_set(const ZglFlagArea &a, u32 bit, u32 width, u32 value) {
   memcpy(a.bytes + byte, &w, (shift + width + 7) / 8);
   return old;
 }
+
+u64 zgl_flags_get64(const ZglFlagArea &a, u32 bit) {
+  return (u64)zgl_flags_get(a, bit, 32) | (u64)zgl_flags_get(a, bit + 32, 32) << 32;
+}
+
+u64 zgl_flags_set64(const ZglFlagArea &a, u32 bit, u32 low, u32 high) {
+  const u64 old_low = zgl_flags_set(a, bit, 32, low);
+  return old_low | (u64)zgl_flags_set(a, bit + 32, 32, high) << 32;
+}

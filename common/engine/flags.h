@@ -13,3 +13,7 @@ struct ZglFlagArea {
 u32 zgl_flags_get(const ZglFlagArea &area, u32 bit, u32 width);
 // The field's previous value; the value masked to the width is written.
 u32 zgl_flags_set(const ZglFlagArea &area, u32 bit, u32 width, u32 value);
+// The 64-bit field at `bit`: two 32-bit fields, the low word first.
+u64 zgl_flags_get64(const ZglFlagArea &area, u32 bit);
+// Writes both words; the previous 64-bit value.
+u64 zgl_flags_set64(const ZglFlagArea &area, u32 bit, u32 low, u32 high);

@@ -29,12 +29,8 @@ u32 zglFlagsSet8(u32 bit, u32 value) { return zglFlagsSet(bit, 8, value); }
 u32 zglFlagsSet16(u32 bit, u32 value) { return zglFlagsSet(bit, 16, value); }
 u32 zglFlagsSet32(u32 bit, u32 value) { return zglFlagsSet(bit, 32, value); }
 
-u64 zglFlagsGet64(u32 bit) { return (u64)zglFlagsGet(bit, 32) | (u64)zglFlagsGet(bit + 32, 32) << 32; }
-
-u64 zglFlagsSet64(u32 bit, u32 low, u32 high) {
-  const u64 old_low = zglFlagsSet(bit, 32, low);
-  return old_low | (u64)zglFlagsSet(bit + 32, 32, high) << 32;
-}
+u64 zglFlagsGet64(u32 bit) { return zgl_flags_get64(area, bit); }
+u64 zglFlagsSet64(u32 bit, u32 low, u32 high) { return zgl_flags_set64(area, bit, low, high); }
 
 void zglFlagsInitial(void) {
   if (area.bytes) memset(area.bytes, 0, area.size);

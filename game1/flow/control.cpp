@@ -191,23 +191,23 @@ void title_word(u32 word, s32 *overlay, u32 *address) {
 }
 s32 pass_title(void) { return cs.calls.title(); }
 s32 pass_load_screen(s32 mode) { return cs.calls.load_screen(mode); }
-void title_init(void) { TitleGameInit(); }
-void set_resume(s32 resume) { pcGameSetResume(resume); }
+void pass_title_init(void) { TitleGameInit(); }
+void pass_set_resume(s32 resume) { pcGameSetResume(resume); }
 // A new game starts the mod options' record afresh; a resumed one keeps it.
 void start_game(bool again) { zmodStartGame(!again && pcGameResumes() == 0 ? 1 : 0); }
-bool debug_print_on(void) {
+bool pass_debug_print_on(void) {
   const bool was = zglFontGetFlags() & ZGL_FONT_DEBUG;
   zglFontLoad(1, 0);
   zglFontDebugMode(1);
   return was;
 }
-void debug_print_set(bool on) { zglFontDebugMode(on ? 1 : 0); }
+void pass_debug_print_set(bool on) { zglFontDebugMode(on ? 1 : 0); }
 
 // The title's word is the overlay number << 24 | the entry's console address.
 const TitlePass kTitlePass = {
-    "control",        2,           pass_title,  (const void *)&Title,   title_word,
-    zglCdLoadOverlay, zmodTakeAction, title_init, pass_load_screen, set_resume,
-    start_game,       dev_program_word, debug_print_on, debug_print_set,
+    "control",        2,                pass_title,      (const void *)&Title, title_word,
+    zglCdLoadOverlay, zmodTakeAction,   pass_title_init, pass_load_screen,     pass_set_resume,
+    start_game,       dev_program_word, pass_debug_print_on, pass_debug_print_set,
 };
 
 }  // namespace

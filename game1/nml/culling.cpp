@@ -1,10 +1,7 @@
-#include <cmath>
 #include <cstring>
 
-#include "game1/engine/matrix_stack.h"
 #include "game1/nml/culling_internal.h"
 #include "game1/nml/nml.h"
-#include "platform/console/log.h"
 
 namespace {
 
@@ -127,10 +124,6 @@ const ZglVector cullingCornerUpperLeftVector = {-1.0f, 1.0f, 0.0f, 1.0f};
 const ZglVector cullingCornerUpperRightVector = {1.0f, 1.0f, 0.0f, 1.0f};
 const ZglVector cullingCornerLowerRightVector = {1.0f, -1.0f, 0.0f, 1.0f};
 const ZglVector cullingCornerLowerLeftVector = {-1.0f, -1.0f, 0.0f, 1.0f};
-const ZglVector *const corner_vectors[4] = {&cullingCornerUpperLeftVector, &cullingCornerUpperRightVector,
-                                            &cullingCornerLowerRightVector, &cullingCornerLowerLeftVector};
-
-constexpr f32 VU_MAX = 3.4028235e38f;
 
 // The preparation zglCullingCheck last made: occluders depend only on the
 // camera's view matrix, so an unchanged one need not be prepared again.
@@ -140,81 +133,16 @@ struct Prepared {
   u32 generation;  // of the occluder set it was made for
   bool valid;
 };
+Prepared prepared;
 
-struct CullingState {
-  u32 generation;  // bumped whenever the occluder set changes
-  Prepared prepared;
-  bool long_name_told;
-};
-CullingState s;
-
-// A point through an affine matrix, rows summed in order.
-ZglVector transform(const ZglMatrix &m, const ZglVector &p) {
-  ZglVector r;
-  f32 *o = &r.x;
-  for (int i = 0; i < 4; ++i) o[i] = p.x * m.m[0][i] + p.y * m.m[1][i] + p.z * m.m[2][i] + m.m[3][i];
-  return r;
-}
-
-ZglVector to_view(const sCamera *camera, const ZglVector &p) {
-  ZglVector v = transform(camera->view_matrix, p);
-  v.z = -v.z;  // depth grows away from the eye
-  return v;
-}
-
-f32 value_at(const ZglVector &plane, const ZglVector &p) {
-  return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
-}
-
-ZglVector normalised(const ZglVector &v) {
-  const f32 len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  const f32 k = len == 0.0f ? VU_MAX : 1.0f / len;
-  return {v.x * k, v.y * k, v.z * k, v.w};
-}
-
-void forget_occluders() {
-  culling::s_inCulling.count = 0;
-  culling::s_inCulling.last = nullptr;
-  ++s.generation;
-}
-
-void load_row(const sCullingMapRow &row) {
-  sCulling &c = culling::s_inCulling;
-  c.last = row.last;
-  for (const sCullingSource *src = row.occluders; src && src->half[0] >= 0.0f && c.count < CULLING_SLOTS; ++src) {
-    sOccluder &o = c.slot[c.count++];
-    o.position = {src->position[0], src->position[1], src->position[2], 1.0f};
-    o.rotation = {src->rotation[0], src->rotation[1], src->rotation[2], 0.0f};
-    o.half = {src->half[0], src->half[1], src->half[2], 1.0f};
-    culling::culling_matrix(&o);
-  }
-  ++s.generation;
-}
-
-void prepare_all(const sCamera *camera) {
-  sCulling &c = culling::s_inCulling;
-  for (int i = 0; i < c.count; ++i) culling::setup_occlusion(&c.slot[i], camera);
-}
-
-int test_prepared(const sCamera *camera, const ZglVector &sphere) {
-  const sCulling &c = culling::s_inCulling;
-  ZglVector v = to_view(camera, sphere);
-  v.w = sphere.w;
-  for (int i = 0; i < c.count; ++i)
-    if (culling::check_occlusion(&c.slot[i], v)) return 1;
-  return 0;
-}
-
-bool testing_off(const sCamera *camera) {
-  return culling::s_nIgnoreCulling || culling::s_inCulling.count <= 0 || !camera;
-}
+bool testing_off(const sCamera *camera) { return occluder::testing_off() || !camera; }
 
 }  // namespace
 
 namespace culling {
 
-sCulling s_inCulling;
-s32 s_nIgnoreCulling;
+const ZglVector *const corner_vectors[4] = {&cullingCornerUpperLeftVector, &cullingCornerUpperRightVector,
+                                            &cullingCornerLowerRightVector, &cullingCornerLowerLeftVector};
 
 const sCullingMapRow s_aCullingMap[CULLING_MAP_ROWS + 1] = {
     {"MC_VOK03", occ_vok03, last_vok03, 0},   {"mc_vok04", occ_vok04, last_vok04, 0},
@@ -254,142 +182,52 @@ const sCullingMapRow s_aCullingMap[CULLING_MAP_ROWS + 1] = {
     {"MC_UTK05", nullptr, last_utk05, 0},     {nullptr, nullptr, nullptr, 0},
 };
 
-int check_culling_map(const char *name) {
-  for (int i = 0; s_aCullingMap[i].occluders || s_aCullingMap[i].last; ++i)
-    if (strcmp(s_aCullingMap[i].name, name) == 0) return i;
-  return -1;
-}
-
-void culling_matrix(sOccluder *o) {
-  zglMatrixStackUnit();
-  zglMatrixStackTrans(&o->position);
-  zglMatrixStackRotY(o->rotation.y);
-  zglMatrixStackRotX(o->rotation.x);
-  zglMatrixStackRotZ(o->rotation.z);
-  zglMatrixStackScale(&o->half);
-  zglMatrixStackSave(&o->place);
-  zglMatrixStackInverse();
-  zglMatrixStackSave(&o->inverse);
-  const ZglMatrix &p = o->place;
-  o->axis = normalised({p.m[2][0], p.m[2][1], p.m[2][2], 0.0f});
-  for (int i = 0; i < 4; ++i) o->corner[i] = transform(p, *corner_vectors[i]);
-}
-
-ZglVector plane_from_points(const ZglVector &p0, const ZglVector &p1, const ZglVector &p2) {
-  const ZglVector a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z, 0.0f};
-  const ZglVector b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z, 0.0f};
-  ZglVector n = normalised({a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f});
-  n.w = -(n.x * p0.x + n.y * p0.y + n.z * p0.z);
-  return n;
-}
-
-void setup_occlusion(sOccluder *o, const sCamera *camera) {
-  ZglVector c[4];
-  o->nearest = VU_MAX;
-  for (int i = 0; i < 4; ++i) {
-    c[i] = to_view(camera, o->corner[i]);
-    if (c[i].z < o->nearest) o->nearest = c[i].z;
-  }
-  static const ZglVector eye = {0.0f, 0.0f, 0.0f, 1.0f};
-  static const int forward[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
-  static const int reversed[4][2] = {{1, 0}, {2, 1}, {3, 2}, {0, 3}};
-  o->plane[0] = plane_from_points(c[0], c[1], c[2]);
-  const int(*edges)[2] = forward;
-  // The eye must lie on the plane's positive side.
-  if (!(o->plane[0].w > 0.0f)) {
-    o->plane[0] = plane_from_points(c[2], c[1], c[0]);
-    edges = reversed;
-  }
-  for (int e = 0; e < 4; ++e) o->plane[1 + e] = plane_from_points(eye, c[edges[e][0]], c[edges[e][1]]);
-}
-
-int check_occlusion(const sOccluder *o, const ZglVector &v) {
-  const f32 r = v.w;
-  if (o->nearest > v.z - r) return 0;
-  for (const ZglVector &plane : o->plane)
-    if (value_at(plane, v) > -r) return 0;
-  return 1;
-}
-
 }  // namespace culling
 
 extern "C" {
 
-void zglCullingMapInit(void) {
-  culling::s_nIgnoreCulling = 0;
-  culling::s_inCulling.name[0] = 0;
-  culling::s_inCulling.model = nullptr;
-  forget_occluders();
-}
+void zglCullingMapInit(void) { occluder::reset(); }
 
 void zglCullingMapSet(const LexModel *map) {
-  sCulling &c = culling::s_inCulling;
-  forget_occluders();
-  c.model = nullptr;
-  c.name[0] = 0;
-  if (nmlModelLexDataCheck(map)) return;
   // The text from byte 16 must be shorter than 32; the name is taken from byte 17.
-  const char *text = map->name;
-  const size_t len = strnlen(text, LEX_NAME_BYTES);
-  if (len >= CULLING_NAME) {
-    if (!s.long_name_told) {
-      s.long_name_told = true;
-      pc_log("culling: a map model name of %u characters is too long for the culling map: no occluders", (unsigned)len);
-    }
-    return;
-  }
-  const size_t n = strnlen(text + 1, CULLING_NAME - 1);
-  memcpy(c.name, text + 1, n);
-  c.name[n] = 0;
-  const int row = culling::check_culling_map(c.name);
-  if (row < 0) return;
-  c.model = map;
-  load_row(culling::s_aCullingMap[row]);
+  const bool usable = !nmlModelLexDataCheck(map);
+  occluder::select_map(usable ? map->name : nullptr, LEX_NAME_BYTES, 1, culling::s_aCullingMap, map,
+                       culling::corner_vectors);
 }
 
-void zglCullingMapCreate(void) {
-  sCulling &c = culling::s_inCulling;
-  if (c.count >= CULLING_SLOTS) return;
-  sOccluder &o = c.slot[c.count++];
-  o.position = {0.0f, 0.0f, 0.0f, 1.0f};
-  o.rotation = {};
-  o.half = {1.0f, 1.0f, 1.0f, 1.0f};
-  culling::culling_matrix(&o);
-  ++s.generation;
-}
+void zglCullingMapCreate(void) { occluder::create_default(culling::corner_vectors); }
 
-int zglCullingExist(void) { return culling::s_inCulling.count; }
 int zglCullingMapDisp(void) { return 0; }
 void zglCullingMapDebug(void) {}
-void zglCullingIgnore(void) { culling::s_nIgnoreCulling = 1; }
-void zglCullingIgnoreOff(void) { culling::s_nIgnoreCulling = 0; }
 
 int zglCullingCheck(const sCamera *camera, const ZglVector *sphere) {
   if (testing_off(camera)) return 0;
-  Prepared &p = s.prepared;
-  if (!p.valid || p.camera != camera || p.generation != s.generation ||
+  Prepared &p = prepared;
+  const u32 generation = culling::s_inCulling.generation;
+  if (!p.valid || p.camera != camera || p.generation != generation ||
       memcmp(&p.view, &camera->view_matrix, sizeof p.view) != 0) {
-    prepare_all(camera);
-    p = {camera, camera->view_matrix, s.generation, true};
+    occluder::prepare_all(camera->view_matrix);
+    p = {camera, camera->view_matrix, generation, true};
   }
-  return test_prepared(camera, *sphere);
+  return occluder::test_prepared(camera->view_matrix, *sphere);
 }
 
 void zglCullingCheckSeparateInit(const sCamera *camera) {
   if (!camera) return;
-  prepare_all(camera);
-  s.prepared = {camera, camera->view_matrix, s.generation, true};
+  occluder::prepare_all(camera->view_matrix);
+  prepared = {camera, camera->view_matrix, culling::s_inCulling.generation, true};
 }
 
 int zglCullingCheckSeparate(const sCamera *camera, const ZglVector *sphere) {
   if (testing_off(camera)) return 0;
-  return test_prepared(camera, *sphere);
+  return occluder::test_prepared(camera->view_matrix, *sphere);
 }
 
 void zglCullingMapLastCheck(void) {
   const sCulling &c = culling::s_inCulling;
   if (!c.last) return;
-  for (int i = 0; i < CULLING_LAST && c.last[i] >= 0; ++i) nmlModelSetMapLastEntry(c.model, c.last[i]);
+  for (int i = 0; i < CULLING_LAST && c.last[i] >= 0; ++i)
+    nmlModelSetMapLastEntry((const LexModel *)c.model, c.last[i]);
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // bounding sphere is hidden, chosen by the map model's name from the
 // built-in culling map, which also names the map parts drawn last.
 #pragma once
+#include "common/math/occluder.h"
 #include "game1/engine/camera.h"
 #include "game1/nml/lex.h"
 
@@ -12,11 +13,8 @@ void zglCullingMapInit(void);
 void zglCullingMapSet(const LexModel *map);
 // One more occluder at the origin, unturned, half-size 1.
 void zglCullingMapCreate(void);
-int zglCullingExist(void);
 int zglCullingMapDisp(void);
 void zglCullingMapDebug(void);
-void zglCullingIgnore(void);
-void zglCullingIgnoreOff(void);
 // 1 when the sphere {x, y, z, radius} lies wholly in an occluder's shadow
 // as the camera sees it; 0 when ignored or without occluders.
 int zglCullingCheck(const sCamera *camera, const ZglVector *sphere);

@@ -3,6 +3,7 @@
 // packet. Every entry, accepted or refused, resets the draw state to its
 // defaults (nmlModelClear); the settings marked "until changed" survive.
 #pragma once
+#include "common/math/cur_matrix.h"
 #include "game1/nml/lex.h"
 #include "platform/console/types.h"
 
@@ -114,7 +115,6 @@ void nmlModelDirectSend(s32 kind, const void *data, s32 qwc);
 void nmlModelDirectSendZtx(s32 kind, const ZtxTexture *ztx);
 
 // Fog values 0..255 at a world position (255: no fog, or no camera).
-void nmlModelFogPara(ZglVector *fog, f32 near, f32 far, f32 near_amount, f32 far_amount);
 u32 nmlModelGetFogPara(const ZglVector *position);
 u32 nmlModelGetFogParaStudio(const ZglVector *position, s32 window);
 // 1 when window 0's camera jumped since the frame began (tested once a frame).

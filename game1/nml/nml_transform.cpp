@@ -86,19 +86,6 @@ f32 deapth_for_studio(s32 window, const ZglVector *position, f32 r) {
   return divide(fin((f32)out[2] * r), std::tan(cam->fov * 0.5f));
 }
 
-void nmlModelFogPara(ZglVector *fog, f32 near, f32 far, f32 near_amount, f32 far_amount) {
-  auto level = [](f32 amount) {
-    f32 v = fin((1.0f - amount) * 255.0f);
-    return v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v;
-  };
-  const f32 e = level(far_amount), g = level(near_amount);
-  const f32 span = far - near;
-  fog->x = e;
-  fog->y = g;
-  fog->z = fin(fin(divide(fin((far + near) * (e - g)), span) + e + g) * 0.5f);
-  fog->w = divide(fin(fin(far * near) * (g - e)), span);
-}
-
 u32 nmlModelGetFogParaStudio(const ZglVector *position, s32 window) {
   sCamera *cam = zglStudioSelectGetActiveCamera(window);
   if (!cam) return 255;

@@ -7,7 +7,7 @@
 #include "common/math/matrix_stack.h"
 #include "game2/render/pxy_flush.h"
 #include "game2/render/pxy_keys.h"
-#include "game2/render/pxy_state.h"
+#include "game2/render/pxy.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 #include "platform/console/vu0.h"

@@ -9,6 +9,7 @@
 #include "game2/effect/sef_engine.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
+#include "game2/engine/math.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/services.h"
 #include "game2/engine/sound.h"
@@ -450,7 +451,7 @@ u32 zglTickAdvance(void) {
   return zglTickCounter;
 }
 s32 zglTickWave(f32 period, f32 amplitude) {
-  return s32(sinf(f32(zglTickCounter) * 3.14159265f / period) * amplitude);
+  return s32(zglSin(f32(zglTickCounter) * 3.14159265f / period) * amplitude);
 }
 void swapWords(u32 *p, u32 *q) {
   const u32 t = *p;

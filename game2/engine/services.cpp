@@ -186,6 +186,20 @@ s32 intrTimerGetAccum(void) { return intrTimerAccum; }
 u32 zglFlagsGet(u32 bit, u32 width) { return zgl_flags_get(flag_area, bit, width); }
 u32 zglFlagsSet(u32 bit, u32 width, u32 value) { return zgl_flags_set(flag_area, bit, width, value); }
 void zglFlagsInitial(void) { memset(SaveData.saveEventFlags, 0, sizeof SaveData.saveEventFlags); }
+u32 zglFlagsGet1(u32 bit) { return zgl_flags_get(flag_area, bit, 1); }
+u32 zglFlagsGet2(u32 bit) { return zgl_flags_get(flag_area, bit, 2); }
+u32 zglFlagsGet4(u32 bit) { return zgl_flags_get(flag_area, bit, 4); }
+u32 zglFlagsGet8(u32 bit) { return zgl_flags_get(flag_area, bit, 8); }
+u32 zglFlagsGet16(u32 bit) { return zgl_flags_get(flag_area, bit, 16); }
+u32 zglFlagsGet32(u32 bit) { return zgl_flags_get(flag_area, bit, 32); }
+u64 zglFlagsGet64(u32 bit) { return zgl_flags_get64(flag_area, bit); }
+u32 zglFlagsSet1(u32 bit, u32 value) { return zgl_flags_set(flag_area, bit, 1, value); }
+u32 zglFlagsSet2(u32 bit, u32 value) { return zgl_flags_set(flag_area, bit, 2, value); }
+u32 zglFlagsSet4(u32 bit, u32 value) { return zgl_flags_set(flag_area, bit, 4, value); }
+u32 zglFlagsSet8(u32 bit, u32 value) { return zgl_flags_set(flag_area, bit, 8, value); }
+u32 zglFlagsSet16(u32 bit, u32 value) { return zgl_flags_set(flag_area, bit, 16, value); }
+u32 zglFlagsSet32(u32 bit, u32 value) { return zgl_flags_set(flag_area, bit, 32, value); }
+u64 zglFlagsSet64(u32 bit, u32 low, u32 high) { return zgl_flags_set64(flag_area, bit, low, high); }
 
 s32 zglFontGetTextWidth(const char *text) { return zgl_text_width_with(text, zglFontGetStringWidth); }
 

@@ -63,6 +63,21 @@ s32 intrTimerGetAccum(void);
 u32 zglFlagsGet(u32 bit, u32 width);
 u32 zglFlagsSet(u32 bit, u32 width, u32 value);
 void zglFlagsInitial(void);
+// Fixed widths; the 64-bit forms are two 32-bit fields, the low word first.
+u32 zglFlagsGet1(u32 bit);
+u32 zglFlagsGet2(u32 bit);
+u32 zglFlagsGet4(u32 bit);
+u32 zglFlagsGet8(u32 bit);
+u32 zglFlagsGet16(u32 bit);
+u32 zglFlagsGet32(u32 bit);
+u64 zglFlagsGet64(u32 bit);
+u32 zglFlagsSet1(u32 bit, u32 value);
+u32 zglFlagsSet2(u32 bit, u32 value);
+u32 zglFlagsSet4(u32 bit, u32 value);
+u32 zglFlagsSet8(u32 bit, u32 value);
+u32 zglFlagsSet16(u32 bit, u32 value);
+u32 zglFlagsSet32(u32 bit, u32 value);
+u64 zglFlagsSet64(u32 bit, u32 low, u32 high);
 
 s32 zglFontGetTextWidth(const char *text);
 

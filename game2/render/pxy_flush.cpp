@@ -2,6 +2,7 @@
 #include "game2/render/pxy_flush.h"
 
 #include "common/math/matrix_stack.h"
+#include "game2/render/pxy.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -18,5 +19,9 @@ void zglRenderFrameBeginFlushEIrq(void) { PC_STUB("pxy", "zglRenderFrameBeginFlu
 void zglRenderFrameEndFlushEIrq(void) { PC_STUB("pxy", "zglRenderFrameEndFlushEIrq"); }
 void pxyFlush(void) { PC_STUB("pxy", "pxyFlush"); }
 void pxyBeginFrame(void) { PC_STUB("pxy", "pxyBeginFrame"); }
-void nmlModelConstruct(void) { PC_STUB("pxy", "nmlModelConstruct"); }
+void nmlModelConstruct(void) {
+  pxy_construct_state();
+  // The circle-shadow texture and the two final-packet hooks come with the flush.
+  PC_STUB("pxy", "nmlModelConstruct");
+}
 }

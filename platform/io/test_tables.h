@@ -1,4 +1,4 @@
-// The test rows' text (pc_test_table_rows, services.h) read again on its
+// The test rows' text (pc_test_table_rows, test_switches.h) read again on its
 // next use: tests switch files and discs this way.
 #pragma once
 

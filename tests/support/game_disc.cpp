@@ -1,6 +1,7 @@
 #include "support/game_disc.h"
 
 #include "support/light_pack.h"
+#include "support/pxy_model.h"
 
 // The fonts are rendered through the console's texture layout, built only
 // for the 32-bit game programs; the launcher's own 64-bit tests read discs
@@ -55,6 +56,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         arc_packed_file("FOLDER/PACKED.BIN", pattern(5000, seed + 4)),
         {"MOVIE/FLAT.IPU", game2_flat_movie(disc), false, 0},
         {LXY_ROOM_PATH, lxy_room_pack(), false, 0},
+        {PXY_BOX_PATH, pxy_box_model(), false, 0},
+        {TXY_BOX_PATH, txy_box_texture(), false, 0},
 #if defined(__i386__)
         font1_us(), font0_us(),
 #endif

@@ -52,7 +52,8 @@ GameDisc game2_disc(int disc);
 // change to a sibling and to a sibling of an ancestor, with numbered names
 // coded against the one before.
 // "MOVIE/FLAT.IPU" in "ZORVANEL.00" (game2_flat_movie): a texture movie of
-// flat macroblocks, each frame its own shades.
+// flat macroblocks, each frame its own shades. PXY_BOX_PATH and
+// TXY_BOX_PATH (support/pxy_model.h): the box model and its texture.
 std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc);
 constexpr int GAME2_MOVIE_W = 64, GAME2_MOVIE_H = 32, GAME2_MOVIE_FRAMES = 3;
 std::string game2_flat_movie(int disc);

@@ -26,7 +26,7 @@ struct Drive {
   int status = 0, ready = 2, type = 20, dual = 0, tray_ok = 1;
   u32 changed = 0;
   int elf_failures = 0;  // loads that fail before one succeeds
-  std::vector<std::string> elf_paths;
+  std::vector<std::string> elf_paths = {};
   int frames = 0;
 };
 Drive drive;

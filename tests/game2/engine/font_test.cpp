@@ -1,7 +1,8 @@
 // The second game's font: the print queue's entries and bounds, the inline
 // commands, the flush's glyph sprites decoded from the frame packet (cells,
 // proportional images, zoom, passes, numbers), the references of codes 22
-// and 23, the short font file, widths, text units, ruby and eased tracks.
+// and 23, the short font file, widths, text units, ruby and eased tracks;
+// and a glyph's pixels as the software GS draws them.
 #include "game2/engine/font.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,18 @@
 #include <vector>
 
 #include "common/engine/font_core.h"
+#include "common/engine/memory.h"
 #include "common/screen/gs_reg.h"
+#include "game2/engine/cd_fixture.h"
+#include "game2/engine/font_internal.h"
 #include "game2/engine/render.h"
 #include "platform/console/display.h"
 #include "platform/console/vif1_packet.h"
+#include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/font_file.h"
+#include "support/game_disc.h"
+#include "support/live_gs.h"
 #include "support/vif_chain.h"
 
 namespace {
@@ -124,6 +131,21 @@ TEST_F(Font2, ListZeroIsDrawnFirstThenListThreeInWrittenOrder) {
   EXPECT_EQ(f.sprites[0].r, 2u);
   EXPECT_EQ(f.sprites[1].r, 1u);
   EXPECT_EQ(f.sprites[2].r, 3u);
+}
+
+// An entry without a position goes on where the entry the flush drew
+// before it left the pen: after the first list's text, not at its own
+// place in the queue; its copy keeps a control code's zero parameter.
+TEST_F(Font2, ADirectEntryGoesOnWhereTheEntryDrawnBeforeItLeftThePen) {
+  zglFontPrint(100, 50, 0x03000000, "$han1;A");
+  zglFontPrintDirectOT(0x05000000, "\x0c\x00\x00\x00" "$han1;A");
+  zglFontPrint(300, 90, 0x04000000, "$han1;AA");
+  const Frame f = flush();
+  ASSERT_EQ(f.sprites.size(), 4u);
+  EXPECT_EQ(f.sprites[1].x[0] - f.sprites[0].x[0], 16u * 200) << "list 4 at its own place";
+  EXPECT_EQ(f.sprites[3].x[0] - f.sprites[2].x[0], 16u * 19) << "the direct entry after list 4's last glyph";
+  EXPECT_EQ(f.sprites[3].y[0], f.sprites[2].y[0]);
+  EXPECT_EQ(f.sprites[3].r, 0u) << "its colour code copied whole";
 }
 
 TEST_F(Font2, FormatDirectivesBecomeCode17) {
@@ -537,6 +559,131 @@ TEST_F(Font2, TracksEaseInThenSnapAndRest) {
   EXPECT_EQ(fontTrackEase(&t), speed - 1);
   for (int i = 0; i < 100; ++i) fontTrackEase(&t);
   EXPECT_EQ(t.speed, 1);
+}
+
+// Drawn by the frame step through DMA, VIF1 and the software GS.
+class Font2Live : public Font2 {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+    zglRenderInit();
+    zglRenderVSyncInterval = 1;
+    zglRenderClearColor(CLEAR | 0x80000000u);
+    Font2::SetUp();
+  }
+  static constexpr u32 CLEAR = 0x302010;  // R 0x10, G 0x20, B 0x30
+  // One frame step; the picture of the buffer it drew into (its packet goes
+  // out after the swap, into the buffer the swap left to be drawn).
+  static std::vector<u32> step() {
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+    const u32 page = sRender.sRenderPrevDispfbBase;
+    const std::vector<u8> rgb = zt::live_gs_read_rgb(page * 32u, 512 / 64, 512, 448, 0, 0);
+    std::vector<u32> pic(512 * 448);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
+    return pic;
+  }
+};
+
+// Glyph 138 (a full-width A) of plane 0, its width entry 0x0C03: drawn
+// fixed, all 19 columns of its cell show; drawn proportional, columns 2-13
+// of its proportional image (24-texel rows from texel row 432) show, in 12
+// pixels, and nothing of the columns either side.
+TEST_F(Font2Live, AGlyphShowsItsCellsTexelsAndAProportionalOneOnlyItsInkedColumns) {
+  zt::Font2Sheet sheet = zt::font2_fixture();
+  sheet.widths[138] = 0x0C03;
+  const std::string file = zt::font2_file(sheet);
+  const struct {
+    const char *text;
+    u32 u, v, width;  // the first texel drawn, the glyph's width
+  } cases[] = {{"$col808080;$han1;A", 20 * 10, 24 * 4, 19}, {"$col808080;$han1;$prop1;A", 20 * 10 + 2, 432 + 24 * 4, 12}};
+  constexpr s32 X = 100, Y = 120;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    zgl_font_reset_for_tests();
+    zgl_font_set_file_for_tests(file.data(), (u32)file.size());
+    zglFontPrint(X, Y, 0x0F000100, c.text);
+    const std::vector<u32> pic = step();
+    auto at = [&](s32 x, s32 y) { return pic[(size_t)y * 512 + (size_t)x]; };
+    // Each pixel of the glyph's box is its texel's level in grey (white
+    // text), or the clear colour where the level is 0.
+    u32 bad = 0, inked = 0;
+    for (u32 j = 0; j < 24; ++j)
+      for (u32 i = 0; i < c.width; ++i) {
+        const u32 level = zt::font2_fixture_level(0, c.u + i, c.v + j);
+        const u32 want = level ? 0x555555u * level : CLEAR;
+        if (at(X + (s32)i, Y + (s32)j) != want && bad++ < 4)
+          ADD_FAILURE() << "pixel " << X + (s32)i << "," << Y + (s32)j << " is " << std::hex << at(X + (s32)i, Y + (s32)j)
+                        << ", texel level " << level;
+        inked += level != 0;
+      }
+    EXPECT_EQ(bad, 0u);
+    EXPECT_GT(inked, 0u) << "the fixture's cell has ink";
+    // Nothing beside the box: the rows above and below, the columns left and right.
+    for (s32 x = X - 8; x < X + 40; ++x) {
+      EXPECT_EQ(at(x, Y - 1), CLEAR) << x;
+      EXPECT_EQ(at(x, Y + 24), CLEAR) << x;
+    }
+    for (s32 y = Y; y < Y + 24; ++y)
+      for (s32 x : {X - 1, X + (s32)c.width, X + (s32)c.width + 1}) EXPECT_EQ(at(x, y), CLEAR) << x << "," << y;
+  }
+}
+
+// The font files read from the disc into the font buffer: a file longer
+// than the buffer is read as far as the buffer goes, a short one as it is
+// (and said once), a missing one reads nothing.
+class Font2Load : public zt_cd2::Game2CdDisc {
+ protected:
+  static std::string patterned(size_t n, u32 seed) {
+    std::string d(n, 0);
+    for (size_t i = 0; i < n; ++i) d[i] = (char)((i * 7 + seed + (i >> 11)) & 0xFF);
+    return d;
+  }
+  // Disc 1 with font1.us 5,000 bytes longer than the buffer, font0.us of
+  // 70,000 bytes (more than one piece of the read).
+  const std::string &image_path() override {
+    static const std::string image = [] {
+      zt::GameDisc d = zt::game2_disc(1);
+      for (auto &archive : d.archives)
+        for (zt::ArcFile &f : archive.second) {
+          if (f.path == "font1.us") f.data = patterned(ZGL_FONT2_FILE_BYTES + 5000, 1);
+          if (f.path == "font0.us") f.data = patterned(70000, 2);
+        }
+      return zt::game_disc_image(d);
+    }();
+    return image;
+  }
+};
+
+TEST_F(Font2Load, ALongFileFillsTheBufferAShortOneIsReadAsItIs) {
+  ASSERT_TRUE(zt::console_windows());
+  const ps2addr work = WorkEnd;
+  WorkEnd = 0x00900010;
+  zgl_font_reset_for_tests();
+  const struct {
+    s32 font;
+    size_t bytes;
+    u32 seed;
+    const char *line;
+  } cases[] = {
+      {1, ZGL_FONT2_FILE_BYTES, 1, "font: font1.us is 498568 bytes, more than the font buffer's 493568: the first 493568 are read\n"},
+      {0, 70000, 2, "font: font0.us is 70000 bytes, short of 493568: what it lacks is not drawn\n"},
+  };
+  for (const auto &c : cases) {
+    memset(fontTextureBuffer, 0xEE, sizeof fontTextureBuffer);
+    zt::StderrCapture cap;
+    zglFontLoad(c.font, 0);
+    const std::string log = cap.take();
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_NE(log.find("loaded (" + std::to_string(c.bytes) + " bytes)"), std::string::npos) << log;
+    EXPECT_EQ(zgl_font2_bytes_read(), c.bytes);
+    EXPECT_TRUE(memcmp(fontTextureBuffer, patterned(c.bytes, c.seed).data(), c.bytes) == 0) << c.font;
+    if (c.bytes < ZGL_FONT2_FILE_BYTES) {
+      EXPECT_EQ(fontTextureBuffer[c.bytes], 0xEE) << "nothing past the file";
+    }
+  }
+  WorkEnd = work;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "game2/render/pxy_keys.h"
-#include "game2/render/pxy_state.h"
+#include "game2/render/pxy.h"
 #include "platform/console/vu0.h"
 #include "support/capture.h"
 #include "support/console_memory.h"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/screen/gs_reg.h"
+#include "game2/engine/math.h"
+#include "platform/console/vu0.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"
 #include "support/vif_chain.h"
@@ -218,6 +220,27 @@ TEST_F(Game2Packet, TheBuffersAlternateBetweenElementsFourAndFive) {
     EXPECT_EQ(sRender.sRenderDisplayBase, sRender.sRenderDispfbBase);
     EXPECT_EQ(sRender.sRenderFlipBase, sRender.sRenderPrevDispfbBase);
   }
+}
+
+// The wave is the engine's sine of tick x pi / period: its answer and the
+// registers the sine routine leaves.
+TEST(Game2Render, TheTickWaveIsTheEngineSineOfTheTick) {
+  const struct {
+    u32 tick;
+    f32 period, amplitude;
+  } cases[] = {{0, 30, 100}, {15, 30, 100}, {45, 30, -1000}, {7, 60, 65536}, {65535, 30, 1e6f}};
+  for (const auto &c : cases) {
+    zglTickCounter = c.tick;
+    const f32 angle = f32(c.tick) * 3.14159265f / c.period;
+    const s32 want = s32(zglSin(angle) * c.amplitude);
+    pc_vu0.vf[4][0] = pc_vu0.vf[1][0] = -7.0f;
+    EXPECT_EQ(zglTickWave(c.period, c.amplitude), want) << c.tick;
+    EXPECT_EQ(pc_vu0.vf[4][0], angle) << "the sine routine's argument register, tick " << c.tick;
+    EXPECT_EQ(pc_vu0.vf[1][0], zglSin(angle)) << c.tick;
+  }
+  zglTickCounter = 15;
+  EXPECT_EQ(zglTickWave(30, 100), 100) << "a quarter turn";
+  zglTickReset();
 }
 
 TEST(Game2Render, TheTickWrapsAtSixteenBits) {

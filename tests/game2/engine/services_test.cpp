@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/engine/clock.h"
+#include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -44,6 +45,43 @@ TEST(Game2Flags, FieldsLieInTheEventAreaAndStopAtItsEnd) {
   EXPECT_NE(err.find("outside the 2048 flag bits"), std::string::npos) << err;
 }
 
+// The fixed widths over the same area: each form reads and writes its
+// width at any bit; the 64-bit pair puts the low word first; a 64-bit field
+// reaching past bit 2047 writes only the word that fits.
+TEST(Game2Flags, TheFixedWidthFormsWriteTheirWidthAndThe64BitPairLowWordFirst) {
+  u8 *f = SaveData.saveEventFlags;
+  const struct {
+    u32 (*set)(u32, u32);
+    u32 (*get)(u32);
+    u32 width;
+  } forms[] = {{zglFlagsSet1, zglFlagsGet1, 1},   {zglFlagsSet2, zglFlagsGet2, 2},   {zglFlagsSet4, zglFlagsGet4, 4},
+               {zglFlagsSet8, zglFlagsGet8, 8},   {zglFlagsSet16, zglFlagsGet16, 16}, {zglFlagsSet32, zglFlagsGet32, 32}};
+  for (const auto &c : forms) {
+    zglFlagsInitial();
+    const u32 all = c.width == 32 ? 0xFFFFFFFFu : (1u << c.width) - 1;
+    EXPECT_EQ(c.set(13, 0xFFFFFFFFu), 0u) << c.width;
+    EXPECT_EQ(zglFlagsGet(13, c.width), all) << c.width;
+    EXPECT_EQ(zglFlagsGet(12, 1), 0u) << c.width << ": the bit before untouched";
+    EXPECT_EQ(zglFlagsGet(13 + c.width, 1), 0u) << c.width << ": the bit after untouched";
+    EXPECT_EQ(c.get(13), all) << c.width;
+    EXPECT_EQ(c.set(13, 0), all) << c.width << ": the old value";
+  }
+  zglFlagsInitial();
+  EXPECT_EQ(zglFlagsSet64(5, 0x89ABCDEFu, 0x01234567u), 0u);
+  EXPECT_EQ(zglFlagsGet(5, 32), 0x89ABCDEFu);
+  EXPECT_EQ(zglFlagsGet(37, 32), 0x01234567u);
+  EXPECT_EQ(zglFlagsGet64(5), 0x0123456789ABCDEFull);
+  EXPECT_EQ(zglFlagsSet64(5, 1, 2), 0x0123456789ABCDEFull);
+  zt::StderrCapture cap;
+  EXPECT_EQ(zglFlagsSet64(2000, 0xFFFFFFFFu, 0xFFFFFFFFu), 0u);
+  EXPECT_EQ(zglFlagsGet64(2000), 0xFFFFFFFFull) << "the high word lies past the area";
+  EXPECT_EQ(f[253], 0xFF) << "the low word's last byte, bits 2024-2031";
+  EXPECT_EQ(f[254], 0x00) << "none of the high word";
+  EXPECT_EQ(f[255], 0x00);
+  EXPECT_NE(cap.take().find("outside the 2048 flag bits"), std::string::npos);
+  EXPECT_EQ(SaveData.rest[0], 0);
+}
+
 int runs[4];
 void cb0() { ++runs[0]; }
 void cb1() { ++runs[1]; }
@@ -75,6 +113,40 @@ TEST(Game2CallbackQueue, RunsWhatWasAddedSinceTheLastRunAndRefusesAFourth) {
   EXPECT_EQ(runs[3], 0);
   EXPECT_EQ(runs[2], 2);
   EXPECT_NE(cap.take().find("holds three callbacks"), std::string::npos);
+}
+
+// The drive's answer (BCD) as the clock's next read takes it.
+void drive_clock(u8 year, u8 month, u8 day, u8 hour, u8 minute, u8 second) {
+  auto bcd = [](u8 v) { return (u8)(v / 10 << 4 | v % 10); };
+  const u8 t[8] = {0, bcd(second), bcd(minute), bcd(hour), 0, bcd(day), bcd(month), bcd(year)};
+  memcpy(PresentTime, t, sizeof t);
+  ReadClockInterval = 10;  // the drive is not asked again: its last answer is read
+}
+
+// A sample keeps the clock's seconds; the accumulation adds what passed
+// since to the current record's play time and samples again; with no
+// current record it only samples.
+TEST(Game2Clock, PlayTimeGrowsByTheSecondsBetweenASampleAndTheAccumulation) {
+  PartyRecord record = {0x11111111u, 100};
+  ptState.current = &record;
+  drive_clock(7, 12, 31, 23, 59, 30);
+  const u32 start = zglClockSampleDayTime();
+  sZglDate d = {0, 30, 59, 23, 31, 12, 2007};
+  EXPECT_EQ(start, zglClockDayTime2UInt(&d));
+  EXPECT_EQ(zglClockLastDayTime, start);
+  drive_clock(8, 1, 1, 1, 2, 5);  // past the year's end: 1 h 2 min 35 s later
+  zglClockAccumulate();
+  EXPECT_EQ(record.playSeconds, 100u + 3755u);
+  EXPECT_EQ(record.head, 0x11111111u) << "only the second word";
+  EXPECT_EQ(zglClockLastDayTime, start + 3755u);
+  drive_clock(8, 1, 1, 1, 2, 45);
+  zglClockAccumulate();
+  EXPECT_EQ(record.playSeconds, 100u + 3795u) << "counted from the last accumulation";
+  ptState.current = nullptr;
+  drive_clock(8, 1, 1, 1, 3, 0);
+  zglClockAccumulate();
+  EXPECT_EQ(zglClockLastDayTime, start + 3810u);
+  EXPECT_EQ(record.playSeconds, 100u + 3795u);
 }
 
 TEST(Game2Clock, SecondsBackToADate) {
