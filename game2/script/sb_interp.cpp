@@ -573,6 +573,8 @@ s32 sbStep(SbThread *thread) {
   return res;
 }
 
+}  // extern "C"
+
 namespace {
 
 // A turn: the thread's registers in locals, one indirect jump an
@@ -655,6 +657,8 @@ done:
 }
 
 }  // namespace
+
+extern "C" {
 
 s32 sbRun(SbThread *thread) { return thread ? turn(thread, nullptr) : SB_STOPPED; }
 
