@@ -19,6 +19,7 @@ want_native=(
   qemu-user
   xorriso ffmpeg libarchive-tools binutils
   xvfb xauth libgl1-mesa-dri mesa-utils
+  xdotool  # the keyboard road test types into the game's window under Xvfb
   libstb-dev fonts-dejavu-core
   tesseract-ocr  # the demo road test reads its screenshots' words back
 )

@@ -21,6 +21,7 @@
 #include "game1/stage/model_id.h"
 #include "game1/stage/resource.h"
 #include "game1/stage/undu.h"
+#include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
@@ -169,7 +170,12 @@ void taskMapChange(ZglPacket *packet) {
   zglPrimAddGifTagDirect(packet, q, sizeof q / 16);
   nmlModelSendBackBufferSignal();
   ms.alpha = ms.alpha > FADE_STEP ? (u8)(ms.alpha - FADE_STEP) : 0;
-  if (!ms.alpha) sRender.callback[MAP_CHANGE_RENDER_HOOK] = nullptr;
+  if (!ms.alpha) {
+    sRender.callback[MAP_CHANGE_RENDER_HOOK] = nullptr;
+    // The old picture has left the screen (a sub-program started meanwhile
+    // drew under it until now).
+    if (field_log_on()) pc_log("map: the change's cross-fade is over");
+  }
 }
 
 void MapDraw(void) {

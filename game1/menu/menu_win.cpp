@@ -298,7 +298,7 @@ void menu_point_ribbon(sMenuPointRibbon *r, const u8 *label, s32 hidden_x, s32 s
   if (b.x == hidden_x && !on) return;
   b.y = (s16)y, b.z = z, b.w = 256, b.h = 24;
   eRibbonMain(&b);
-  label_at(r->label, label, b.x + 24, y + 5, z + 2);
+  label_at(r->label, label, b.x + MENU_RIBBON_LABEL_END, y + 5, z + 2);
   const bool fraction = type >= NUMBER_OF && type <= NUMBER_OF_MARK2;
   // Plain numbers end at the band's right part; a fraction's mark stands there.
   number_at(r->number, b.x + (fraction ? 176 : 232), y + 2, z + 2, type, digits, fraction ? fraction_of(value, most) : value);

@@ -95,7 +95,10 @@ void menu_text_window(sMenuTextWindow *w, s32 hidden_x, s32 shown_x, s32 y, s32 
                       const u8 *title, bool on);
 
 // A points ribbon: a style-3 band of 256 x 24 with a tag label and a
-// number, sliding between two x positions.
+// number, sliding between two x positions. The label ends
+// MENU_RIBBON_LABEL_END into the band: on it, clear of a list window's
+// edge beside it and of the number's place.
+constexpr s32 MENU_RIBBON_LABEL_END = 88;
 struct sMenuPointRibbon {
   eRibbon ribbon;
   eTagFont label;

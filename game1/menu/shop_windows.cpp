@@ -49,6 +49,21 @@ const char *const kTitles[16] = {"Shop",
 const char *const kCharLabels[7] = {"STR", "VIT", "EATK", "EDEF", "DEX", "EVA", "AGL"};
 const char *const kVaveLabels[6] = {"FHP", "DPOW", "PARM", "EARM", "AGL", "WAGL"};
 
+// A framed window of tag-labelled numbers: the trade and payment sums, the
+// parameter preview, the tuning faces. Its labels are tag-font text and its
+// numbers the menu's digits, never engine-font text (whose byte 1 is a
+// control code that would eat the label's letters).
+struct TagPanel {
+  sMenuTextWindow window;  // the frame; its text stays empty
+  eTagFont label[8];
+  eNumber number[12];
+  eMessage text;  // the faces' names
+  bool text_set;
+  char names[256];
+  sPrintPoint line[2][3];
+  bool placed;  // at its place and open: told once
+};
+
 struct Windows {
   bool set;
   WindowDX pas;
@@ -65,7 +80,8 @@ struct Windows {
   eMessage target_faces;
   bool target_faces_set;
   char target_text[64];
-  sMenuTextWindow bullet, faces, seisan, pay, para;
+  sMenuTextWindow bullet;
+  TagPanel faces, seisan, pay, para;
   eSprite icon[9];
   u8 line_alpha;
   s32 shown_unit;
@@ -90,6 +106,43 @@ const char *text1(u32 key) {
 const char *text2(u32 key) {
   const sMenuText *t = MenuTextGet(key);
   return t && t->text2 ? t->text2 : "";
+}
+
+// One frame of the panel's window; true while it is on the screen (its
+// insides are then drawn at its place).
+bool panel_window(TagPanel &p, s32 hidden_x, s32 shown_x, s32 y, s32 width, s32 height, const char *title, bool on) {
+  p.window.text[0] = 0;
+  menu_text_window(&p.window, hidden_x, shown_x, y, Z, width, height, (const u8 *)title, on);
+  return on || p.window.window.x != hidden_x;
+}
+// Label `k` (tag-font text) at (x, y) inside the panel.
+void panel_label(TagPanel &p, u32 k, const char *text, s32 x, s32 y) {
+  eTagFont &l = p.label[k];
+  eTagFontSet(&l, (const u8 *)text);
+  l.x = (s16)(p.window.window.x + x), l.y = (s16)(p.window.window.y + y), l.z = Z + 2;
+  eTagFontMain(&l);
+}
+// Number `k` at (x, y) inside the panel: plain ones end at x, a signed one
+// starts there with its sign.
+eNumber &panel_number(TagPanel &p, u32 k, s32 x, s32 y, u8 type, u8 digits, s64 value) {
+  eNumber &n = p.number[k];
+  eNumberSet(&n, 0);
+  n.x = (s16)(p.window.window.x + x), n.y = (s16)(p.window.window.y + y), n.z = Z + 2;
+  n.type = type, n.digits = digits;
+  n.value = (s32)(value > 999999999 ? 999999999 : value < -999999999 ? -999999999 : value);
+  n.align = type == NUMBER_PLAIN ? 1 : 0;
+  return n;
+}
+// A current / maximum value of the fraction types.
+s32 pair_of(s32 current, s32 most) { return (s32)((u32)(u16)most << 16 | (u16)current); }
+// Separator `k`: a grey line across the panel at y.
+void panel_line(TagPanel &p, u32 k, s32 y) {
+  const WindowDX &w = p.window.window;
+  sPrintPoint *l = p.line[k];
+  l[0] = {(s16)(w.x + 8), (s16)(w.y + y), (u32)Z + 2, 96, 96, 96, 128};
+  l[1] = {(s16)(w.x + w.w - 8), (s16)(w.y + y), (u32)Z + 2, 96, 96, 96, 128};
+  l[2] = {0, 0, 0, 0, 0, 0, 0};
+  endPrintExtFunc(0, PRINT_LINE, l);
 }
 
 const char *title_text() {
@@ -295,7 +348,7 @@ void ex(s32) {
   if (v.target.set && on && targets) {
     if (!v.target_faces_set) eMessageSet(&v.target_faces, nullptr), v.target_faces.mode = 32, v.target_faces_set = true;
     v.target_faces.text = (const u8 *)v.target_text;
-    v.target_faces.x = (s16)(v.target.ribbon.x + 48), v.target_faces.y = 138, v.target_faces.z = Z + 2;
+    v.target_faces.x = (s16)(v.target.ribbon.x + MENU_RIBBON_LABEL_END + 8), v.target_faces.y = 138, v.target_faces.z = Z + 2;
     eMessageMain(&v.target_faces);
   }
   menu_point_ribbon(&v.equip, (const u8 *)"\x01" "Equip", 528, 256, 164, Z, on && targets, w.equipped, 2);
@@ -336,14 +389,21 @@ void ex02(s32) {
       v.view.face_level[v.view.faces++] = bright ? 128 : 64;
     }
   }
-  char *t = v.faces.text;
-  size_t at = (size_t)snprintf(t, sizeof v.faces.text, "\x01Target\n");
-  for (s32 i = 0; (restore || fit) && i < v.view.faces && at < sizeof v.faces.text; ++i)
-    at += (size_t)snprintf(t + at, sizeof v.faces.text - at, "\x0C%c%c%c%s%s", v.view.face_level[i],
+  TagPanel &p = v.faces;
+  char *t = p.names;
+  size_t at = 0;
+  t[0] = 0;
+  for (s32 i = 0; (restore || fit) && i < v.view.faces && at < sizeof p.names; ++i)
+    at += (size_t)snprintf(t + at, sizeof p.names - at, "%s\x0C%c%c%c%s%s", i ? "\n" : "", v.view.face_level[i],
                            v.view.face_level[i], v.view.face_level[i],
                            i == w.vave_cursor && (w.state == SHOP_RESTORE_UNIT || w.state == SHOP_FIT_UNIT) ? ">" : " ",
                            MenuCharNameGet(w.vaves[i]));
-  menu_text_window(&v.faces, 528, 304, 80, Z, 192, 48 * ((w.vave_count + 1) / 2) + 24, nullptr, restore || fit);
+  if (!panel_window(p, 528, 304, 80, 192, 48 * ((w.vave_count + 1) / 2) + 24, nullptr, restore || fit)) return;
+  panel_label(p, 0, "Target", 16, 6);
+  if (!p.text_set) eMessageSet(&p.text, nullptr), p.text.mode = 32, p.text_set = true;
+  p.text.text = (const u8 *)p.names;
+  p.text.x = (s16)(p.window.window.x + 16), p.text.y = (s16)(p.window.window.y + 28), p.text.z = Z + 2;
+  eMessageMain(&p.text);
 }
 
 void seisan(s32) {
@@ -355,11 +415,26 @@ void seisan(s32) {
   const s64 result = buying() ? money - total : money + total;
   const s32 after = buying() ? w.held + w.quantity : w.held - w.quantity;
   v.view.total = total, v.view.result = result;
-  snprintf(v.seisan.text, sizeof v.seisan.text, "\x01Stock %2d %c%2d %2d\n\x01Money %9lld\n\x01Total %c%9lld\n"
-                                                 "\x01Result %9lld",
-           w.held, buying() ? '+' : '-', w.quantity, after, (long long)money, buying() ? '-' : '+',
-           (long long)total, (long long)result);
-  menu_text_window(&v.seisan, 528, 304, 80, Z, 192, 152, (const u8 *)(buying() ? "Buy" : "Sell"), on);
+  TagPanel &p = v.seisan;
+  const bool drawn = panel_window(p, 528, 304, 80, 192, 152, buying() ? "Buy" : "Sell", on);
+  const bool placed = p.window.window.x == 304 && p.window.window.state == WINDOW_SHOWN;
+  if (placed && !p.placed && field_log_on()) pc_log("shop: its sums window is in place");
+  p.placed = placed;
+  if (!drawn) return;
+  // The held count, the quantity and the count after; the money, the
+  // quantity's price and the money after; the signs as the trade goes.
+  panel_label(p, 0, "Stock", 12, 12);
+  eNumberMain(&panel_number(p, 0, 100, 12, NUMBER_PLAIN, 2, w.held));
+  eNumberMain(&panel_number(p, 1, 108, 12, NUMBER_SIGNED, 2, buying() ? w.quantity : -w.quantity));
+  eNumberMain(&panel_number(p, 2, 180, 12, NUMBER_PLAIN, 2, after));
+  panel_line(p, 0, 38);
+  panel_label(p, 1, "Money", 12, 46);
+  eNumberMain(&panel_number(p, 3, 180, 46, NUMBER_PLAIN, 9, money));
+  panel_label(p, 2, "Total", 12, 72);
+  eNumberMain(&panel_number(p, 4, 70, 72, NUMBER_SIGNED, 9, buying() ? -total : total));
+  panel_line(p, 1, 98);
+  panel_label(p, 3, "Result", 12, 106);
+  eNumberMain(&panel_number(p, 5, 180, 106, NUMBER_PLAIN, 9, result));
 }
 
 void seisan02(s32) {
@@ -368,12 +443,17 @@ void seisan02(s32) {
   const bool fit = w.state == SHOP_FIT_YES_NO;
   const s64 cost = restore ? 100 : MenuBoxMoneyGet((u32)w.key, 0);
   const s64 money = dataMoneyBoxChk();
-  snprintf(v.pay.text, sizeof v.pay.text, "\x01Money %9lld\n-%9lld\n\x01Result %9lld", (long long)money,
-           (long long)cost, (long long)(money - cost));
-  if (!v.pay.set) menu_text_window(&v.pay, -224, -224, 240, Z, 208, 80, (const u8 *)"Pay", false);
-  if (restore && v.pay.window.x > 300) v.pay.window.x = -224;
-  if (fit && v.pay.window.x < 0) v.pay.window.x = 528;
-  menu_text_window(&v.pay, fit ? 528 : -224, restore ? 48 : 288, 240, Z, 208, 80, (const u8 *)"Pay", restore || fit);
+  TagPanel &p = v.pay;
+  if (!p.window.set) panel_window(p, -224, -224, 240, 208, 80, "Pay", false);
+  if (restore && p.window.window.x > 300) p.window.window.x = -224;
+  if (fit && p.window.window.x < 0) p.window.window.x = 528;
+  if (!panel_window(p, fit ? 528 : -224, restore ? 48 : 288, 240, 208, 80, "Pay", restore || fit)) return;
+  panel_label(p, 0, "Money", 12, 8);
+  eNumberMain(&panel_number(p, 0, 196, 8, NUMBER_PLAIN, 9, money));
+  eNumberMain(&panel_number(p, 1, 86, 30, NUMBER_SIGNED, 9, -cost));
+  panel_line(p, 0, 52);
+  panel_label(p, 1, "Result", 12, 56);
+  eNumberMain(&panel_number(p, 2, 196, 56, NUMBER_PLAIN, 9, money - cost));
 }
 
 void icon(s32) {
@@ -415,22 +495,33 @@ void parameter(s32) {
   }
   const bool on = v.para_count > 0;
   v.view.para_on = on;
-  char *t = v.para.text;
-  size_t at = 0;
-  t[0] = 0;
-  for (s32 i = 0; on && i < v.para_count && at < sizeof v.para.text; ++i) {
-    const bool compare = w.state >= SHOP_PART && w.state <= SHOP_FITTED;
-    const u8 red = !compare || MenuShopPara2[i] == MenuShopPara[i] ? 128 : MenuShopPara2[i] > MenuShopPara[i] ? 80 : 144;
-    v.view.para_colour[i] = red;
-    const char *label = v.para_vave ? kVaveLabels[i] : kCharLabels[i];
-    if (compare)
-      at += (size_t)snprintf(t + at, sizeof v.para.text - at, "\x01%s %d/\x0C%c%c%c%d\x0C\x80\x80\x80 ", label,
-                             MenuShopPara[i], red, 80, red == 80 ? 144 : 80, MenuShopPara2[i]);
-    else
-      at += (size_t)snprintf(t + at, sizeof v.para.text - at, "\x01%s %d ", label, MenuShopPara[i]);
+  const bool compare = w.state >= SHOP_PART && w.state <= SHOP_FITTED;
+  const bool restore = w.state >= SHOP_RESTORE_UNIT && w.state <= SHOP_RESTORED;
+  for (s32 i = 0; on && i < v.para_count; ++i)
+    v.view.para_colour[i] =
+        !compare || MenuShopPara2[i] == MenuShopPara[i] ? 128 : MenuShopPara2[i] > MenuShopPara[i] ? 80 : 144;
+  TagPanel &p = v.para;
+  if (!panel_window(p, -496, 16, v.para_vave ? 329 : 313, 480, v.para_vave ? 38 : 54, nullptr, on) || !on) return;
+  // Three values a row, each its label and its number (now and with the
+  // part when comparing: the second blue when higher, red when lower).
+  static const u8 kCharDigits[7] = {3, 3, 3, 3, 2, 2, 2}, kVaveDigits[6] = {4, 3, 3, 3, 2, 2};
+  for (s32 i = 0; i < v.para_count && i < 7; ++i) {
+    const s32 x = 12 + 156 * (i % 3), y = 3 + 16 * (i / 3);
+    panel_label(p, (u32)i, v.para_vave ? kVaveLabels[i] : kCharLabels[i], x, y);
+    const u8 digits = v.para_vave ? kVaveDigits[i] : kCharDigits[i];
+    const s32 now = MenuShopPara[i], then = MenuShopPara2[i];
+    if (restore && i == 0) {  // FHP now against its most
+      eNumberMain(&panel_number(p, (u32)i, x + 96, y, NUMBER_OF, digits, pair_of(then, now)));
+    } else if (compare) {
+      eNumber &n = panel_number(p, (u32)i, x + 96, y, NUMBER_OF_MARK, digits, pair_of(now, then));
+      n.mode2 = then > now ? 2 : then < now ? 1 : 0;
+      eNumberMain(&n);
+    } else {
+      eNumber &n = panel_number(p, (u32)i, x + 96, y, NUMBER_OF_MARK, digits, pair_of(now, 0));
+      n.single = 1;
+      eNumberMain(&n);
+    }
   }
-  const s32 y = v.para_vave ? 329 : 313;
-  menu_text_window(&v.para, -496, 16, y, Z, 480, v.para_vave ? 38 : 54, nullptr, on);
 }
 
 void line(s32) {
@@ -523,7 +614,6 @@ void list_fill(s32 keep_no) {
   l.title = (const u8 *)"List";
   // Its rows: the cursor, each item's name and its price or held count.
   l.draw = WINDOW_SP_CURSORS | WINDOW_SP_TEXTS | WINDOW_SP_NUMBERS;
-  l.digits = MenuShopWork.state == SHOP_SELL_LIST || (!buying() && MenuShopWork.state != SHOP_PART) ? 2 : 6;
   if (!v.list_open) {
     WindowSPSet(&l);
     l.state = WINDOW_OPEN;
@@ -531,6 +621,8 @@ void list_fill(s32 keep_no) {
   } else {
     WindowSPItemChange(&l);
   }
+  // After WindowSPSet, which starts every list at two digits: prices take six.
+  l.digits = MenuShopWork.state == SHOP_SELL_LIST || (!buying() && MenuShopWork.state != SHOP_PART) ? 2 : 6;
   if (sWindowSPKeep *k = shop_keep(keep_no)) WindowSPSetSelect(&l, k);
 }
 }  // namespace

@@ -141,18 +141,70 @@ std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets) {
 
 const float ARENA_TEN_RGBA[4] = {240, 0, 0, 128}, ARENA_YUKA_RGBA[4] = {0, 200, 0, 128};
 
-std::string arena_model() {
+namespace {
+
+// The checked texture's block at `gs_words` into the texture area.
+std::string checked_texture(uint32_t gs_words) {
+  constexpr int N = 16;
+  std::vector<uint32_t> texels;
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      const uint32_t g = (x / BATTLE_CHECK_TEXELS + y / BATTLE_CHECK_TEXELS) % 2 ? BATTLE_CHECK_DARK : 128;
+      texels.push_back(g | g << 8 | g << 16 | 0x80u << 24);
+    }
+  return ztx_file({ZtxImageDesc{N, N, gs_words, ztx_image_packet(texels)}});
+}
+
+// A part wearing it: textured, TEX0 of a 16 x 16 32-bit image at
+// `gs_words` (TBW 1, TW = TH = 4, the texture's alpha, modulated by the
+// part's colour), nearest texels, repeated.
+void wear_checks(LexPartDesc &p, uint32_t gs_words) {
+  p.material_flags |= 0x1;  // textured
+  p.tex[0] = (uint64_t)(gs_words / 64) | 1ull << 14 | 4ull << 26 | 4ull << 30 | 1ull << 34;
+  p.tex[1] = p.tex[2] = 0;
+}
+
+// Where each textured model's block lies (apart: a block a model).
+constexpr uint32_t ARENA_TEXTURE = 0, BOX_TEXTURE = 256;
+
+// Units a whole texture covers on a part: its checks BATTLE_CHECK_SIZE.
+constexpr float CHECK_REPEAT = BATTLE_CHECK_SIZE * 16 / BATTLE_CHECK_TEXELS;
+
+// A quad x0-x1, y0-y1 at z 0 wearing the checks.
+void checked_quad(LexPartDesc &part, float x0, float x1, float y0, float y1, const float rgba[4]) {
+  constexpr float REPEAT = CHECK_REPEAT;
+  std::vector<NmlVertex> v;
+  for (const auto &c : {std::make_pair(x0, y0), std::make_pair(x1, y0), std::make_pair(x0, y1), std::make_pair(x1, y1)})
+    v.push_back({{c.first, c.second, 0, 1},
+                 {rgba[0], rgba[1], rgba[2], rgba[3]},
+                 {(c.first - x0) / REPEAT, (c.second - y0) / REPEAT, 1, 0}});
+  nml_vu1_drawn_part(part, v, 4);  // a triangle strip
+}
+
+}  // namespace
+
+std::string arena_model(bool textured) {
   LexModelDesc d = rigid_model(2);
   d.name = "arena";
   d.parts[0].name = "bg_ten_01";
   d.parts[1].name = "yuka_main";
-  nml_vu1_quad_part(d.parts[0], -4, -1, -2, 2, 0, ARENA_TEN_RGBA);
-  nml_vu1_quad_part(d.parts[1], 1, 4, -2, 2, 0, ARENA_YUKA_RGBA);
-  for (LexPartDesc &p : d.parts) p.material_flags = 0x10;  // map parts
+  if (textured) {
+    checked_quad(d.parts[0], -4, -1, -2, 2, ARENA_TEN_RGBA);
+    checked_quad(d.parts[1], 1, 4, -2, 2, ARENA_YUKA_RGBA);
+  } else {
+    nml_vu1_quad_part(d.parts[0], -4, -1, -2, 2, 0, ARENA_TEN_RGBA);
+    nml_vu1_quad_part(d.parts[1], 1, 4, -2, 2, 0, ARENA_YUKA_RGBA);
+  }
+  for (LexPartDesc &p : d.parts) {
+    p.material_flags = 0x10;  // map parts
+    if (textured) wear_checks(p, ARENA_TEXTURE);
+  }
   return lex_file(d);
 }
 
-std::string arena_map(const std::string &camera) { return battle_map(camera, arena_model(), ztx_file({{}})); }
+std::string arena_map(const std::string &camera, bool textured) {
+  return battle_map(camera, arena_model(textured), textured ? checked_texture(ARENA_TEXTURE) : ztx_file({{}}));
+}
 
 std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   BatDat d;
@@ -328,9 +380,10 @@ namespace {
 
 // A box of one colour about the origin: four panels, each twice (once in
 // each winding) so that it shows from every side, each a rigid part.
-LexModelDesc battle_box(const char *name, const float rgba[4]) {
+LexModelDesc battle_box(const char *name, const float rgba[4], bool textured = false) {
   constexpr uint32_t TRIANGLE_STRIP = 4;
   constexpr float HALF = BATTLE_BOX_WIDTH / 2, UP = BATTLE_BOX_HEIGHT / 2;
+  constexpr float REPEAT = CHECK_REPEAT;
   LexModelDesc box = rigid_model(8);
   box.name = name;
   box.radius = BATTLE_BOX_HEIGHT;
@@ -341,9 +394,12 @@ LexModelDesc battle_box(const char *name, const float rgba[4]) {
     for (float y : {-UP, UP})
       for (float t : {-1.0f, 1.0f}) {
         const float u = (flip ? -t : t) * HALF;
-        v.push_back({{across_z ? at : u, y, across_z ? u : at, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
+        v.push_back({{across_z ? at : u, y, across_z ? u : at, 1},
+                     {rgba[0], rgba[1], rgba[2], rgba[3]},
+                     {textured ? (u + HALF) / REPEAT : 0, textured ? (y + UP) / REPEAT : 0, 1, 0}});
       }
     nml_vu1_drawn_part(box.parts[k], v, TRIANGLE_STRIP);
+    if (textured) wear_checks(box.parts[k], BOX_TEXTURE);
   }
   return box;
 }
@@ -398,19 +454,22 @@ std::string battle_model_rows() {
          "motion " + std::to_string(KELDROSA_MODEL_FOE2) + " fx_m043\n";
 }
 
-std::vector<ArcFile> battle_model_files() {
-  const std::string joints = battle_box_joints(), texture = ztx_file({ZtxImageDesc{}});
+std::vector<ArcFile> battle_model_files(bool textured) {
+  const std::string joints = battle_box_joints();
+  const std::string texture = textured ? checked_texture(BOX_TEXTURE) : ztx_file({ZtxImageDesc{}});
   const std::string motions = battle_motions();
-  return {{"keldrosa/pc/fx_pc01.bin", battle_pack({lex_file(battle_box("fx_pc01", BATTLE_PARTY_RGBA)), texture, joints, "", ""})},
+  const bool t = textured;
+  return {{"keldrosa/pc/fx_pc01.bin", battle_pack({lex_file(battle_box("fx_pc01", BATTLE_PARTY_RGBA, t)), texture, joints, "", ""})},
           {"keldrosa/mot/fx_m001.bin", motions},
           {"keldrosa/mot/fx_m042.bin", motions},
-          {"enemy/zovu/zovu_002.lex", lex_file(battle_box("zovu_002", BATTLE_FOE_RGBA))},
+          {"enemy/zovu/zovu_002.lex", lex_file(battle_box("zovu_002", BATTLE_FOE_RGBA, t))},
           {"enemy/zovu/zovu_002.ztx", texture},
           {"enemy/zovu/zovu_002.jnt", joints},
-          {"keldrosa/pc/fx_pc06.bin", battle_pack({lex_file(battle_box("fx_pc06", BATTLE_MEMBER_RGBA)), texture, joints, "", ""})},
+          {"keldrosa/pc/fx_pc06.bin",
+           battle_pack({lex_file(battle_box("fx_pc06", BATTLE_MEMBER_RGBA, t)), texture, joints, "", ""})},
           {"keldrosa/mot/fx_m006.bin", motions},
           {"keldrosa/mot/fx_m043.bin", motions},
-          {"enemy/zovu/zovu_003.lex", lex_file(battle_box("zovu_003", BATTLE_FOE2_RGBA))},
+          {"enemy/zovu/zovu_003.lex", lex_file(battle_box("zovu_003", BATTLE_FOE2_RGBA, t))},
           {"enemy/zovu/zovu_003.ztx", texture},
           {"enemy/zovu/zovu_003.jnt", joints}};
 }

@@ -103,9 +103,17 @@ std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets);
 // whose floor "yuka_main" one from x 1 to 4 in ARENA_YUKA_RGBA, y -2 to 2 at
 // z 0, drawn by the test microprograms' draw routine.
 extern const float ARENA_TEN_RGBA[4], ARENA_YUKA_RGBA[4];
-std::string arena_model();
-// A battle map with the arena model and a texture block.
-std::string arena_map(const std::string &camera);
+// With `textured` its parts wear the checked texture below.
+std::string arena_model(bool textured = false);
+// A battle map with the arena model and a texture block (empty, or with
+// `textured` the checked texture below, which the arena's parts then wear).
+std::string arena_map(const std::string &camera, bool textured = false);
+// The demo disc's textured battle: the models and the arena wear a 16 x 16
+// texture of checks BATTLE_CHECK_TEXELS texels square, light (128: the
+// part's colour as it is) and dark (BATTLE_CHECK_DARK: that much of it in
+// 128ths), BATTLE_CHECK_SIZE units square on the parts.
+constexpr int BATTLE_CHECK_TEXELS = 4, BATTLE_CHECK_DARK = 72;
+constexpr float BATTLE_CHECK_SIZE = 0.25f;
 
 // The battle data folder of the synthetic disc ("keldrosa/..." in the first
 // archive): batdat.bin, the three HUD textures, map001 (ARX-packed, an
@@ -208,7 +216,7 @@ constexpr int KELDROSA_MODEL_FOE2_EXP = 12;
 extern const float BATTLE_MEMBER_RGBA[4], BATTLE_FOE2_RGBA[4];
 std::string battle_model_rows();
 // The files above, part of keldrosa_files().
-std::vector<ArcFile> battle_model_files();
+std::vector<ArcFile> battle_model_files(bool textured = false);
 // Those models' skeleton with a head: a joint BATTLE_HEAD_HEIGHT above the
 // body (the top of the box and a little more) that is the damage null
 // (null 15, accessory 23): kind 1's pack and the foe's joints in its place.

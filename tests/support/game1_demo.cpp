@@ -560,6 +560,9 @@ GameDisc game1_demo_disc() {
   chaser.view_distance = 3.5f;
   chaser.hearing = 0.0f;
   put_files(files, enemy_folder({chaser, waiting_enemy_row()}));
+  // Its battle textured: the models and the arena wear checks.
+  put_files(files, battle_model_files(true));
+  put_files(files, {arc_packed_file("keldrosa/map/map001.bin", arena_map(keldrosa_camera(), true))});
   // The party's packs as a release disc holds them, with the face the
   // battle splits out beside the body (a plain model drawing nothing of its
   // own): without one its offset 0 names the pack's header as the face.

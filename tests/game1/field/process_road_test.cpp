@@ -6,8 +6,10 @@
 // PNG files in the build folder's road-shots/ for a person to look at.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "support/robot_files.h"
 #include "support/scene_files.h"
 #include "support/theatre_fixture.h"
+#include "support/xvfb.h"
 #include "zorvanel1_rig.h"
 
 namespace {
@@ -380,6 +383,8 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   r.wait("shop: its list is in place");
   r.shot("07-shop-list");
   r.press_until("CIRCLE", "shop: state 160");
+  r.wait("shop: its sums window is in place");
+  r.shot("07-shop-trade");
   r.press_until("CIRCLE", "shop: state 162");
   r.press_until("CIRCLE", "shop: state 164");
   r.press_until("CIRCLE", "shop: state 48");
@@ -402,7 +407,7 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   const zt::RunResult run = g.run();
   const std::string &err = run.err;
   keep_shots(r, {"01-title", "02-field", "03-talk", "03-talk-choice", "04-door", "05-map2", "06-box", "07-shop", "07-shop-list",
-                 "08-battle", "08-battle-later", "09-result", "10-back"});
+                 "07-shop-trade", "08-battle", "08-battle-later", "09-result", "10-back"});
   keep_log(r, run);
   ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
 
@@ -479,6 +484,17 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_NE(list_title.find("list"), std::string::npos) << list_title;
   const std::string money = words(shop_list, {288, 104, 512, 132});
   EXPECT_NE(money.find("1000"), std::string::npos) << money;
+  // The side panels' labels on their bands, right of the list window.
+  const std::string panels = words(shop_list, {288, 78, 512, 132});
+  for (const char *w : {"stock", "money"}) EXPECT_NE(panels.find(w), std::string::npos) << w << ": " << panels;
+  // The row's price in six digits (two showed 100 as "00").
+  const std::string price = words(shop_list, {180, 82, 288, 108});
+  EXPECT_NE(price.find("000100"), std::string::npos) << price;
+  // The sums of buying one: its labels and the money after.
+  const zt::Ppm trade = shot(r, "07-shop-trade");
+  const std::string sums = words(trade, {300, 60, 512, 240});
+  for (const char *w : {"stock", "money", "total", "result", "000000900"})
+    EXPECT_NE(sums.find(w), std::string::npos) << w << ": " << sums;
   // The battle: the party's model and the foe's in their colours.
   int both = 0;
   for (const char *name : {"08-battle", "08-battle-later"}) {
@@ -486,6 +502,32 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
     both += blob_of(battle, zt::BATTLE_PARTY_RGBA).n > 300 && blob_of(battle, zt::BATTLE_FOE_RGBA).n > 300;
   }
   EXPECT_GT(both, 0) << "a battle shot with both models";
+  // Textured: the models and the arena wear their checks, light ones in
+  // the part's own colour and dark ones in BATTLE_CHECK_DARK 128ths of it.
+  auto pixels_like = [](const zt::Ppm &p, const float rgba[4], int in128) {
+    long n = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const unsigned char *c = p.at(x, y);
+        bool near = true;
+        for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - (int)(rgba[k] * in128 / 128)) <= 12;
+        n += near;
+      }
+    return n;
+  };
+  const zt::Ppm later = shot(r, "08-battle-later");
+  for (const float *rgba : {zt::BATTLE_PARTY_RGBA, zt::BATTLE_FOE_RGBA, zt::ARENA_TEN_RGBA, zt::ARENA_YUKA_RGBA}) {
+    SCOPED_TRACE(std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", " + std::to_string(rgba[2]));
+    EXPECT_GT(pixels_like(later, rgba, 128), 150) << "light checks";
+    EXPECT_GT(pixels_like(later, rgba, zt::BATTLE_CHECK_DARK), 150) << "dark checks";
+  }
+  // No texture block without pixels but the target cursor's (cur.ztx, at
+  // its fixed place: its picture lies in cells of release data).
+  for (size_t at = err.find(" 0 quadwords"); at != std::string::npos; at = err.find(" 0 quadwords", at + 1)) {
+    const size_t line = err.rfind('\n', at) + 1;
+    EXPECT_NE(err.substr(line, at - line).find("texture block at 0x01b03800 "), std::string::npos)
+        << err.substr(line, err.find('\n', at) - line);
+  }
   // Back on the field after the result screen: the sand again, the leader
   // in his colour.
   const zt::Ppm back = shot(r, "10-back");
@@ -505,16 +547,22 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     const char *settled;                  // the line once that screen has faded in, or ""
     std::vector<std::pair<std::string, std::string>> leave;  // buttons until line
     const char *left;                     // its last line
+    bool map_fade;                        // drawn by the engine's render step, under the map change's fade
   };
+  // The event scene that enters a game loads its map first: the map
+  // change's cross-fade draws the field's last picture over the first 32
+  // frames of a game the engine's render step draws (the card game, the
+  // casino) until "map: the change's cross-fade is over"; the robot game
+  // draws its own frames.
   const Case cases[] = {
       {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1", "cardgame: the menu has faded in",
-       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit"},
+       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit", true},
       {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11", "",
-       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open"},
+       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open", true},
       {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0", "",
        {{"DOWN", "robot: title cursor 1"}, {"DOWN", "robot: title cursor 2"}, {"DOWN", "robot: title cursor 3"},
         {"CIRCLE", "robot: leaving"}},
-       "robot: leaving"},
+       "robot: leaving", false},
   };
   DemoRun g;
   auto road = road_of(g, "stretch2-games");
@@ -523,8 +571,21 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   std::vector<std::string> names;
   for (const Case &c : cases) {
     // Straight from the start (the robot game's square lies toward the eye).
+    auto before = std::make_shared<size_t>(0);
+    r.add("mark", [before](Road &rd, const std::string &) { return *before = rd.mark, true; });
     r.walk(c.square.x, c.square.z, 0.3f, c.shown);
-    if (*c.settled) r.wait(c.settled);
+    // Its own fade and the cross-fade of its scene's map change, in either
+    // order.
+    r.add("settled", [settled = std::string(c.settled), fade = c.map_fade, before](Road &rd, const std::string &err) {
+      const size_t load = err.find(": 2 loadmap ", *before);
+      const size_t faded = !fade                        ? rd.mark
+                           : load == std::string::npos ? load
+                                                       : err.find("map: the change's cross-fade is over", load);
+      const size_t own = settled.empty() ? rd.mark : err.find(settled, rd.mark);
+      if (faded == std::string::npos || own == std::string::npos) return false;
+      rd.mark = std::max({rd.mark, faded, own + settled.size()});
+      return true;
+    });
     // Its screen takes the first press of its menu: it is up.
     r.press_until(c.leave[0].first, c.leave[0].second);
     r.shot(std::string("11-") + c.name);
@@ -551,31 +612,25 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   // card game's menu over the dimmed field: its title plate, its four row
   // plates with their words and the help line in its window plate.
   const zt::Ppm cards = shot(r, "11-cards");
-  // The plates blend over the field (how far depends on when the shot
-  // falls in their fade): their hue, not their exact colour.
-  auto hue = [](const zt::Ppm &p, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)> &is) {
+  // Each plate in its own colour (the row under the cursor lit apart), the
+  // field's picture gone from behind them.
+  auto in_colour = [](const zt::Ppm &p, int x0, int y0, int x1, int y1, const float rgba[4]) {
     long n = 0;
     for (int y = y0; y < y1 && y < p.h; ++y)
       for (int x = x0; x < x1 && x < p.w; ++x) {
         const unsigned char *c = p.at(x, y);
-        n += is(c[0], c[1], c[2]);
+        n += std::abs(c[0] - (int)rgba[0]) <= 10 && std::abs(c[1] - (int)rgba[1]) <= 10 && std::abs(c[2] - (int)rgba[2]) <= 10;
       }
     return n;
   };
-  // The title plate, however far it has faded in: the sky and ground of
-  // the same view without it (back on the field) differ there.
-  const zt::Ppm field_view = shot(r, "12-back-from-cards");
-  long title = 0;
-  for (int y = 40; y < 95; ++y)
-    for (int x = 190; x < 320; ++x) {
-      const unsigned char *a = cards.at(x, y), *b = field_view.at(x, y);
-      title += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 30;
-    }
-  EXPECT_GT(title, 130 * 55 * 3 / 4) << "the title plate";
-  EXPECT_GT(hue(cards, 200, 130, 320, 290, [](int r, int g, int b) { return g > r + 60 && g > b + 60; }), 4000)
-      << "the row plates";
-  EXPECT_GT(hue(cards, 50, 340, 460, 400, [](int r, int g, int b) { return r > b + 60 && g > b + 60; }), 10000)
-      << "the window plate";
+  EXPECT_GT(in_colour(cards, 190, 40, 320, 95, zt::CARD_FIXTURE_TITLE_RGBA), 130 * 55 * 3 / 4) << "the title plate";
+  EXPECT_GT(in_colour(cards, 210, 140, 300, 240, zt::CARD_FIXTURE_MENU_RGBA), 2500) << "the row plates";
+  EXPECT_GT(in_colour(cards, 70, 355, 440, 390, zt::CARD_FIXTURE_WINDOW_RGBA), 370 * 35 * 3 / 4) << "the window plate";
+  long backdrop = 0;
+  for (const auto &area : {std::array<int, 4>{0, 0, 512, 30}, std::array<int, 4>{0, 100, 180, 300},
+                           std::array<int, 4>{330, 100, 512, 300}})
+    backdrop += in_colour(cards, area[0], area[1], area[2], area[3], zt::CARD_FIXTURE_BG_RGBA);
+  EXPECT_GT(backdrop, (512 * 30 + 2 * 180 * 200) * 9 / 10) << "the backdrop, the field's picture gone";
   const std::string rows = words(cards, {200, 135, 310, 280});
   for (const char *w : {"game", "card", "exit"}) EXPECT_NE(rows.find(w), std::string::npos) << w << ": " << rows;
   EXPECT_NE(words(cards, {16, 300, 300, 340}).find("card"), std::string::npos) << "the help line";
@@ -747,6 +802,96 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   const zt::Ppm loaded = shot(r, "19-loaded");
   EXPECT_GT(share(loaded, 80, 448, sandy), 0.6);
   EXPECT_GT(blob_of(loaded, zt::DUMMY_FRONT_RGBA).n + blob_of(loaded, zt::DUMMY_SIDE_RGBA).n, 100) << "the leader";
+}
+
+
+// By hand: zorvanel1 in a real window under Xvfb, its title passed with the
+// Return key (START) and the leader walked with the Right arrow, both as
+// X key events (xdotool through the XTEST extension), no control file at
+// all. A key is held down until the game's log says it was taken: a press
+// and release in the same frame's events would be no press for the pad.
+TEST(Zorvanel1Road, TheTitleAndAWalkPlayFromTheKeyboardInAWindow) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  const std::string xdotool = "/usr/bin/xdotool";
+  if (access(xdotool.c_str(), X_OK) != 0) GTEST_SKIP() << "no xdotool (scripts/setup.sh installs it)";
+  zt::Xvfb x("800x600x24");
+  ASSERT_TRUE(x.up());
+  DemoRun g;
+  for (auto &e : g.o.env)
+    if (e.first == "ZORV_PC_CONTROL") e.second = "";  // nothing but the keyboard
+  g.o.env.push_back({"ZORV_PC_HEADLESS", "0"});
+  g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
+  g.o.env.push_back({"DISPLAY", x.display()});
+  g.o.env.push_back({"ZORV_PC_SCALE", "1"});
+  g.o.timeout_ms = 180000;  // a hang guard: keys that never come leave it on the title
+  const std::string keep = keep_folder("keyboard");
+  // xdotool as a program (no shell), its exit checked.
+  std::vector<std::string> failed;
+  auto tool = [&](const std::vector<std::string> &args) {
+    zt::RunOptions t;
+    t.args = args;
+    t.env = {{"DISPLAY", x.display()}};
+    t.build_emulator = false;
+    t.timeout_ms = 20000;
+    const zt::RunResult r = zt::run(xdotool, t);
+    if (r.exit_code != 0) failed.push_back(args[0] + " " + (args.size() > 1 ? args.back() : "") + ": " + r.err);
+  };
+  // The game's window under the keyboard's focus (no window manager runs).
+  auto focus = [&] { tool({"search", "--sync", "--name", "Zorvanel Phasel I", "windowfocus", "--sync"}); };
+  std::vector<zt::RunOptions::Signal> steps(5);
+  steps[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
+  steps[0].act = [&] { focus(), tool({"keydown", "Return"}); };
+  steps[1] = zt::RunOptions::Signal("control: title result", 0, 0);
+  steps[1].act = [&] { tool({"keyup", "Return"}); };
+  // On the field: Right held until a field line puts the leader a step
+  // toward +x.
+  steps[2] = zt::RunOptions::Signal(kMap1, 0, 0, 2);
+  steps[2].act = [&] { focus(), tool({"keydown", "Right"}); };
+  auto walked = std::make_shared<size_t>(std::string::npos);
+  steps[3] = zt::RunOptions::Signal("", 0, 0);
+  steps[3].ready = [walked](const std::string &err) {
+    if (*walked == std::string::npos) *walked = err.size();
+    float px = 0, pz = 0;
+    size_t n = 0;
+    return Road::leader(err, *walked, &px, &pz, &n) && px > 1.0f;
+  };
+  steps[3].act = [&] { tool({"keyup", "Right"}); };
+  // The window's picture as the X server shows it, once the leader stands.
+  zt::ScreenPicture screen;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  auto stood = std::make_shared<size_t>(std::string::npos);
+  steps[4] = zt::RunOptions::Signal("", 0, SIGTERM);
+  steps[4].ready = [&, stood](const std::string &err) {
+    if (*stood == std::string::npos) *stood = err.size();
+    if (zt::times_said_since(err, *stood, kMap1) < 2) return false;
+    if (!x.window_geometry("Zorvanel Phasel I", &wx, &wy, &ww, &wh)) return false;
+    screen = x.screen();
+    return true;
+  };
+  g.o.signals = steps;
+  const zt::RunResult run = g.run();
+  zt::write_file(keep + "/log.txt", run.err);
+  EXPECT_EQ(failed, std::vector<std::string>{}) << "xdotool runs that failed";
+  ASSERT_TRUE(zt::in_order(run.err, {"title: faded in", "control: title result", kMap1})) << run.err;
+  EXPECT_EQ(run.err.find("running headless"), std::string::npos) << run.err;
+  // The field in the window: the ground below the horizon, the leader in
+  // his colour, right of the window's middle where the walk took him.
+  ASSERT_GE(ww, 512);
+  ASSERT_GE(wh, 448);
+  zt::Ppm p;
+  p.w = 512, p.h = 448;
+  p.rgb.resize((size_t)p.w * p.h * 3);
+  for (int y = 0; y < p.h; ++y)
+    for (int xx = 0; xx < p.w; ++xx) {
+      const uint32_t c = screen.at(wx + (ww - 512) / 2 + xx, wy + (wh - 448) / 2 + y);
+      unsigned char *o = (unsigned char *)&p.rgb[((size_t)y * p.w + xx) * 3];
+      o[0] = (unsigned char)(c >> 16), o[1] = (unsigned char)(c >> 8), o[2] = (unsigned char)c;
+    }
+  zt::write_file(keep + "/20-keyboard-field.png", zt::png_of_rgb(p.w, p.h, (const uint8_t *)p.rgb.data()));
+  EXPECT_GT(share(p, 80, 448, greenish), 0.6) << "the first map's ground";
+  const Blob leader = blob_of(p, zt::DUMMY_FRONT_RGBA);
+  const Blob side = blob_of(p, zt::DUMMY_SIDE_RGBA);
+  EXPECT_GT(leader.n + side.n, 100) << "the leader";
 }
 
 }  // namespace

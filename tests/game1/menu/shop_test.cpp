@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -324,8 +325,11 @@ TEST_F(Shop, TheBuyListDrawsItsItemsNamesAndPrices) {
   int prices = 0;
   for (const sPrintEntry &e : zt_menu::queued_entries())
     if (e.func == PrintNumber) {
-      const s32 v = ((const sPrintNumber *)e.record)->value;
-      prices += v == ITEM_PRICE || v == 250;
+      const sPrintNumber &n = *(const sPrintNumber *)e.record;
+      if (n.value != ITEM_PRICE && n.value != 250) continue;
+      ++prices;
+      // In six digits: the list's own two (WindowSPSet's) showed 250 as "50".
+      EXPECT_EQ(n.count, 6) << n.value;
     }
   EXPECT_EQ(prices, 2) << "each row's price";
 }
@@ -355,6 +359,41 @@ TEST_F(Shop, TheListsSidePanelsAreRibbonsWithTheirLabelsAndNumbers) {
   EXPECT_GE(ribbons, 2) << "the two panels' bands";
 }
 
+// Each side panel's label (right-aligned: its text begins with code 1)
+// stands on its band, clear of the list window beside it and left of its
+// number: ended at the band's x + 24 it lay under the list.
+TEST_F(Shop, TheSidePanelsLabelsStandOnTheirBandsBetweenTheListAndTheirNumbers) {
+  for (sUvCell &c : tag_uv) c.w = 10;  // letters 10 pixels wide
+  money(1234);
+  hold(MENU_KIND_ITEM, ITEM, 3);
+  open(1, {record({{0, ITEM}})});
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+  for (int i = 0; i < 60; ++i) frame();
+  const WindowSP *l = list_window();
+  ASSERT_NE(l, nullptr);
+  const int list_right = l->x + l->w;
+  struct Panel {
+    const char *label;
+    s32 number;
+  };
+  for (const Panel &p : {Panel{"\x01Stock", 3}, Panel{"\x01Money", 1234}}) {
+    SCOPED_TRACE(p.label + 1);
+    const sPrintTag *tag = nullptr;
+    const sPrintNumber *number = nullptr;
+    for (const sPrintEntry &e : zt_menu::queued_entries()) {
+      if (e.func == PrintTagFont && std::string((const char *)((const sPrintTag *)e.record)->text) == p.label)
+        tag = (const sPrintTag *)e.record;
+      if (e.func == PrintNumber && ((const sPrintNumber *)e.record)->value == p.number) number = (const sPrintNumber *)e.record;
+    }
+    ASSERT_TRUE(tag && number);
+    const int left = tag->x - 10 * (int)(strlen(p.label) - 1);
+    const int number_left = number->style & PRINT_NUMBER_RIGHT ? number->x - 11 * number->count : number->x;
+    EXPECT_GE(left, list_right) << "the label's left edge clear of the list";
+    EXPECT_LT(tag->x, number_left) << "the label ends before its number";
+  }
+}
+
 TEST_F(Shop, TheTradePanelAndTheCardsTitle) {
   money(1000);
   open(1, {record({{0, 1}})});
@@ -373,6 +412,64 @@ TEST_F(Shop, TheTradePanelAndTheCardsTitle) {
   ASSERT_EQ(MenuShopWork.state, SHOP_SELL_LIST);
   EXPECT_EQ(MenuShopWork.category, SHOP_CARDS);
   EXPECT_STREQ(shop_view().title, "Cards");
+}
+
+// The trade, payment, tuning-faces and preview windows print their labels
+// in the tag font and their sums in the menu's digits: as engine-font text
+// behind byte 1 (a control code taking the next letters as its
+// parameters) they showed neither.
+TEST_F(Shop, TheTradePayTargetAndPreviewWindowsPrintTagLabelsAndDigits) {
+  struct Case {
+    const char *name;
+    std::function<void()> reach;  // to the state that shows them
+    std::vector<std::string> labels;
+    std::vector<s32> numbers;  // values drawn (signed ones by their size)
+  };
+  const Case cases[] = {
+      {"a purchase of 3 at 250 with 1000",
+       [this] {
+         money(1000);
+         open(1, {record({{0, 1}})});
+         press(CIRCLE), press(CIRCLE);
+         ASSERT_EQ(MenuShopWork.state, SHOP_QUANTITY);
+         press(UP), press(UP);
+         ASSERT_EQ(MenuShopWork.quantity, 3);
+       },
+       {"Stock", "Money", "Total", "Result"},
+       {1000, 750, 250, 3}},
+      {"a restore for 100 with 150",
+       [this] {
+         PartyTakeVaveOn(17);
+         dataUnitOrgGet(17)->HP = 0;
+         money(150);
+         open(1, {record({{140, 2}})});
+         press(DOWN), press(DOWN), press(CIRCLE);
+         ASSERT_EQ(MenuShopWork.state, SHOP_TUNING);
+         press(DOWN), press(DOWN), press(CIRCLE);
+         ASSERT_EQ(MenuShopWork.state, SHOP_RESTORE_UNIT);
+       },
+       {"Money", "Result", "Target", "FHP", "DPOW", "PARM", "EARM", "AGL", "WAGL"},
+       {150, 100, 50}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    shop_windows_reset();
+    c.reach();
+    for (int i = 0; i < 60; ++i) frame();
+    std::vector<std::string> labels;
+    std::vector<s32> numbers;
+    for (const sPrintEntry &e : zt_menu::queued_entries()) {
+      if (e.func == PrintTagFont) labels.push_back((const char *)((const sPrintTag *)e.record)->text);
+      if (e.func == PrintNumber) numbers.push_back(((const sPrintNumber *)e.record)->value);
+    }
+    std::string all;
+    for (const std::string &l : labels) all += l + " ";
+    for (const std::string &l : c.labels)
+      EXPECT_NE(std::find(labels.begin(), labels.end(), l), labels.end()) << l << ": " << all;
+    all.clear();
+    for (const s32 n : numbers) all += std::to_string(n) + " ";
+    for (const s32 n : c.numbers) EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n << ": " << all;
+  }
 }
 
 TEST_F(Shop, TheBulletPanelShowsForAWeaponThatTakesAmmo) {
