@@ -23,7 +23,7 @@ window's length (the vsync clock: at most 1.05 s) and the CPU time a game
 frame of the GS worker and of the EE thread (from /proc/PID/task/*/stat,
 their first and last sample in the phase) against 27 ms.
 
-    bench/game_frame.py --build build --runs 10 [--seconds 60] [--base OTHER_BUILD]
+    bench/game_frame.py --build build --runs 10 [--seconds 60] [--base OTHER_BUILD] [--perf DIR]
 
 With --base, each run of the build is followed by a run of the other build
 (alternating, the same disc). Prints one line a run and phase, then a
@@ -34,6 +34,7 @@ import argparse
 import math
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -51,8 +52,9 @@ def load():
 
 
 class Game:
-    def __init__(self, build, disc, workdir, cores):
+    def __init__(self, build, disc, workdir, cores, perf_dir=None):
         self.dir = workdir
+        self.perf_dir = perf_dir
         os.makedirs(os.path.join(workdir, "card"), exist_ok=True)
         os.makedirs(os.path.join(workdir, "shots"), exist_ok=True)
         self.control = os.path.join(workdir, "shots", "control")
@@ -171,6 +173,13 @@ def phase(game, name, seconds, act, every, worker_names, ee_names):
     game.poll_log()
     start_at = len(game.text)
     t0 = game.threads()
+    perf = None
+    if game.perf_dir:
+        # A profile of the workers over the phase (perf record -g on their threads).
+        tids = ",".join(k[1] for k in t0 if k[0] in worker_names)
+        perf = subprocess.Popen(["perf", "record", "-q", "-g", "-t", tids, "-o",
+                                 os.path.join(game.perf_dir, name + ".data")],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     end = time.monotonic() + seconds
     last = -1e9
     while time.monotonic() < end:
@@ -181,6 +190,9 @@ def phase(game, name, seconds, act, every, worker_names, ee_names):
             last = time.monotonic()
         time.sleep(0.05)
     t1 = game.threads()
+    if perf:
+        perf.send_signal(signal.SIGINT)
+        perf.wait()
     game.poll_log()
     wins = windows_since(game.text, start_at)[1:]  # the first began before the phase
     frames = sum(w[1] * w[0] for w in wins)
@@ -201,9 +213,9 @@ def phase(game, name, seconds, act, every, worker_names, ee_names):
     }
 
 
-def one_run(build, disc, seconds, cores, keep):
+def one_run(build, disc, seconds, cores, keep, perf_dir=None):
     workdir = tempfile.mkdtemp(prefix="game_frame_")
-    g = Game(build, disc, workdir, cores)
+    g = Game(build, disc, workdir, cores, perf_dir)
     results = {}
     try:
         g.wait_for(r"title: faded in", 240)
@@ -240,6 +252,8 @@ def one_run(build, disc, seconds, cores, keep):
         g.stop()
         if keep:
             print("# log:", g.log_path, file=sys.stderr)
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
     return results
 
 
@@ -266,6 +280,8 @@ def main():
     ap.add_argument("--cores", default="0,1")
     ap.add_argument("--keep", action="store_true", help="keep each run's folder and say where its log is")
     ap.add_argument("--verbose", action="store_true", help="every thread's CPU a frame and every window's frames")
+    ap.add_argument("--perf", metavar="DIR", help="profile the GS worker in each phase of the first run of the "
+                    "build (perf record -g), into DIR/PHASE.data")
     a = ap.parse_args()
     builds = [("build", os.path.abspath(a.build))] + ([("base", os.path.abspath(a.base))] if a.base else [])
     disc = os.path.join(tempfile.mkdtemp(prefix="game_frame_disc_"), "demo1.iso")
@@ -275,13 +291,17 @@ def main():
     for run in range(a.runs):
         for tag, build in builds:
             try:
-                res = one_run(build, disc, a.seconds, a.cores, a.keep)
+                perf_dir = a.perf if a.perf and run == 0 and tag == "build" else None
+                if perf_dir:
+                    os.makedirs(perf_dir, exist_ok=True)
+                res = one_run(build, disc, a.seconds, a.cores, a.keep, perf_dir)
             except RuntimeError as e:
                 print("%-6s run %2d failed: %s" % (tag, run, e))
                 continue
             report(tag, run, res, a.verbose)
             for ph, r in res.items():
                 passed[tag].setdefault(ph, []).append(r["min_fps"] >= 30 and r["longest_s"] <= 1.05)
+    shutil.rmtree(os.path.dirname(disc), ignore_errors=True)
     print("# load %s" % load())
     for tag, phases in passed.items():
         for ph, oks in phases.items():

@@ -87,10 +87,11 @@ GsCommand sprite(Pass pass) {
 
 // Argument 1: 1 draws every pixel through the general path (each stage
 // decided pixel by pixel from the draw state, as every pixel was drawn
-// before the span functions).
+// before the span functions); 2 through the span functions one pixel at a
+// time (varying runs without the four-pixel lanes).
 void BM_SoftFullScreenSprite(benchmark::State &state) {
   const Pass pass = (Pass)state.range(0);
-  const bool general = state.range(1) != 0;
+  const bool general = state.range(1) == 1, single = state.range(1) == 2;
   gs_soft_init();
   const GsCommand c = sprite(pass);
   if (pass == PICTURE) {
@@ -100,18 +101,21 @@ void BM_SoftFullScreenSprite(benchmark::State &state) {
     for (u32 i = 0; i < 512 * 512; ++i) texels[i] = ((x = x * 1664525u + 1013904223u) & 0x00FFFFFF) | 0x80000000u;
   }
   soft_span_general_for_tests(general);
+  soft_span_lanes_for_tests(!single);
   soft_execute(&c);
   for (auto _ : state) {
     soft_execute(&c);
     benchmark::ClobberMemory();
   }
   soft_span_general_for_tests(false);
-  state.SetLabel(std::string(pass_names[pass]) + (general ? ", general path" : ""));
+  soft_span_lanes_for_tests(true);
+  state.SetLabel(std::string(pass_names[pass]) + (general ? ", general path" : single ? ", one pixel at a time" : ""));
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BYTES);
   state.counters["ns_per_pixel"] = benchmark::Counter((double)W * H * (double)state.iterations(),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SoftFullScreenSprite)->ArgsProduct({{FLAT, Z_ONLY, ALPHA_ONLY, BLEND_BLACK, PICTURE}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoftFullScreenSprite)->ArgsProduct({{FLAT, Z_ONLY, ALPHA_ONLY, BLEND_BLACK}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoftFullScreenSprite)->ArgsProduct({{PICTURE}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The pair: the same bytes of GS memory written by memset.
 void BM_SoftFullScreenMemset(benchmark::State &state) {

@@ -23,15 +23,15 @@ void walk_model(PxyModel *m) {
     const PxyPart &p = t.parts[i];
     const PxyGeometry &g = t.geometry[p.geometry];
     const u8 *data = (const u8 *)m + g.offset;
-    if (g.qwc) sink += data[16 * g.qwc - 1];
-    sink += last_byte(t.nodeMatrices[p.node]);
+    if (g.qwc) sink = sink + data[16 * g.qwc - 1];
+    sink = sink + last_byte(t.nodeMatrices[p.node]);
   }
-  for (s32 i = 0; i < m->nodeCount; ++i) sink += t.nodes[i].palette[63];
-  for (s32 i = 0; i < m->jointCount; ++i) sink += last_byte(t.jointMatrices[i]) + last_byte(t.defaultJointMatrices[i]);
+  for (s32 i = 0; i < m->nodeCount; ++i) sink = sink + t.nodes[i].palette[63];
+  for (s32 i = 0; i < m->jointCount; ++i) sink = sink + last_byte(t.jointMatrices[i]) + last_byte(t.defaultJointMatrices[i]);
   if (t.trackTable)
     for (s32 i = 0; i < t.trackTable->count; ++i) {
       const PxyTrack *k = (const PxyTrack *)((const u8 *)m + t.trackList[i]);
-      if (k->keyCount) sink += ((const u8 *)(k + 1))[16 * k->keyCount - 1];
+      if (k->keyCount) sink = sink + ((const u8 *)(k + 1))[16 * k->keyCount - 1];
     }
 }
 
@@ -47,7 +47,7 @@ void walk_texture(TxyBlock *b) {
     const u32 n = *(const u32 *)(list + TXY_LIST_COUNT);
     for (u32 i = 0; i < n; ++i) {
       const TxyImage &img = *(const TxyImage *)(list + TXY_LIST_HEAD + 32 * i);
-      if (img.qwc) sink += ((const u8 *)t)[img.data + 16 * img.qwc - 1];
+      if (img.qwc) sink = sink + ((const u8 *)t)[img.data + 16 * img.qwc - 1];
     }
   }
 }

@@ -22,7 +22,7 @@ constexpr s32 kMessages = 64;
 // The test module booted once for the program, its output offline (the
 // caller runs the module).
 bool module_ready(benchmark::State &state) {
-  static zt::Ph2AudioOffline *audio = nullptr;
+  [[maybe_unused]] static zt::Ph2AudioOffline *audio = nullptr;
   static const bool bound = [] {
     audio = new zt::Ph2AudioOffline;
     korg_reset();

@@ -15,7 +15,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/menu/menu_data.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/field_log.h"

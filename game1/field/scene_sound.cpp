@@ -8,7 +8,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/field/scene.h"
 #include "game1/field/scene_internal.h"
 #include "game1/stage/model_id.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/menu/print.h"
 #include "platform/console/log.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 

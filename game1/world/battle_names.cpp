@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/save_data.h"
 

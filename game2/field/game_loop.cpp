@@ -1,5 +1,6 @@
-// Until the field loop is built: the next scene's number on a cleared
-// screen, until the soft reset leaves to the title.
+// Until the field loop is built: the field's resource arena and player
+// slots set up, then the next scene's number on a cleared screen, until the
+// soft reset leaves to the title.
 #include "game2/field/game_loop.h"
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
+#include "game2/field/player_slots.h"
+#include "game2/field/resource.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -26,6 +29,9 @@ bool soft_reset(const PadPort &p) {
 
 extern "C" void Game(void) {
   PC_STUB("field", "Game: the scene's number until the soft reset");
+  GameResourceInit(GAME_RES_ARENA_BASE, GAME_RES_ARENA_BYTES);
+  resPlayerSlotsInit();
+  resSelectSlot(1);
   const s32 scene = gameWork.nextSceneId;
   gameWork.currentSceneId = scene;
   gameWork.nextSceneId = -1;

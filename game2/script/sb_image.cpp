@@ -128,22 +128,28 @@ bool check_code(const SbImage *im, const SbImageView &v, bool imports) {
 }
 
 // Each unit's instruction decoded once: its body, its operand, and the
-// faults a turn would find there.
+// faults a turn would find there; then the mark past the code.
 void decode(const SbImageView &v, std::vector<SbDecoded> *out) {
-  out->assign((size_t)v.codeUnits, SbDecoded{});
-  for (s32 u = 0; u < v.codeUnits; ++u) {
+  out->assign((size_t)v.codeUnits + 1, SbDecoded{});
+  for (s32 u = 0; u <= v.codeUnits; ++u) {
     SbDecoded &d = (*out)[(size_t)u];
-    const u16 op = rd16(v.code + 2 * u);
-    if (op >= SB_OPCODES) {
-      d.body = SB_BODY_BAD_OPCODE;
+    u16 body;
+    if (u == v.codeUnits) {
+      body = SB_BODY_PAST_CODE;
+    } else if (const u16 op = rd16(v.code + 2 * u); op >= SB_OPCODES) {
+      body = SB_BODY_BAD_OPCODE;
     } else if (u + sbOpLengths[op] > v.codeUnits) {
-      d.body = SB_BODY_TOO_LONG;
+      body = SB_BODY_TOO_LONG;
     } else {
-      d.body = op;
+      body = op;
       d.operand = operand_at(v, u);
       if (op == SB_OP_BINARY && d.operand >= SB_ADD && d.operand <= SB_LAND)
-        d.body = (u16)(SB_BODY_BINARY + d.operand - 1);
+        body = (u16)(SB_BODY_BINARY + d.operand - 1);
+      const bool aims = op == SB_OP_JUMP || op == SB_OP_JUMP_IF_ZERO || op == SB_OP_JUMP_IF_NOT_ZERO || op == SB_OP_CALL;
+      if (aims && target_ok(v, d.operand))
+        body = (u16)(SB_BODY_AIMED + 2 * (op == SB_OP_CALL ? 3 : op - SB_OP_JUMP) + (d.operand <= u ? 1 : 0));
     }
+    d.body = sb_body_address(body);
   }
 }
 

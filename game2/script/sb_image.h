@@ -56,18 +56,24 @@ constexpr u32 SB_TEXT_KEY_MASK = 0x00F00000u;
 constexpr u32 SB_TEXT_KEY_KIND = 0x00200000u;
 
 // An instruction as a turn runs it, one per code unit (a jump may land on
-// any unit): which body (the opcode, the operation of opcode 1 folded in, or
-// a fault found once) and its operand.
+// any unit) and one past the code: the address of its body in the turn (the
+// opcode, the operation of opcode 1 folded in, or a fault found once) and
+// its operand.
 struct SbDecoded {
-  u16 body;
-  u16 unused;
+  const void *body;
   s32 operand;
 };
+static_assert(sizeof(void *) != 4 || sizeof(SbDecoded) == 8);
 // Bodies past the opcodes: opcode 1's operations 1-18, then the faults.
 constexpr u16 SB_BODY_BINARY = 46;  // + operation - 1
 constexpr u16 SB_BODY_BAD_OPCODE = 64;
 constexpr u16 SB_BODY_TOO_LONG = 65;
-constexpr int SB_BODIES = 66;
+constexpr u16 SB_BODY_PAST_CODE = 66;  // the unit after the code
+// Jump, jump if zero, jump if not zero and call with a target inside the
+// code: + 2 x which of the four + 1 when it goes back (to its own unit or
+// before), so the turn checks and counts nothing more there.
+constexpr u16 SB_BODY_AIMED = 67;
+constexpr int SB_BODIES = 75;
 
 // What the machine knows of a linked image: where its code and globals are
 // and how far they go. Kept for the images linked last; a thread reads its
@@ -81,7 +87,7 @@ struct SbImageView {
   u32 globalCount;         // whole words from the globals offset to the end
   const SbLibrary *library;
   u32 librarySize;
-  const SbDecoded *decoded;  // codeUnits entries, made when it was linked
+  const SbDecoded *decoded;  // codeUnits + 1 entries, made when it was linked
 };
 
 extern "C" {

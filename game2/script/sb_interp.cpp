@@ -23,19 +23,21 @@ constexpr s32 kTurnJumps = 10000000;
 s32 turn_jumps_limit = kTurnJumps;
 s32 turn_jumps_left;
 
-// What a turn keeps in registers: the thread's pc, its stack and the code.
+// What a turn keeps in registers: the decoded instruction at the thread's
+// pc (its pc is the distance from the first), its stack and stack top.
 struct SbRegs {
-  s32 pc;
+  const SbDecoded *ip;
   s32 top;
   s32 *stack;
-  const u8 *code;
 };
 
 #define SB_BODY static inline __attribute__((always_inline))
 
-SB_BODY SbRegs regs_of(const SbThread *t) { return {t->pc, t->top, t->stack, t->code}; }
+// Only for a pc inside the code, or just past it (the end mark).
+SB_BODY SbRegs regs_of(const SbThread *t) { return {t->decoded + t->pc, t->top, t->stack}; }
+SB_BODY s32 pc_of(const SbThread *t, const SbRegs &r) { return (s32)(r.ip - t->decoded); }
 SB_BODY void put_regs(SbThread *t, const SbRegs &r) {
-  t->pc = r.pc;
+  t->pc = pc_of(t, r);
   t->top = r.top;
 }
 
@@ -53,7 +55,7 @@ SB_BODY s32 code32(const u8 *code, s32 unit) {
 
 // The operand of the instruction at pc, decoded at link time (the
 // instruction's length was checked before its body runs).
-SB_BODY s32 operand(const SbThread *t, const SbRegs &r) { return t->decoded[r.pc].operand; }
+SB_BODY s32 operand(const SbThread *, const SbRegs &r) { return r.ip->operand; }
 
 // The thread's end, with its pc and stack top as they stand, passed by
 // value: a turn's registers never have their address taken, so they stay
@@ -64,14 +66,16 @@ __attribute__((noinline, cold)) s32 stop_at(SbThread *t, s32 pc, s32 top, const 
   sbFatal(t, cause);
   return SB_STOPPED;
 }
-#define SB_STOP(t, r, cause) stop_at(t, (r).pc, (r).top, cause)
+#define SB_STOP(t, r, cause) stop_at(t, pc_of(t, r), (r).top, cause)
 
-// A jump, call or return to `target`: counted when it goes back.
-#define SB_GO_TO(target)                                                                          \
-  do {                                                                                            \
-    const s32 to_ = (target);                                                                     \
-    if (to_ <= r.pc && --turn_jumps_left < 0) return SB_STOP(t, r, "a turn that never yields");   \
-    r.pc = to_;                                                                                   \
+// A jump, call or return to `target`: counted when it goes back, and
+// outside the code the thread's end there (its pc the target).
+#define SB_GO_TO(target)                                                                             \
+  do {                                                                                               \
+    const s32 to_ = (target);                                                                        \
+    if (to_ <= pc_of(t, r) && --turn_jumps_left < 0) return SB_STOP(t, r, "a turn that never yields"); \
+    if ((u32)to_ >= (u32)t->codeUnits) return stop_at(t, to_, r.top, "pc outside the code");           \
+    r.ip = t->decoded + to_;                                                                         \
   } while (0)
 
 #define SB_PUSH(t, v)                                                        \
@@ -84,18 +88,18 @@ __attribute__((noinline, cold)) s32 stop_at(SbThread *t, s32 pc, s32 top, const 
     if (r.top <= 0) return SB_STOP(t, r, "pop on an empty stack");             \
     (into) = r.stack[--r.top];                                               \
   } while (0)
-// Global or local `index` of the thread: null outside the image or the stack.
+// Global or local `index` of the thread: false outside the image or the
+// stack, else its word's place in the globals or the stack.
 template <bool Local>
-SB_BODY s32 *slot(SbThread *t, const SbRegs &r, s32 index) {
-  if (Local) {
-    const u32 at = (u32)t->frameBase + (u32)index;
-    return at < (u32)SB_STACK_WORDS ? &r.stack[at] : nullptr;
-  }
-  return (u32)index < t->globalCount ? &t->globals[(u32)index] : nullptr;
+SB_BODY bool slot_at(const SbThread *t, s32 index, u32 *at) {
+  *at = Local ? (u32)t->frameBase + (u32)index : (u32)index;
+  return *at < (Local ? (u32)SB_STACK_WORDS : t->globalCount);
 }
-#define SB_SLOT(Local, index, ref)  \
-  s32 *const ref = slot<Local>(t, r, index); \
-  if (!ref) return SB_STOP(t, r, Local ? "a local index outside the stack" : "a global index outside the image")
+#define SB_SLOT(Local, index, ref)                                                                           \
+  u32 ref##_at;                                                                                              \
+  if (!slot_at<Local>(t, index, &ref##_at))                                                                  \
+    return SB_STOP(t, r, Local ? "a local index outside the stack" : "a global index outside the image");    \
+  s32 *const ref = Local ? &r.stack[ref##_at] : &t->globals[ref##_at]
 
 SB_BODY s32 binary(s32 op, s32 l, s32 r) {
   const u32 ul = (u32)l, ur = (u32)r;
@@ -120,7 +124,7 @@ SB_BODY s32 binary(s32 op, s32 l, s32 r) {
 }
 
 SB_BODY s32 sbOpNop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -132,7 +136,7 @@ SB_BODY s32 sbOpBinaryOp([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
     if (r.top < 1) return SB_STOP(t, r, "pop on an empty stack");
     s32 &x = r.stack[r.top - 1];
     x = (s32)(0u - (u32)x);
-    r.pc += 3;
+    r.ip += 3;
     return SB_GO;
   }
   if (r.top < 2) return SB_STOP(t, r, "pop on an empty stack");
@@ -141,7 +145,7 @@ SB_BODY s32 sbOpBinaryOp([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   if (Op == SB_DIV || Op == SB_MOD) {
     if (rv == 0) {
       v = 0;
-      t->pc = r.pc;  // raised at this instruction
+      t->pc = pc_of(t, r);  // raised at this instruction
       sbSlotJumpRequest(t, SB_KEY_DIVIDE_BY_ZERO);
     } else if (l == INT_MIN && rv == -1) {
       v = Op == SB_DIV ? INT_MIN : 0;  // the quotient wraps; no trap
@@ -153,12 +157,19 @@ SB_BODY s32 sbOpBinaryOp([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   }
   r.stack[r.top - 2] = v;
   r.top -= 1;
-  r.pc += 3;
+  r.ip += 3;
   return SB_GO;
 }
 
 #define SB_BINARY_TABLE(X)                                                                                   \
   X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18)
+
+// The bodies of jumps and calls whose target was proved at link time, in
+// the order of SB_BODY_AIMED: the body, its opcode, forward then back.
+#define SB_AIMED_TABLE(X)                                                                                   \
+  X(0, sbOpJump<kAimForward>, 14) X(1, sbOpJump<kAimBack>, 14) X(2, sbOpJumpIf<kAimForward>, 15)              \
+  X(3, sbOpJumpIf<kAimBack>, 15) X(4, sbOpJumpIf<kAimForward>, 16) X(5, sbOpJumpIf<kAimBack>, 16)             \
+  X(6, sbOpCall<kAimForward>, 18) X(7, sbOpCall<kAimBack>, 18)
 
 SB_BODY s32 sbOpBinary([[maybe_unused]] SbThread *t, SbRegs &r, s32 opcode) {
   switch (operand(t, r)) {
@@ -171,13 +182,13 @@ SB_BODY s32 sbOpBinary([[maybe_unused]] SbThread *t, SbRegs &r, s32 opcode) {
 }
 
 SB_BODY s32 sbOpNopOperand([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  r.pc += 3;
+  r.ip += 3;
   return SB_GO;
 }
 
 SB_BODY s32 sbOpPushWord([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_PUSH(t, operand(t, r));
-  r.pc += 3;
+  r.ip += 3;
   return SB_GO;
 }
 
@@ -186,7 +197,7 @@ template <bool Local>
 SB_BODY s32 sbOpPushVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_SLOT(Local, operand(t, r), x);
   SB_PUSH(t, *x);
-  r.pc += 3;
+  r.ip += 3;
   return SB_GO;
 }
 
@@ -199,22 +210,37 @@ SB_BODY s32 sbOpStoreVar([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   SB_SLOT(Local, index, x);
   *x = value;
   if (op == SB_OP_STORE_GLOBAL_KEEP || op == SB_OP_STORE_LOCAL_KEEP) r.top += 1;  // the value's word
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
+// Where a jump or call with a constant target goes: anywhere (checked as it
+// runs), or, proved at link time, forward or back inside the code.
+enum SbAim { kAimAny, kAimForward, kAimBack };
+#define SB_GO_AIMED(Aim, target)                                                                \
+  do {                                                                                          \
+    if (Aim == kAimAny) {                                                                       \
+      SB_GO_TO(target);                                                                         \
+    } else {                                                                                    \
+      if (Aim == kAimBack && --turn_jumps_left < 0) return SB_STOP(t, r, "a turn that never yields"); \
+      r.ip = t->decoded + (target);                                                             \
+    }                                                                                           \
+  } while (0)
+
+template <SbAim Aim = kAimAny>
 SB_BODY s32 sbOpJump([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  SB_GO_TO(operand(t, r));
+  SB_GO_AIMED(Aim, operand(t, r));
   return SB_GO;
 }
 
+template <SbAim Aim = kAimAny>
 SB_BODY s32 sbOpJumpIf([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 v;
   SB_POP(t, v);
   if ((v == 0) == (op == SB_OP_JUMP_IF_ZERO))
-    SB_GO_TO(operand(t, r));
+    SB_GO_AIMED(Aim, operand(t, r));
   else
-    r.pc += 3;
+    r.ip += 3;
   return SB_GO;
 }
 
@@ -224,16 +250,17 @@ SB_BODY s32 sbOpEnterFrame([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_PUSH(t, 0);
   SB_SLOT(true, -1, next);
   *next = r.top;
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
+template <SbAim Aim = kAimAny>
 SB_BODY s32 sbOpCall([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_SLOT(true, -1, next);
   t->frameBase = *next;
   SB_SLOT(true, -3, ret);
-  *ret = r.pc + 2;
-  SB_GO_TO(operand(t, r));
+  *ret = pc_of(t, r) + 2;
+  SB_GO_AIMED(Aim, operand(t, r));
   return SB_GO;
 }
 
@@ -295,14 +322,14 @@ SB_BODY s32 sbOpCallNative([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   if (trace.on) trace_call(t, id, count, count > 0 ? r.stack[r.top - 3] : 0, v);
   r.top -= 2 * count + 1;
   SB_PUSH(t, v);
-  r.pc += 3;
+  r.ip += 3;
   return SB_GO;
 }
 
 SB_BODY s32 sbOpSpawn([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 entry;
   SB_POP(t, entry);
-  r.pc += 1;
+  r.ip += 1;
   if (entry < 0 || entry >= t->codeUnits) return SB_STOP(t, r, "spawn at a pc outside the code");
   return sbThreadStart(t->image, entry) ? SB_GO : SB_END;
 }
@@ -310,7 +337,7 @@ SB_BODY s32 sbOpSpawn([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 SB_BODY s32 sbOpKillThread([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 entry;
   SB_POP(t, entry);
-  r.pc += 1;
+  r.ip += 1;
   const SbThread *found = sbFindThread(t->image, entry);
   if (!found) return SB_END;
   sbThreadRelease(t->image, entry);
@@ -321,14 +348,14 @@ SB_BODY s32 sbOpDup([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   if (r.top <= 0) return SB_STOP(t, r, "dup on an empty stack");
   const s32 v = r.stack[r.top - 1];
   SB_PUSH(t, v);
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
 SB_BODY s32 sbOpDrop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   if (r.top <= 0) return SB_STOP(t, r, "drop on an empty stack");
   --r.top;
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -339,17 +366,17 @@ SB_BODY s32 sbOpLoadVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 &word = r.stack[r.top - 1];
   SB_SLOT(Local, word, x);
   word = *x;
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
 SB_BODY s32 sbOpEnd([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  r.pc += 1;
+  r.ip += 1;
   return SB_END;
 }
 
 SB_BODY s32 sbOpYield([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  r.pc += 1;
+  r.ip += 1;
   return SB_YIELD;
 }
 
@@ -360,7 +387,7 @@ SB_BODY s32 sbOpWaitFrames([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   }
   if (--t->waitCounter > 0) return SB_BLOCKED;
   t->stateFlags = 0;  // the rest of the turn sees a first run
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -379,7 +406,7 @@ SB_BODY s32 sbOpSend([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SbMessage m;
   memcpy(&m, g, sizeof m);
   sbThreadEnqueue(t->image, id, &m, t);
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -392,7 +419,7 @@ SB_BODY s32 sbOpReceive([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   const SbMessage *m = sbThreadDequeue(t->image, id);
   if (m) memcpy(g, m, sizeof *m);
   SB_PUSH(t, m ? 1 : 0);
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -403,7 +430,7 @@ SB_BODY s32 sbOpStepVar([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   SB_POP(t, index);
   SB_SLOT(Local, index, x);
   *x = (s32)((u32)*x + (op == SB_OP_INC_GLOBAL || op == SB_OP_INC_LOCAL ? 1u : ~0u));
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -417,31 +444,31 @@ constexpr auto sbOpStepGlobal = sbOpStepVar<false>;
 constexpr auto sbOpStepLocal = sbOpStepVar<true>;
 
 SB_BODY s32 sbOpSwitch([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  const s32 n = operand(t, r);
-  if (n < 0 || (s64)r.pc + 4 * (s64)n + 5 > t->codeUnits) return SB_STOP(t, r, "a switch table runs past the code");
+  const s32 n = operand(t, r), pc = pc_of(t, r);
+  if (n < 0 || (s64)pc + 4 * (s64)n + 5 > t->codeUnits) return SB_STOP(t, r, "a switch table runs past the code");
   s32 k;
   SB_POP(t, k);
-  const s32 table = r.pc + 5;
+  const s32 table = pc + 5;
   s32 lo = 0, hi = n;
   while (lo < hi) {
     const s32 mid = (lo + hi) / 2;
-    const s32 key = code32(r.code, table + 4 * mid);
+    const s32 key = code32(t->code, table + 4 * mid);
     if (key < k) {
       lo = mid + 1;
     } else if (key == k) {
-      SB_GO_TO(code32(r.code, table + 4 * mid + 2));
+      SB_GO_TO(code32(t->code, table + 4 * mid + 2));
       return SB_GO;
     } else {
       hi = mid;
     }
   }
-  SB_GO_TO(code32(r.code, r.pc + 3));
+  SB_GO_TO(code32(t->code, pc + 3));
   return SB_GO;
 }
 
 SB_BODY s32 sbPushConst([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   SB_PUSH(t, op <= SB_OP_CONST0_27 ? 0 : op - SB_OP_CONST1 + 1);
-  r.pc += 1;
+  r.ip += 1;
   return SB_GO;
 }
 
@@ -456,8 +483,8 @@ constexpr auto sbOpPushWord06 = sbOpPushWord;
 constexpr auto sbOpPushWord07 = sbOpPushWord;
 constexpr auto sbOpStoreGlobalKeep = sbOpStoreGlobal;
 constexpr auto sbOpStoreLocalKeep = sbOpStoreLocal;
-constexpr auto sbOpJumpIfZero = sbOpJumpIf;
-constexpr auto sbOpJumpIfNotZero = sbOpJumpIf;
+constexpr auto sbOpJumpIfZero = sbOpJumpIf<>;
+constexpr auto sbOpJumpIfNotZero = sbOpJumpIf<>;
 constexpr auto sbOpReturnValue = sbOpReturn;
 constexpr auto sbOpIncGlobal = sbOpStepGlobal;
 constexpr auto sbOpIncLocal = sbOpStepLocal;
@@ -480,8 +507,8 @@ constexpr auto sbPushConst6 = sbPushConst;
   X(4, sbOpPushWord04, 3, 0) X(5, sbOpNopOperand05, 3, 0) X(6, sbOpPushWord06, 3, 0)                            \
   X(7, sbOpPushWord07, 3, 0) X(8, sbOpPushGlobal, 3, 0) X(9, sbOpPushLocal, 3, 0)                               \
   X(10, sbOpStoreGlobal, 1, 0) X(11, sbOpStoreLocal, 1, 0) X(12, sbOpStoreGlobalKeep, 1, 0)                     \
-  X(13, sbOpStoreLocalKeep, 1, 0) X(14, sbOpJump, 3, 0) X(15, sbOpJumpIfZero, 3, 0)                             \
-  X(16, sbOpJumpIfNotZero, 3, 0) X(17, sbOpEnterFrame, 1, 0) X(18, sbOpCall, 3, 0) X(19, sbOpReturn, 1, 0)      \
+  X(13, sbOpStoreLocalKeep, 1, 0) X(14, sbOpJump<>, 3, 0) X(15, sbOpJumpIfZero, 3, 0)                             \
+  X(16, sbOpJumpIfNotZero, 3, 0) X(17, sbOpEnterFrame, 1, 0) X(18, sbOpCall<>, 3, 0) X(19, sbOpReturn, 1, 0)      \
   X(20, sbOpReturnValue, 1, 0) X(21, sbOpCallNative, 3, 1) X(22, sbOpSpawn, 1, 0) X(23, sbOpKillThread, 1, 0)   \
   X(24, sbOpDup, 1, 0) X(25, sbOpDrop, 1, 0) X(26, sbOpLoadGlobal, 1, 0) X(27, sbOpLoadLocal, 1, 0)             \
   X(28, sbOpEnd, 1, 0) X(29, sbOpYield, 1, 0) X(30, sbOpWaitFrames, 1, 0) X(31, sbOpSend, 1, 0)                 \
@@ -501,13 +528,13 @@ s32 sb_handler(SbThread *t, s32 op) {
 
 // What follows an instruction: blocked, it runs again; any other result
 // leaves the flags word 0 and an end sends the thread to its entry.
-SB_BODY void settle(SbThread *t, SbRegs &r, s32 res, s32 pc) {
+SB_BODY void settle(SbThread *t, SbRegs &r, s32 res, const SbDecoded *ip) {
   if (res == SB_BLOCKED) {
     t->stateFlags = 1;
-    r.pc = pc;
+    r.ip = ip;
   } else {
     t->stateFlags = 0;
-    if (res == SB_END) r.pc = t->entryPc;
+    if (res == SB_END) r.ip = t->decoded + t->entryPc;
   }
 }
 
@@ -527,44 +554,62 @@ s32 sbOpLength(s32 opcode, s32 operand) {
 
 s32 sbStep(SbThread *thread) {
   if (!thread->image) return SB_STOPPED;
+  if ((u32)thread->pc >= (u32)thread->codeUnits) {
+    sbFatal(thread, "pc outside the code");
+    return SB_STOPPED;
+  }
   SbRegs r = regs_of(thread);
-  if ((u32)r.pc >= (u32)thread->codeUnits) return SB_STOP(thread, r, "pc outside the code");
-  const u16 op = code16(r.code, r.pc);
+  const u16 op = code16(thread->code, thread->pc);
   if (op >= SB_OPCODES) return SB_STOP(thread, r, "an opcode above 45");
-  if (r.pc + sbOpLengths[op] > thread->codeUnits) return SB_STOP(thread, r, "an instruction runs past the code");
-  const s32 pc0 = r.pc;
+  if (thread->pc + sbOpLengths[op] > thread->codeUnits)
+    return SB_STOP(thread, r, "an instruction runs past the code");
+  const SbDecoded *const ip0 = r.ip;
   turn_jumps_left = turn_jumps_limit;  // one instruction is never an endless turn
   const s32 res = sbOpHandlers[op](thread, op);
   if (res == SB_STOPPED) return res;
   r = regs_of(thread);
-  settle(thread, r, res, pc0);
+  settle(thread, r, res, ip0);
   put_regs(thread, r);
   return res;
 }
 
+}  // extern "C"
+
+namespace {
+
 // A turn: the thread's registers in locals, one indirect jump an
-// instruction through the table of the opcodes' bodies, each body with a
-// jump of its own (not merged into one shared tail), so that each predicts
-// the instruction that follows it. The flags word is 0 after every
-// instruction that does not block: only a wait or a native call blocks
-// (the flags at 1 on its next run) and only a native changes the flags
-// during its instruction, so those two bodies clear it.
-__attribute__((optimize("no-crossjumping", "no-gcse", "omit-frame-pointer"))) s32 sbRun(SbThread *thread) {
-  SbThread *const t = thread;
-  if (!t->image) return SB_STOPPED;
-  SbRegs r = regs_of(t);
-  const s32 limit = t->codeUnits;
-  s32 res;
+// instruction to the body address its decoded form holds (direct
+// threading), each body with a jump of its own (not merged into one shared
+// tail), so that each predicts the instruction that follows it. Nothing is
+// checked at the jump: every decoded instruction's length was checked at
+// link time (a longer one decodes to the fault body), the unit past the
+// code decodes to the fault of a pc outside it, and every jump checks its
+// target. The flags word is 0 after every instruction that does not block:
+// only a wait or a native call blocks (the flags at 1 on its next run) and
+// only a native changes the flags during its instruction, so those two
+// bodies clear it. Called with no thread it hands out its body addresses
+// (the decoded forms are made of them) and runs nothing.
+__attribute__((noinline, noclone, optimize("no-crossjumping", "no-gcse"))) s32 turn(
+    SbThread *thread, const void *const **bodies) {
 #define SB_LABEL_ROW(n, fn, len, raises) &&op_##n,
 #define SB_BINARY_LABEL(n) &&binary_##n,
-  static void *const kBodies[SB_BODIES] = {SB_OPCODE_TABLE(SB_LABEL_ROW) SB_BINARY_TABLE(SB_BINARY_LABEL) &&bad_opcode,
-                                           &&too_long};
-  const SbDecoded *const decoded = t->decoded;
-#define SB_DISPATCH()                                                           \
-  do {                                                                          \
-    if ((u32)r.pc >= (u32)limit) return SB_STOP(t, r, "pc outside the code");   \
-    goto *kBodies[decoded[r.pc].body];                                          \
-  } while (0)
+#define SB_AIMED_LABEL(n, fn, op) &&aimed_##n,
+  static const void *const kBodies[SB_BODIES] = {SB_OPCODE_TABLE(SB_LABEL_ROW) SB_BINARY_TABLE(SB_BINARY_LABEL)
+                                                     && bad_opcode,
+                                                 &&too_long, &&past_code, SB_AIMED_TABLE(SB_AIMED_LABEL)};
+  if (!thread) {
+    *bodies = kBodies;
+    return SB_STOPPED;
+  }
+  SbThread *const t = thread;
+  if (!t->image) return SB_STOPPED;
+  if ((u32)t->pc >= (u32)t->codeUnits) {
+    sbFatal(t, "pc outside the code");
+    return SB_STOPPED;
+  }
+  SbRegs r = regs_of(t);
+  s32 res;
+#define SB_DISPATCH() goto *r.ip->body
 #define SB_BODY_ROW(n, fn, len, raises)                  \
   op_##n : res = fn(t, r, n);                            \
   if (res != SB_GO) goto done;                           \
@@ -586,21 +631,36 @@ deliver:
   if ((n == SB_DIV || n == SB_MOD) && t->pendingKey) goto deliver; \
   SB_DISPATCH();
   SB_BINARY_TABLE(SB_BINARY_ROW)
+#define SB_AIMED_ROW(n, fn, op)    \
+  aimed_##n : res = fn(t, r, op); \
+  if (res != SB_GO) goto done;    \
+  SB_DISPATCH();
+  SB_AIMED_TABLE(SB_AIMED_ROW)
 bad_opcode:
   return SB_STOP(t, r, "an opcode above 45");
 too_long:
   return SB_STOP(t, r, "an instruction runs past the code");
+past_code:
+  return SB_STOP(t, r, "pc outside the code");
 done:
   if (res == SB_STOPPED) return res;
-  settle(t, r, res, r.pc);  // a body that blocks leaves pc on itself
+  settle(t, r, res, r.ip);  // a body that blocks leaves pc on itself
   put_regs(t, r);
   return res;
 #undef SB_BODY_ROW
 #undef SB_BINARY_ROW
+#undef SB_AIMED_ROW
+#undef SB_AIMED_LABEL
 #undef SB_DISPATCH
 #undef SB_LABEL_ROW
 #undef SB_BINARY_LABEL
 }
+
+}  // namespace
+
+extern "C" {
+
+s32 sbRun(SbThread *thread) { return thread ? turn(thread, nullptr) : SB_STOPPED; }
 
 s32 sbRunAll(void) {
   s32 r = 0;
@@ -677,6 +737,12 @@ void sbFatal(SbThread *thread, const char *cause) {
 void sbFatalReport(SbThread *) {}
 
 }  // extern "C"
+
+const void *sb_body_address(u16 body) {
+  static const void *const *bodies = nullptr;
+  if (!bodies) turn(nullptr, &bodies);
+  return bodies[body < SB_BODIES ? body : SB_BODY_BAD_OPCODE];
+}
 
 void sb_trace_reset_for_tests(void) { trace = SbTraceState(); }
 

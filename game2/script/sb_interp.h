@@ -64,6 +64,9 @@ void sbFatal(SbThread *thread, const char *cause);
 void sbFatalReport(SbThread *thread);
 }
 
+// The turn's address of body `body` (SB_BODY_* in sb_image.h), for the
+// decoded forms.
+const void *sb_body_address(u16 body);
 // The trace setting is read again at the next native call (tests).
 void sb_trace_reset_for_tests(void);
 // Backward jumps a turn may take before its thread ends (0: the default,

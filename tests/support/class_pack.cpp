@@ -105,7 +105,7 @@ std::string pdb_pack(const std::vector<PackFile> &files) {
   return out;
 }
 
-std::string java_fixture_dir(const std::string &which) { return std::string(ZORV_TEST_BIN_DIR) + "/java/" + which; }
+std::string java_fixture_dir(const std::string &which) { return ZORV_TEST_BIN_DIR "/java/" + which; }
 
 LoadedPack::LoadedPack(const std::string &bytes) : words_((bytes.size() + 3) / 4 + 1, 0), size_((u32)bytes.size()) {
   memcpy(words_.data(), bytes.data(), bytes.size());

@@ -12,7 +12,7 @@
 namespace zt {
 
 std::string fixtures_dir() {
-  const std::string dir = std::string(ZORV_TEST_BIN_DIR) + "/fixtures";
+  const std::string dir = ZORV_TEST_BIN_DIR "/fixtures";
   mkdir(dir.c_str(), 0755);
   return dir;
 }

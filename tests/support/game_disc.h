@@ -41,28 +41,6 @@ std::string game_disc_image(const GameDisc &disc);
 // second with the layer-1 archives and files.
 DualLayerImage game_disc_dual_image(const GameDisc &disc);
 
-// Disc 1 or 2 of the second game: its boot file ("SLUS_972.05", "SLUS_972.06")
-// as a patterned stand-in, its two overlays, the IOP image and the eight
-// modules its start-up loads (KORGIVAG.IRX a patterned stand-in too), and
-// two archives with coded names (game2_archives).
-GameDisc game2_disc(int disc);
-// The second game's archives of disc 1 or 2 (patterned files, different on
-// each disc): "ZORVANEL.00" with nested folders and an ARX-packed entry
-// (its directory entry carries the extension), "ZORVANEL.10" whose folders
-// change to a sibling and to a sibling of an ancestor, with numbered names
-// coded against the one before.
-// "MOVIE/FLAT.IPU" in "ZORVANEL.00" (game2_flat_movie): a texture movie of
-// flat macroblocks, each frame its own shades. PXY_BOX_PATH and
-// TXY_BOX_PATH (support/pxy_model.h): the box model and its texture.
-std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc);
-constexpr int GAME2_MOVIE_W = 64, GAME2_MOVIE_H = 32, GAME2_MOVIE_FRAMES = 3;
-std::string game2_flat_movie(int disc);
-// Macroblock (column, row) of a frame of that movie.
-IpuColour game2_movie_colour(int disc, int frame, int column, int row);
-// Disc 1 or 2 on two layers, "ZORVANEL.20" ("LAYER1/TWENTY.BIN") on the
-// second (game_disc_dual_image).
-GameDisc game2_dual_disc(int disc);
-
 // A file of a disc by the name the second program gives it (folders joined
 // by '\', an archive's entries by their paths inside it) and its first
 // sector.
@@ -83,3 +61,6 @@ constexpr size_t GAME1_BOOT_FILE_BYTES = 0x2DC400;
 std::string game1_boot_stand_in();
 
 }  // namespace zt
+
+// The second game's discs, which most of their users reach through here.
+#include "support/game2_disc.h"

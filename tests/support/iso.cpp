@@ -45,7 +45,7 @@ uint64_t key_of(uint64_t h, const std::vector<IsoFile> &files) {
 }
 
 std::string fixture_dir() {
-  std::string d = std::string(ZORV_TEST_BIN_DIR) + "/fixtures";
+  std::string d = ZORV_TEST_BIN_DIR "/fixtures";
   mkdir(d.c_str(), 0755);
   return d;
 }

@@ -207,12 +207,12 @@ const std::vector<std::pair<std::string, u32>> SUM_BUFFERS = {
 }  // namespace
 
 const KorgModule &korg_sum_module(void) {
-  static const KorgModule m = korg_module(std::string(SUM_START) + SUM_BODY, SUM_BUFFERS);
+  static const KorgModule m = korg_module(std::string(SUM_START).append(SUM_BODY), SUM_BUFFERS);
   return m;
 }
 
 const KorgModule &korg_voice_module(void) {
-  static const KorgModule m = korg_module(std::string(SUM_START) + VOICE_ON + SUM_BODY, SUM_BUFFERS);
+  static const KorgModule m = korg_module(std::string(SUM_START).append(VOICE_ON).append(SUM_BODY), SUM_BUFFERS);
   return m;
 }
 

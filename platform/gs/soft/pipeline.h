@@ -72,7 +72,7 @@ inline bool soft_sprite_box(const GsDrawState &d, const GsVertex *p, const GsVer
   return soft_scissor(d, x0, x1, y0, y1);
 }
 
-inline s32 soft_tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
+SOFT_INLINE s32 soft_tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
   switch (mode) {
     case 0: return c & (s32)(size - 1);
     case 1: return c < 0 ? 0 : c > (s32)size - 1 ? (s32)size - 1 : c;
@@ -82,7 +82,7 @@ inline s32 soft_tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
 }
 
 // One axis of a texel coordinate in texel units: indexes and fraction.
-inline void soft_tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rmax, s32 *i0, s32 *i1, s32 *frac) {
+SOFT_INLINE void soft_tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rmax, s32 *i0, s32 *i1, s32 *frac) {
   u = soft_coord_limit(u);
   if (!mmag) {
     s32 i = soft_tex_wrap(soft_floor(u), mode, size, rmin, rmax);
@@ -97,12 +97,12 @@ inline void soft_tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rma
   *i1 = soft_tex_wrap(i + 1, mode, size, rmin, rmax);
 }
 
-inline void soft_tex_pos_uv(const Pipe &P, f32 u, f32 v, TexPos *t) {
+SOFT_INLINE void soft_tex_pos_uv(const Pipe &P, f32 u, f32 v, TexPos *t) {
   soft_tex_axis(u, P.mmag, P.wms, P.tw, P.minu, P.maxu, &t->c0, &t->c1, &t->fu);
   soft_tex_axis(v, P.mmag, P.wmt, P.th, P.minv, P.maxv, &t->r0, &t->r1, &t->fv);
 }
 // STQ coordinates: divided per pixel.
-inline void soft_tex_pos_stq(const Pipe &P, f32 s, f32 t, f32 q, TexPos *tp) {
+SOFT_INLINE void soft_tex_pos_stq(const Pipe &P, f32 s, f32 t, f32 q, TexPos *tp) {
   if (q == 0.0f) q = 1e-30f;
   soft_tex_pos_uv(P, (s / q) * P.twf, (t / q) * P.thf, tp);
 }

@@ -1,5 +1,7 @@
 #include "platform/gs/soft/span.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -18,10 +20,12 @@ using namespace soft_span;
 namespace {
 
 std::atomic<bool> general{false};
+std::atomic<bool> no_lanes{false};
 
 }  // namespace
 
 void soft_span_general_for_tests(bool on) { general.store(on); }
+void soft_span_lanes_for_tests(bool on) { no_lanes.store(!on); }
 
 SpanChoice soft_span_choose(const Pipe &P, bool varying) {
   const int co = varying ? CO_VARY : CO_FLAT;
@@ -72,8 +76,108 @@ SpanChoice soft_span_choose(const Pipe &P, bool varying) {
 
 namespace {
 
+// The texel formats kept in 32-bit words (W) or halfwords (H) of the
+// 32- or 16-bit layouts: their addresses split into a row's part and a
+// column's, the sum gs_word_addr and gs_half_addr make.
+constexpr bool tk_words(int tk) { return tk == TK_32 || tk == TK_24 || tk == TK_8H || tk == TK_4HL || tk == TK_4HH; }
+
+template <int TK>
+struct TexRow {
+  static constexpr bool HALF = TK == TK_16;
+  u32 base = 0;
+  const u8 *blk = nullptr;  // the row's line of the block table
+  SOFT_INLINE void at(const Pipe &P, const u8 *table, u32 y) {
+    if constexpr (HALF) {
+      base = (P.tbp0 + (y >> 6) * P.tpw * 32) * 128 + ((y & 7) >> 1) * 32 + (y & 1) * 4;
+      blk = table + ((y >> 3) & 7) * 4;
+    } else {
+      base = (P.tbp0 + (y >> 5) * P.tpw * 32) * 64 + ((y & 7) >> 1) * 16 + (y & 1) * 2;
+      blk = table + ((y >> 3) & 3) * 8;
+    }
+  }
+  SOFT_INLINE u32 addr(u32 x) const {
+    if constexpr (HALF)
+      return (base + (x >> 6) * 4096 + gs_mem_tables::K16[x & 15] + blk[(x >> 4) & 3] * 128u) & 0x1FFFFF;
+    else
+      return (base + (x >> 6) * 2048 + gs_mem_tables::K32[x & 7] + blk[(x >> 3) & 7] * 64u) & 0xFFFFF;
+  }
+};
+
+// The texel of a word or halfword format at element address a.
+template <int TK>
+SOFT_INLINE u32 texel_at(const Pipe &P, const u8 *mem, u32 a) {
+  const u32 w = TK == TK_16 ? (u32)((const u16 *)mem)[a] : ((const u32 *)mem)[a];
+  if constexpr (TK == TK_32) {
+    return w;
+  } else if constexpr (TK == TK_24) {
+    const u32 rgb = w & 0xFFFFFF;
+    return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+  } else if constexpr (TK == TK_16) {
+    return soft_tex_expand16(P, w);
+  } else if constexpr (TK == TK_8H) {
+    return soft_tex_pal(P, w >> 24);
+  } else if constexpr (TK == TK_4HL) {
+    return soft_tex_pal(P, (P.csa16 + ((w >> 24) & 0xF)) & 511);
+  } else {
+    return soft_tex_pal(P, (P.csa16 + (w >> 28)) & 511);
+  }
+}
+
+// soft_tex_filter in four float lanes, one a channel: every product and
+// partial sum is an integer below 2^24 (255 times weights that add up to
+// 65536), which floats hold exactly, so the sum and its truncation by 2^16
+// are the integer filter's.
+SOFT_INLINE u32 filter_lanes(u32 t00, u32 t10, u32 t01, u32 t11, s32 fu, s32 fv) {
+  const __m128i zero = _mm_setzero_si128();
+  auto channels = [&](u32 t) SOFT_INLINE_LAMBDA {
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((s32)t), zero), zero));
+  };
+  const __m128 w = _mm_mul_ps(_mm_setr_ps((f32)(256 - fu), (f32)fu, (f32)(256 - fu), (f32)fu),
+                              _mm_setr_ps((f32)(256 - fv), (f32)(256 - fv), (f32)fv, (f32)fv));
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(channels(t00), _mm_shuffle_ps(w, w, 0x00)),
+                                           _mm_mul_ps(channels(t10), _mm_shuffle_ps(w, w, 0x55))),
+                                _mm_add_ps(_mm_mul_ps(channels(t01), _mm_shuffle_ps(w, w, 0xAA)),
+                                           _mm_mul_ps(channels(t11), _mm_shuffle_ps(w, w, 0xFF))));
+  const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 65536.0f)));
+  return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(c, zero), zero));
+}
+
 template <int TK, int MMAG>
-void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
+void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32, s32) {
+  if constexpr (tk_words(TK) || TK == TK_16) {
+    // Each row's part of the address once while the run stays on it (a
+    // sprite's run always does).
+    const u8 *table = TK == TK_32 || TK == TK_24 || TK == TK_16 ? P.tblk : gs_blk32;
+    const u8 *mem = gs_mem;
+    TexRow<TK> row0, row1;
+    s32 at0 = -1, at1 = -1;
+    for (s32 i = 0; i < n; ++i) {
+      const TexPos &t = tp[i];
+      if (t.r0 != at0) {
+        at0 = t.r0;
+        row0.at(P, table, (u32)at0);
+      }
+      if (MMAG != 0 && t.r1 != at1) {
+        at1 = t.r1;
+        row1.at(P, table, (u32)at1);
+      }
+      if ((i & 7) == 0 && i + 16 < n) {
+        // As for the frame: the texels of a run two groups on.
+        const TexPos &ahead = tp[i + 16];
+        const u32 elem = TK == TK_16 ? 2 : 4;
+        if (ahead.r0 == at0) _mm_prefetch((const char *)mem + row0.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+        if (MMAG != 0 && ahead.r1 == at1) _mm_prefetch((const char *)mem + row1.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+      }
+      const u32 t00 = texel_at<TK>(P, mem, row0.addr((u32)t.c0));
+      if constexpr (MMAG == 0) {
+        out[i] = t00;
+      } else {
+        out[i] = filter_lanes(t00, texel_at<TK>(P, mem, row0.addr((u32)t.c1)), texel_at<TK>(P, mem, row1.addr((u32)t.c0)),
+                              texel_at<TK>(P, mem, row1.addr((u32)t.c1)), t.fu, t.fv);
+      }
+    }
+    return;
+  }
   u8 *mem = gs_mem;
   for (s32 i = 0; i < n; ++i) {
     const TexPos &t = tp[i];
@@ -83,6 +187,39 @@ void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
     else
       out[i] = soft_tex_filter(t00, soft_texel<TK>(P, mem, t.c1, t.r0), soft_texel<TK>(P, mem, t.c0, t.r1),
                                soft_texel<TK>(P, mem, t.c1, t.r1), t.fu, t.fv);
+  }
+}
+
+// A self-feedback sprite's run (a 32- or 24-bit frame read as its own
+// texture while drawn in bands): a texel the pixel at column x0 + i of row
+// y sees as not drawn yet in stream order comes from the snapshot.
+template <int TK, int MMAG>
+void tex_run_fbk(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y) {
+  const s32 fx0 = soft_fbk_x0, fx1 = soft_fbk_x1, fy0 = soft_fbk_y0, fy1 = soft_fbk_y1;
+  TexRow<TK> row0, row1;
+  s32 at0 = -1, at1 = -1;
+  auto texel = [&](const TexRow<TK> &row, s32 c, s32 r, s32 x) SOFT_INLINE_LAMBDA {
+    const bool ahead = c >= fx0 && c <= fx1 && r >= fy0 && r <= fy1 && (r > y || (r == y && c >= x));
+    return texel_at<TK>(P, ahead ? gs_snap : gs_mem, row.addr((u32)c));
+  };
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const s32 x = x0 + i;
+    if (t.r0 != at0) {
+      at0 = t.r0;
+      row0.at(P, P.tblk, (u32)at0);
+    }
+    const u32 t00 = texel(row0, t.c0, t.r0, x);
+    if constexpr (MMAG == 0) {
+      out[i] = t00;
+    } else {
+      if (t.r1 != at1) {
+        at1 = t.r1;
+        row1.at(P, P.tblk, (u32)at1);
+      }
+      out[i] = filter_lanes(t00, texel(row0, t.c1, t.r0, x), texel(row1, t.c0, t.r1, x), texel(row1, t.c1, t.r1, x),
+                            t.fu, t.fv);
+    }
   }
 }
 
@@ -112,24 +249,63 @@ u32 tex_reach(u32 mode, u32 size, u32 rmin, u32 rmax) {
   }
 }
 
+// Whether a texture in format tpsm addresses its texels as a frame of format
+// fpsm lays out its pixels: then texel (c, r) is pixel (c, r) of the same
+// buffer.
+bool same_layout(u32 tpsm, u32 fpsm) {
+  const bool t32 = tpsm == PSMCT32 || tpsm == PSMCT24, f32 = fpsm == PSMCT32 || fpsm == PSMCT24;
+  return (t32 && f32) || (tpsm == fpsm && (tpsm == PSMCT16 || tpsm == PSMCT16S));
+}
+
 }  // namespace
 
-SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {
-  if (!P.tme || P.fbk || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0)
-    return nullptr;
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1, bool *check_rows) {
+  *check_rows = false;
+  if (!P.tme || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0) return nullptr;
   const int tk = soft_texel_kind(P.tpsm);
+  if (P.fbk) {
+    // Drawn in bands, the frame its own texture: as any frame read as its
+    // texture, with the snapshot for what is not drawn yet. Column groups
+    // are left to each pixel's own fetch.
+    const u32 width = P.fpw * gs_page_width(P.fpsm);
+    if (soft_own_mode != 0 || (tk != TK_32 && tk != TK_24) || P.tbp0 != P.fbp || P.tpw != P.fpw ||
+        !same_layout(P.tpsm, P.fpsm) || (u32)x1 >= width || tex_reach(P.wms, P.tw, P.minu, P.maxu) >= width || P.zwrite)
+      return nullptr;
+    *check_rows = true;
+    return tk == TK_32 ? (P.mmag ? &tex_run_fbk<TK_32, 1> : &tex_run_fbk<TK_32, 0>)
+                       : (P.mmag ? &tex_run_fbk<TK_24, 1> : &tex_run_fbk<TK_24, 0>);
+  }
+  const u32 reach_u = tex_reach(P.wms, P.tw, P.minu, P.maxu), reach_v = tex_reach(P.wmt, P.th, P.minv, P.maxv);
   u32 tf, tl, f, l;
-  if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, tex_reach(P.wms, P.tw, P.minu, P.maxu),
-                                  tex_reach(P.wmt, P.th, P.minv, P.maxv), &tf, &tl))
-    return nullptr;
-  // A texel the primitive draws over must be read after the pixels before
-  // it in the run are drawn.
-  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l))
-    return nullptr;
+  if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, reach_u, reach_v, &tf, &tl)) return nullptr;
   if (P.zwrite &&
       (!box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l)))
     return nullptr;
+  // A texel the primitive draws over must be read after the pixels before
+  // it in the run are drawn.
+  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l)) return nullptr;
+  if (f <= tl && tf <= l) {
+    // The frame read as its own texture (a smear, a blur): each run is
+    // checked for a texel of its own row that a pixel before it draws.
+    const u32 width = P.fpw * gs_page_width(P.fpsm);
+    if (P.tbp0 != P.fbp || P.tpw != P.fpw || !same_layout(P.tpsm, P.fpsm) || (u32)x1 >= width || reach_u >= width)
+      return nullptr;
+    *check_rows = true;
+  }
   return tex_run_table[tk][P.mmag ? 1 : 0];
+}
+
+bool soft_tex_run_reads_ahead(const TexPos *tp, s32 n, s32 x0, s32 y, bool filter) {
+  // Texel (c, y) is drawn by the pixel at column c, before pixel i when
+  // x0 <= c < x0 + i.
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const u32 limit = (u32)i;
+    const bool row0 = t.r0 == y, row1 = filter && t.r1 == y;
+    if (!row0 && !row1) continue;
+    if ((u32)(t.c0 - x0) < limit || (filter && (u32)(t.c1 - x0) < limit)) return false;
+  }
+  return true;
 }
 
 void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1, s32 y0, s32 y1, SpanIn *in) {
@@ -140,8 +316,20 @@ void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1,
   in->vf = rows.f;
   in->vz = rows.z;
   in->vt = tme ? rows.tex : nullptr;
-  in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1) : nullptr;
+  in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1, &in->tex_check_rows) : nullptr;
   in->texels = rows.texel;
+  in->lanes = soft_span_lanes(P, x0, x1, y0, y1);
+}
+
+bool soft_span_lanes(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (general.load(std::memory_order_relaxed) || no_lanes.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 ||
+      x1 < x0 || y1 < y0)
+    return false;
+  u32 f, l, zf, zl;
+  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l)) return false;
+  const bool zfmt = P.zpsm == PSMZ32 || P.zpsm == PSMZ24 || P.zpsm == PSMZ16 || P.zpsm == PSMZ16S;
+  return !(P.zte && zfmt) ||
+         (box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &zf, &zl) && (zl < f || l < zf));
 }
 
 namespace {

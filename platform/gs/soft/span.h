@@ -9,8 +9,9 @@
 enum : int { CO_FLAT, CO_VARY };
 
 // A run's texels fetched ahead, n of them from the run's texel positions
-// into out: the format and the filter decided once per primitive.
-using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n);
+// into out (the run from column x0 of row y): the format and the filter
+// decided once per primitive.
+using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y);
 
 // A run's attributes: flat (the constants) or varying (arrays indexed by the
 // pixel's column less the run's first).
@@ -24,7 +25,11 @@ struct SpanIn {
   // With texture: fetches the run's texels into `texels` before any pixel
   // is drawn (null: each pixel samples its own as it is drawn).
   SoftTexRunFn tex_run;
+  bool tex_check_rows;  // the texture is the frame: see soft_tex_run_choose
   u32 *texels;
+  // Runs may go four pixels at a time: the frame and the Z buffer lie in
+  // pages of their own (soft_span_lanes).
+  bool lanes;
 };
 
 using SoftSpanFn = void (*)(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1);
@@ -60,9 +65,19 @@ inline SoftSpanFn soft_span_for(const Pipe &P, bool varying) { return soft_span_
 
 // The texel run for a textured primitive drawn over the box x0-x1, y0-y1
 // (scissored): null where a pixel's texels must be read as it is drawn, the
-// texture lying in pages the primitive writes (its frame, or its Z), or
-// reading from the self-feedback snapshot.
-SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1);
+// texture lying in pages the primitive writes (its Z, or its frame in
+// another layout), or a self-feedback sprite drawn by column groups.
+// `check_rows`: the texture is the frame itself; a run's texels may be
+// fetched ahead only where soft_tex_run_reads_ahead says so.
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1, bool *check_rows);
+// Whether none of the n texel positions of the run from column x0 of row y
+// reads a pixel an earlier pixel of the run draws (texture and frame the
+// same buffer; `filter`: bilinear, four texels a pixel).
+bool soft_tex_run_reads_ahead(const TexPos *tp, s32 n, s32 x0, s32 y, bool filter);
+
+// Whether runs over the box x0-x1, y0-y1 may go four pixels at a time
+// (SpanIn::lanes): the frame and the Z buffer lie in pages of their own.
+bool soft_span_lanes(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1);
 
 // Points a run's varying attributes at the thread's rows and, with texture
 // (`tme`), its texel positions too, with the texel run for the box.
@@ -77,3 +92,5 @@ void soft_fill_box(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0,
 // For tests: every span function decides each stage from the Pipe, pixel by
 // pixel, as lines and points do.
 void soft_span_general_for_tests(bool on);
+// For benchmarks: varying runs one pixel at a time (off) or four (on).
+void soft_span_lanes_for_tests(bool on);

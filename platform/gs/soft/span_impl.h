@@ -33,6 +33,26 @@ inline u32 half_group(const u8 *blk, u32 bp, u32 pw, u32 x, u32 y) {
   return block * 128 + ((y & 7) >> 1) * 32 + (y & 1) * 4;
 }
 
+// Walks a run's 8-pixel groups (only the thread's own when the run is
+// column-interleaved): fn(first, last, fbase, zbase) with the group's frame
+// and depth addresses before the columns' offsets (0 for a frame kind not
+// known here, or without depth, Z).
+template <int FK, int ZK, bool Z, class Fn>
+SOFT_INLINE void each_group(const Pipe &P, const SpanIn &in, u32 uy, s32 x0, s32 x1, Fn &&fn) {
+  for (s32 gx = x0; gx <= x1;) {
+    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
+    if (!in.col_groups || ((gx >> 3) % soft_band_count) == soft_band_id) {
+      u32 fbase = 0, zbase = 0;
+      if constexpr (FK == FK_32) fbase = word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
+      if constexpr (FK == FK_16) fbase = half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
+      if constexpr (Z)
+        zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+      fn(gx, gend, fbase, zbase);
+    }
+    gx = gend + 1;
+  }
+}
+
 // A flat run that writes the frame: the colour, fog and the source's part
 // of the blend are worked out once; per pixel only what reads the frame or
 // the Z buffer is left (the depth compare, the destination alpha test, the
@@ -97,38 +117,56 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     if (!colclamp) o = _mm_and_si128(o, low8);
     return o;
   };
-  auto blend4 = [&](u32 *p, u32 *q) SOFT_INLINE_LAMBDA {
+  // Unblended: the colour is the same for every pixel.
+  const __m128i plain = _mm_set1_epi32((s32)pack(R, G, B, 0));
+  const __m128i Zv = _mm_set1_epi32((s32)in.Z), sign = _mm_set1_epi32((s32)0x80000000u);
+  const bool greater = P.ztst != 2;
+  // Four pixels: frame words at p and q (two each), their depths at zp and
+  // zq. The frame and the Z buffer lie apart, so four at once is as one by
+  // one.
+  auto group4 = [&](u32 *p, u32 *q, u32 *zp, u32 *zq) SOFT_INLINE_LAMBDA {
     const __m128i D = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)p), _mm_loadl_epi64((const __m128i *)q));
-    const __m128i o = _mm_packus_epi16(blend_half(_mm_unpacklo_epi8(D, zero)), blend_half(_mm_unpackhi_epi8(D, zero)));
-    __m128i W = _mm_or_si128(_mm_and_si128(o, rgb), fa_keep ? _mm_and_si128(D, top) : alpha);
+    __m128i W;
+    if (blend) {
+      const __m128i o = _mm_packus_epi16(blend_half(_mm_unpacklo_epi8(D, zero)), blend_half(_mm_unpackhi_epi8(D, zero)));
+      W = _mm_or_si128(_mm_and_si128(o, rgb), fa_keep ? _mm_and_si128(D, top) : alpha);
+    } else {
+      W = fa_keep ? _mm_or_si128(_mm_and_si128(plain, rgb), _mm_and_si128(D, top)) : plain;
+    }
     W = _mm_or_si128(_mm_andnot_si128(mask, W), _mm_and_si128(D, mask));
+    __m128i pass = _mm_set1_epi32(-1), Zd = zero;
+    if constexpr (ZT == ZT_TEST || ZW == 1)
+      Zd = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)zp), _mm_loadl_epi64((const __m128i *)zq));
+    if constexpr (ZT == ZT_TEST) {
+      const __m128i zd = ZK == ZK_24 ? _mm_and_si128(Zd, _mm_set1_epi32(0xFFFFFF)) : Zd;
+      // Unsigned compares: GEQUAL passes unless Z < zd, GREATER when zd < Z.
+      const __m128i zs = _mm_xor_si128(Zv, sign), ds = _mm_xor_si128(zd, sign);
+      pass = greater ? _mm_cmplt_epi32(ds, zs) : _mm_xor_si128(_mm_cmplt_epi32(zs, ds), pass);
+    }
     if (date) {
       // Pixels whose stored alpha bit is not DATM's keep what they hold.
-      const __m128i pass = _mm_cmpeq_epi32(_mm_srai_epi32(D, 31), want_top);
-      W = _mm_or_si128(_mm_and_si128(pass, W), _mm_andnot_si128(pass, D));
+      pass = _mm_and_si128(pass, _mm_cmpeq_epi32(_mm_srai_epi32(D, 31), want_top));
     }
+    W = _mm_or_si128(_mm_and_si128(pass, W), _mm_andnot_si128(pass, D));
     _mm_storel_epi64((__m128i *)p, W);
     _mm_storel_epi64((__m128i *)q, _mm_unpackhi_epi64(W, W));
-  };
-  for (s32 gx = x0; gx <= x1;) {
-    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
-    if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
-      gx = gend + 1;
-      continue;
+    if constexpr (ZW == 1) {
+      const __m128i Zn = ZK == ZK_24 ? _mm_or_si128(_mm_and_si128(Zd, top), Zv) : Zv;
+      const __m128i Zo = _mm_or_si128(_mm_and_si128(pass, Zn), _mm_andnot_si128(pass, Zd));
+      _mm_storel_epi64((__m128i *)zp, Zo);
+      _mm_storel_epi64((__m128i *)zq, _mm_unpackhi_epi64(Zo, Zo));
     }
-    const u32 fbase = FK == FK_32 ? word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy) : half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    u32 zbase = 0;
-    if constexpr (ZT == ZT_ALWAYS || ZT == ZT_TEST)
-      zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
-    if constexpr (FK == FK_32 && ZT != ZT_TEST && ZW == 0) {
-      // A whole group of a 32-bit frame lies in four word pairs of one block:
-      // four pixels at a time.
-      if (sse_blend && gend - gx == 7 && fbase + 13 <= 0xFFFFF) {
-        u32 *w = gs_words(gs_mem) + fbase;
-        blend4(w, w + 4);
-        blend4(w + 8, w + 12);
-        gx = gend + 1;
-        continue;
+  };
+  each_group<FK, ZK, ZT == ZT_ALWAYS || ZT == ZT_TEST>(P, in, uy, x0, x1, [&](s32 gx, s32 gend, [[maybe_unused]] u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
+    if constexpr (FK == FK_32 && (ZT == ZT_OFF || ZK != ZK_16)) {
+      // A whole group of a 32-bit frame lies in four word pairs of one block,
+      // as its depths in a 32-bit Z buffer: four pixels at a time.
+      if ((sse_blend || ZT != ZT_OFF) && (ZT == ZT_OFF || in.lanes) && gend - gx == 7 && fbase + 13 <= 0xFFFFF &&
+          zbase + 13 <= 0xFFFFF) {
+        u32 *w = gs_words(gs_mem) + fbase, *z = gs_words(gs_mem) + zbase;
+        group4(w, w + 4, z, z + 4);
+        group4(w + 8, w + 12, z + 8, z + 12);
+        return;
       }
     }
     for (s32 x = gx; x <= gend; ++x) {
@@ -163,8 +201,207 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
           gs_halves(gs_mem)[za] = (u16)in.Z;
       }
     }
-    gx = gend + 1;
-  }
+  });
+}
+
+// Four 32-bit lanes: what SSE2 lacks.
+SOFT_INLINE __m128i mul32(__m128i a, __m128i b) {  // the low 32 bits of each product, as imul
+  const __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+SOFT_INLINE __m128i pick(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+SOFT_INLINE __m128i clamp255x4(__m128i v) {
+  v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);
+  const __m128i top = _mm_set1_epi32(255);
+  return pick(_mm_cmpgt_epi32(v, top), top, v);
+}
+SOFT_INLINE __m128i below_u32(__m128i a, __m128i b) {  // unsigned a < b
+  const __m128i s = _mm_set1_epi32((s32)0x80000000u);
+  return _mm_cmplt_epi32(_mm_xor_si128(a, s), _mm_xor_si128(b, s));
+}
+// Lanes 0..n-1 of p (n at most 4), reading no element past them.
+SOFT_INLINE __m128i load_lanes(const void *p, int n) {
+  if (n == 4) return _mm_loadu_si128((const __m128i *)p);
+  const u32 *w = (const u32 *)p;
+  return _mm_setr_epi32((s32)w[0], n > 1 ? (s32)w[1] : 0, n > 2 ? (s32)w[2] : 0, 0);
+}
+
+// A varying run four pixels at a time, each stage as soft_px does it, in
+// 32-bit lanes with the same integers. Only where the frame and the Z
+// buffer lie in pages of their own and the texels (TEX) were fetched ahead:
+// then no pixel of four reads what another of them writes.
+template <int FK, int ZK, int ZT, int ZW, int WR, int BL, bool TEX>
+void lanes_span(const Pipe &P, const SpanIn &in, const u32 *texels, s32 y, s32 x0, s32 x1) {
+  const u32 uy = (u32)y;
+  const u32 tfx = P.tfx, m = P.fbmsk, afail = P.afail, atst = P.atst;
+  const bool tcc = P.tcc, need_dst = P.need_dst, date = P.date, fge = P.fge, colclamp = P.colclamp;
+  const bool keep_dst = P.keep_dst_alpha, pabe = P.pabe, greater = P.ztst != 2;
+  const __m128i low8 = _mm_set1_epi32(0xFF), ref = _mm_set1_epi32((s32)P.aref), fba = _mm_set1_epi32((s32)P.fba);
+  const __m128i datm = _mm_set1_epi32((s32)P.datm), half = _mm_set1_epi32(127), ones = _mm_set1_epi32(-1);
+  const __m128i fog_r = _mm_set1_epi32((s32)(P.fogcol & 0xFF)), fog_g = _mm_set1_epi32((s32)((P.fogcol >> 8) & 0xFF)),
+                fog_b = _mm_set1_epi32((s32)((P.fogcol >> 16) & 0xFF)), c255 = _mm_set1_epi32(255);
+  // The blend's selections as masks: source colour, frame colour (else 0).
+  auto is = [](u32 sel, u32 v) { return _mm_set1_epi32(sel == v ? -1 : 0); };
+  const __m128i as = is(P.a_a, 0), ad = is(P.a_a, 1), bs = is(P.a_b, 0), bd = is(P.a_b, 1), ds = is(P.a_d, 0),
+                dd = is(P.a_d, 1), fix = _mm_set1_epi32((s32)P.fix);
+  const u32 a_c = P.a_c;
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  each_group<FK, ZK, ZT != ZT_OFF>(P, in, uy, x0, x1, [&](s32 gx, s32 gend, [[maybe_unused]] u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
+    // The group after next on its way to the cache: groups of a row lie in
+    // blocks 256 bytes apart or more, which the hardware does not foresee.
+    if (gx + 16 <= x1) {
+      const u32 ahead = (u32)gx + 16;
+      if (need_dst)
+        _mm_prefetch((const char *)(FK == FK_32 ? gs_words(gs_mem) + (word_group(P.fblk, P.fbp, P.fpw, ahead, uy) & 0xFFFFF)
+                                                : (u32 *)(gs_halves(gs_mem) + (half_group(P.fblk, P.fbp, P.fpw, ahead, uy) & 0x1FFFFF))),
+                     _MM_HINT_T0);
+      if constexpr (ZT != ZT_OFF)
+        _mm_prefetch((const char *)(ZK == ZK_16 ? (u32 *)(gs_halves(gs_mem) + (half_group(P.zblk, P.zbp, P.zpw, ahead, uy) & 0x1FFFFF))
+                                                : gs_words(gs_mem) + (word_group(gs_blkz32, P.zbp, P.zpw, ahead, uy) & 0xFFFFF)),
+                     _MM_HINT_T0);
+    }
+    for (s32 x = gx; x <= gend; x += 4) {
+      const int n = gend - x + 1 < 4 ? gend - x + 1 : 4;
+      const s32 i = x - x0;
+      u32 fa[4], za[4];
+      alignas(16) u32 dv[4] = {0, 0, 0, 0}, zv[4] = {0, 0, 0, 0};
+      for (int k = 0; k < n; ++k) {
+        const u32 ux = (u32)(x + k);
+        fa[k] = FK == FK_32 ? (fbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF : (fbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF;
+        if constexpr (ZT != ZT_OFF) {
+          za[k] = ZK == ZK_16 ? (zbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF : (zbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
+          if constexpr (ZT == ZT_TEST || (ZW == 1 && ZK == ZK_24))
+            zv[k] = ZK == ZK_16 ? (u32)gs_halves(gs_mem)[za[k]] : gs_words(gs_mem)[za[k]];
+        }
+        if (need_dst) dv[k] = FK == FK_32 ? gs_words(gs_mem)[fa[k]] : gs_widen16(gs_halves(gs_mem)[fa[k]]);
+      }
+      __m128i alive = _mm_cmplt_epi32(lane, _mm_set1_epi32(n));
+      const __m128i Z = load_lanes(in.vz + i, n);
+      if constexpr (ZT == ZT_TEST) {
+        __m128i zd = _mm_load_si128((const __m128i *)zv);
+        if constexpr (ZK == ZK_24) zd = _mm_and_si128(zd, _mm_set1_epi32(0xFFFFFF));
+        const __m128i fail = greater ? _mm_xor_si128(below_u32(zd, Z), ones) : below_u32(Z, zd);
+        alive = _mm_andnot_si128(fail, alive);
+      }
+      const __m128i r = load_lanes(in.vr + i, n), g = load_lanes(in.vg + i, n), b = load_lanes(in.vb + i, n),
+                    a = load_lanes(in.va + i, n);
+      __m128i R = r, G = g, B = b, Au = a;
+      if constexpr (TEX) {
+        const __m128i T = load_lanes(texels + i, n);
+        const __m128i Rt = _mm_and_si128(T, low8), Gt = _mm_and_si128(_mm_srli_epi32(T, 8), low8),
+                      Bt = _mm_and_si128(_mm_srli_epi32(T, 16), low8), At = _mm_srli_epi32(T, 24);
+        if (tfx == 1) {
+          R = Rt;
+          G = Gt;
+          B = Bt;
+          if (tcc) Au = At;
+        } else {
+          R = _mm_srai_epi32(mul32(r, Rt), 7);
+          G = _mm_srai_epi32(mul32(g, Gt), 7);
+          B = _mm_srai_epi32(mul32(b, Bt), 7);
+          if (tfx == 0) {
+            if (tcc) Au = _mm_srai_epi32(mul32(a, At), 7);
+          } else {
+            R = _mm_add_epi32(R, a);
+            G = _mm_add_epi32(G, a);
+            B = _mm_add_epi32(B, a);
+            if (tcc) Au = tfx == 2 ? _mm_add_epi32(a, At) : At;
+          }
+        }
+      }
+      const __m128i As = clamp255x4(Au);
+      __m128i fbm = WR == WR_ZONLY ? _mm_setzero_si128() : alive, zm = alive;
+      if constexpr (WR == WR_ATEST) {
+        __m128i pass;
+        switch (atst) {
+          case 2: pass = _mm_cmplt_epi32(As, ref); break;
+          case 3: pass = _mm_xor_si128(_mm_cmpgt_epi32(As, ref), ones); break;
+          case 4: pass = _mm_cmpeq_epi32(As, ref); break;
+          case 5: pass = _mm_xor_si128(_mm_cmplt_epi32(As, ref), ones); break;
+          case 6: pass = _mm_cmpgt_epi32(As, ref); break;
+          default: pass = _mm_xor_si128(_mm_cmpeq_epi32(As, ref), ones); break;
+        }
+        if (afail == 0) {
+          fbm = _mm_and_si128(fbm, pass);
+          zm = _mm_and_si128(zm, pass);
+        } else if (afail == 2) {
+          fbm = _mm_and_si128(fbm, pass);
+        } else {
+          zm = _mm_and_si128(zm, pass);
+        }
+      }
+      const __m128i D = _mm_load_si128((const __m128i *)dv);
+      if (date) {
+        const __m128i pass = _mm_cmpeq_epi32(_mm_srli_epi32(D, 31), datm);
+        fbm = _mm_and_si128(fbm, pass);
+        zm = _mm_and_si128(zm, pass);
+      }
+      const int fbits = _mm_movemask_ps(_mm_castsi128_ps(fbm));
+      if (fbits) {
+        R = clamp255x4(R);
+        G = clamp255x4(G);
+        B = clamp255x4(B);
+        if (fge) {
+          const __m128i f = load_lanes(in.vf + i, n), nf = _mm_sub_epi32(c255, f);
+          R = _mm_srai_epi32(_mm_add_epi32(mul32(fog_r, nf), mul32(R, f)), 8);
+          G = _mm_srai_epi32(_mm_add_epi32(mul32(fog_g, nf), mul32(G, f)), 8);
+          B = _mm_srai_epi32(_mm_add_epi32(mul32(fog_b, nf), mul32(B, f)), 8);
+        }
+        if constexpr (BL == 1) {
+          const __m128i on = pabe ? _mm_cmpgt_epi32(Au, half) : ones;
+          const __m128i Y = a_c == 0 ? As : a_c == 1 ? _mm_srli_epi32(D, 24) : fix;
+          auto blend = [&](__m128i src, int sh) SOFT_INLINE_LAMBDA {
+            const __m128i dc = _mm_and_si128(_mm_srli_epi32(D, sh), low8);
+            const __m128i xa = _mm_or_si128(_mm_and_si128(as, src), _mm_and_si128(ad, dc));
+            const __m128i xb = _mm_or_si128(_mm_and_si128(bs, src), _mm_and_si128(bd, dc));
+            const __m128i xd = _mm_or_si128(_mm_and_si128(ds, src), _mm_and_si128(dd, dc));
+            return pick(on, _mm_add_epi32(_mm_srai_epi32(mul32(_mm_sub_epi32(xa, xb), Y), 7), xd), src);
+          };
+          R = blend(R, 0);
+          G = blend(G, 8);
+          B = blend(B, 16);
+        }
+        if (colclamp) {
+          R = clamp255x4(R);
+          G = clamp255x4(G);
+          B = clamp255x4(B);
+        } else {
+          R = _mm_and_si128(R, low8);
+          G = _mm_and_si128(G, low8);
+          B = _mm_and_si128(B, low8);
+        }
+        const __m128i A = keep_dst ? _mm_srli_epi32(D, 24) : _mm_or_si128(As, fba);
+        const __m128i W = _mm_or_si128(_mm_or_si128(R, _mm_slli_epi32(G, 8)),
+                                       _mm_or_si128(_mm_slli_epi32(B, 16), _mm_slli_epi32(A, 24)));
+        alignas(16) u32 wv[4];
+        _mm_store_si128((__m128i *)wv, W);
+        for (int k = 0; k < n; ++k) {
+          if (!(fbits >> k & 1)) continue;
+          if constexpr (FK == FK_32) {
+            u32 &w = gs_words(gs_mem)[fa[k]];
+            w = (wv[k] & ~m) | (w & m);
+          } else {
+            u16 &h = gs_halves(gs_mem)[fa[k]];
+            h = (u16)((soft_frame_half(wv[k]) & ~m) | (h & m));
+          }
+        }
+      }
+      if constexpr (ZW == 1) {
+        const int zbits = _mm_movemask_ps(_mm_castsi128_ps(zm));
+        alignas(16) u32 zs[4];
+        _mm_store_si128((__m128i *)zs, Z);
+        for (int k = 0; k < n; ++k) {
+          if (!(zbits >> k & 1)) continue;
+          if constexpr (ZK == ZK_32)
+            gs_words(gs_mem)[za[k]] = zs[k];
+          else if constexpr (ZK == ZK_24)
+            gs_words(gs_mem)[za[k]] = (zv[k] & 0xFF000000) | zs[k];
+          else
+            gs_halves(gs_mem)[za[k]] = (u16)zs[k];
+        }
+      }
+    }
+  });
 }
 
 template <int FK, int ZK, int ZT, int ZW, int WR, int BL, int CO>
@@ -179,23 +416,29 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   const u32 uy = (u32)y;
   constexpr bool z_known = ZT == ZT_ALWAYS || ZT == ZT_TEST;
   const u32 *texels = nullptr;
+  // A run that reads what it draws (a smear): each pixel's texels by the
+  // run's function just before the pixel is drawn.
+  bool each = false;
   if constexpr (CO == CO_VARY) {
     if (in.vt && in.tex_run) {
-      in.tex_run(P, in.vt, in.texels, x1 - x0 + 1);
-      texels = in.texels;
+      if (!in.tex_check_rows || soft_tex_run_reads_ahead(in.vt, x1 - x0 + 1, x0, y, P.mmag)) {
+        in.tex_run(P, in.vt, in.texels, x1 - x0 + 1, x0, y);
+        texels = in.texels;
+      } else {
+        each = true;
+      }
+    }
+    if constexpr (FK != FK_ANY && ZT != ZT_ANY && WR != WR_ANY && ZW != SK_ANY && BL != SK_ANY) {
+      if (in.lanes && (texels || !in.vt)) {
+        if (texels)
+          lanes_span<FK, ZK, ZT, ZW, WR, BL, true>(P, in, texels, y, x0, x1);
+        else
+          lanes_span<FK, ZK, ZT, ZW, WR, BL, false>(P, in, nullptr, y, x0, x1);
+        return;
+      }
     }
   }
-  for (s32 gx = x0; gx <= x1;) {
-    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
-    if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
-      gx = gend + 1;
-      continue;
-    }
-    u32 fbase = 0, zbase = 0;
-    if constexpr (FK == FK_32) fbase = word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    if constexpr (FK == FK_16) fbase = half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    if constexpr (z_known)
-      zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+  each_group<FK, ZK, z_known>(P, in, uy, x0, x1, [&](s32 gx, s32 gend, [[maybe_unused]] u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
     for (s32 x = gx; x <= gend; ++x) {
       const u32 ux = (u32)x;
       u32 fa, za = 0;
@@ -212,12 +455,13 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.r, in.g, in.b, in.a, in.f, in.Z, nullptr, nullptr, x, y);
       } else {
         const s32 i = x - x0;
+        if (each) in.tex_run(P, &in.vt[i], &in.texels[i], 1, x, y);
         soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.vr[i], in.vg[i], in.vb[i], in.va[i], in.vf[i], in.vz[i],
-                                        texels || !in.vt ? nullptr : &in.vt[i], texels ? &texels[i] : nullptr, x, y);
+                                        texels || each || !in.vt ? nullptr : &in.vt[i],
+                                        texels || each ? &in.texels[i] : nullptr, x, y);
       }
     }
-    gx = gend + 1;
-  }
+  });
 }
 
 // Entry I of frame kind FK's table, with the parts that do not matter for

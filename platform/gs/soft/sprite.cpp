@@ -36,6 +36,7 @@ void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
   in.f = (s32)q->fog;
   in.Z = P.zte ? soft_depth(P, q->z) : 0;
   in.col_groups = soft_own_mode == 1;
+  in.lanes = soft_span_lanes(P, x0, x1, y0, y1);
   if (k.fills && !in.col_groups) {
     soft_fill_box(P, k, in, x0, x1, y0, y1);
     return;

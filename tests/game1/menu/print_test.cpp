@@ -13,7 +13,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/render_internal.h"
 #include "game1/engine/scalar.h"
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/menu/file.h"
 #include "game1/menu/message.h"
 #include "game1/menu/print_fixture.h"

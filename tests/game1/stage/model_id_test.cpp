@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 #include "game1/stage/model_id.h"
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"

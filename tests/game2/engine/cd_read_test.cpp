@@ -17,6 +17,7 @@
 
 #include "common/engine/memory.h"
 #include "game2/engine/cd_fixture.h"
+#include "game2/field/resource.h"
 #include "platform/console/adx.h"
 #include "platform/core/core.h"
 #include "platform/core/vsync.h"
@@ -243,12 +244,12 @@ TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
   EXPECT_EQ(get(DEST + 0x3000, 902), file_of(1, "SE/C/D/SE0001.VAG"));
 }
 
-// The arena: borrowed at WorkEnd when no start is given (0x288000 bytes for
-// size 0), its places sector-aligned, a sub-buffer carved from it and
-// rewound, and closing it tells the loaders and gives the block back.
+// The arena: borrowed from the resource arena when no start is given
+// (0x288000 bytes for size 0), its places sector-aligned, a sub-buffer
+// carved from it and rewound, and closing it tells the loaders and gives
+// the block back.
 TEST_F(Game2CdRead, ArenaAndSubBufferHandOutSectorsAndCloseTellsTheLoaders) {
-  const ps2addr work = WorkEnd;
-  WorkEnd = 0x00900010;
+  GameResourceInit(0x00900040, 0x300000);
   u8 *const start = (u8 *)zglCdArenaOpen(nullptr, 0);
   ASSERT_EQ(start, at(0x00900040));
   EXPECT_EQ(zglCdArenaGetStart(), start);
@@ -277,7 +278,7 @@ TEST_F(Game2CdRead, ArenaAndSubBufferHandOutSectorsAndCloseTellsTheLoaders) {
   EXPECT_EQ(zglCdArenaOpen(nullptr, 0), start);
   EXPECT_EQ(read("SYSTEM.DAT", 0x00900040 + 0x288000 - 2048, 0), 2048);
   zglCdArenaClose();
-  WorkEnd = work;
+  GameResourceInit(0, 0);
 }
 
 // Reads into an arena never pass its end: a packed entry whose unpacked

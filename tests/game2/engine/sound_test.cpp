@@ -161,7 +161,7 @@ struct SoundCase {
   const char *what;
   std::function<void()> act;
   std::vector<std::string> calls;  // module calls, in order
-  std::vector<BatchEntry> batch;   // the last batch sent, when not empty
+  std::vector<BatchEntry> batch = {};  // the last batch sent, when not empty
   std::function<void(const std::string &said)> check = {};
 };
 

@@ -158,6 +158,11 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       " title: TitleGameInit: next scene 7001\n",
       " main: title result 0x09a80200\n",
       " overlay OV01\n",
+      // The field's arena, the common motion below the three player slots.
+      " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
+      " res: player slot 0 at 0x1001800, 810944 bytes\n",
+      " res: player slot 1 at 0x10c7800, 810944 bytes\n",
+      " res: player slot 2 at 0x118d800, 810944 bytes\n",
       scene,
       " field: soft reset: back to the title\n",
       " overlay OV02\n",
@@ -180,6 +185,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_EQ(zt::occurrences(r.err, "korg: rpc 24 ("), 32u) << "both units' 16 channels" << r.err;
   EXPECT_EQ(r.out.find("Failed to bind"), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find("SYS_SE.prj is not on the disc"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("common motion 0x30041 is not loaded"), std::string::npos) << "read from the disc's rows" << r.err;
   // The logos once, the new game's scene once; the title twice.
   EXPECT_EQ(zt::occurrences(r.err, " title: LogoFirst: card state"), 1u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, scene), 1u) << r.err;

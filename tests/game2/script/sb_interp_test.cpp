@@ -357,6 +357,58 @@ TEST_F(SbInterp, ANativeThatEndsItsThreadLeavesTheRecordAlone) {
   EXPECT_EQ(t->stateFlags, 0u);
 }
 
+// Jumps and calls whose target is known inside the code run bodies that
+// neither check nor count forward jumps: each form, forward and back, lands
+// where a step at a time lands, and only the backward ones count against
+// the turn's limit.
+TEST_F(SbInterp, ConstantJumpsForwardAndBack) {
+  struct Case {
+    const char *name;
+    const char *body;
+    s32 backward;  // jumps back (calls and returns too) in the turn
+    s32 count;     // global 0 at the yield
+  } cases[] = {
+      {"jmp back", " top: push 0\n incg\n push 0\n ldg\n push 5\n lt\n jz out\n jmp top\n out: yield\n", 4, 5},
+      {"jz back", " top: push 0\n incg\n push 0\n ldg\n push 5\n ge\n jz top\n yield\n", 4, 5},
+      {"jnz back", " top: push 0\n incg\n push 0\n ldg\n push 5\n lt\n jnz top\n yield\n", 4, 5},
+      {"call back", " jmp main\n f: push 0\n incg\n ret\n main: enter\n call f\n enter\n call f\n yield\n", 2, 2},
+      {"call forward", " enter\n call f\n enter\n call f\n yield\n f: push 0\n incg\n ret\n", 2, 2},
+      {"forward only", " const0\n jz a\n push 0\n incg\n a: const1\n jnz b\n push 0\n incg\n b: jmp c\n"
+                       " push 0\n incg\n c: push 0\n incg\n yield\n", 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string src = std::string(".globals 1\n") + c.body;
+    // A turn with exactly the backward jumps it needs (at least one).
+    sbInit();
+    sb_turn_jumps_for_tests(c.backward > 0 ? c.backward : 1);
+    s32 r;
+    SbThread *t = turn(src, &r);
+    EXPECT_EQ(r, SB_YIELD);
+    EXPECT_EQ(t->globals[0], c.count);
+    const s32 pc = t->pc, top = t->top;
+    // A step at a time (the opcode table's bodies): the same place.
+    sbInit();
+    SbLoaded &l = linked(src);
+    ASSERT_EQ(sbStartImage(l.image()), 1);
+    SbThread *s = &sbThreadTableGet()[0];
+    s32 res = SB_GO;
+    for (int n = 0; n < 1000 && res == SB_GO; ++n) res = sbStep(s);
+    EXPECT_EQ(res, SB_YIELD);
+    EXPECT_EQ(*l.global(0), c.count);
+    EXPECT_EQ(s->pc, pc);
+    EXPECT_EQ(s->top, top);
+    if (c.backward < 2) continue;  // a limit of 0 is the default
+    // One backward jump fewer allowed: the turn ends the thread.
+    sbInit();
+    sb_turn_jumps_for_tests(c.backward - 1);
+    zt::StderrCapture cap;
+    t = turn(src, &r);
+    EXPECT_EQ(r, SB_STOPPED);
+    EXPECT_EQ(zt::times_said(cap.take(), "a turn that never yields"), 1u);
+  }
+}
+
 TEST_F(SbInterp, OpLengths) {
   EXPECT_EQ(sbOpLength(37, 0), 5);
   EXPECT_EQ(sbOpLength(37, 3), 17);

@@ -13,6 +13,7 @@
 
 #include "platform/gs/gs.h"
 #include "platform/gs/soft/soft.h"
+#include "platform/gs/soft/soft_internal.h"
 
 namespace {
 
@@ -126,15 +127,33 @@ void fill_memory(u32 seed) {
   for (size_t i = 0; i < COMPARED / 4; ++i) w[i] = noise[i] ^ (k >> (i & 7));
 }
 
+// Random memory for c, with every third depth of its Z buffer equal to its
+// last vertex's (a flat primitive's depth), so that GEQUAL and GREATER part.
+void fill_for(const GsCommand &c, u32 no) {
+  fill_memory(no);
+  const f64 z = c.v[c.prim == 6 ? 1 : 2].z;
+  const u32 Z = z <= 0.0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : (u32)z;
+  const u32 zpsm = c.state.zpsm;
+  u8 *zmem = gs_mem + ZBP * 256;
+  for (u32 i = 0; i < 128 * 64; i += 3) {
+    if (zpsm == PSMZ16 || zpsm == PSMZ16S)
+      ((u16 *)zmem)[i] = (u16)(Z > 0xFFFF ? 0xFFFF : Z);
+    else if (zpsm == PSMZ24)
+      ((u32 *)zmem)[i] = (((u32 *)zmem)[i] & 0xFF000000) | (Z > 0xFFFFFF ? 0xFFFFFF : Z);
+    else
+      ((u32 *)zmem)[i] = Z;
+  }
+}
+
 // Draws c through the general path and through the span functions over the
 // same memory (seed `no`); the first differing byte, or -1.
 long general_against_spans(const GsCommand &c, u32 no, std::vector<u8> &general, std::vector<u8> &spans) {
   soft_span_general_for_tests(true);
-  fill_memory(no);
+  fill_for(c, no);
   soft_execute(&c);
   memcpy(general.data(), gs_mem, COMPARED);
   soft_span_general_for_tests(false);
-  fill_memory(no);
+  fill_for(c, no);
   soft_execute(&c);
   memcpy(spans.data(), gs_mem, COMPARED);
   for (size_t at = 0; at < COMPARED; ++at)
@@ -154,7 +173,7 @@ TEST(SoftSpans, EveryStateCombinationDrawsAsTheGeneralPath) {
               const u32 no = (u32)cases++;
               const GsCommand c = command((Prim)prim, fpsm, zpsm, z, a, abe, no);
               general_against_spans(c, no, general, spans);
-              fill_memory(no);
+              fill_for(c, no);
               if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
               if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
                 size_t at = 0;
@@ -207,10 +226,10 @@ TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
 // Every texel format, point and bilinear sampling, each wrap mode, TEXA's
 // alphas and both palette kinds, on textured sprites and triangles: the
 // texels a span fetches ahead of its pixels against each pixel's own. The
-// texture also lies in the frame's pages (a sprite that copies each
-// pixel's left neighbour, as a smear reads it) and in the Z buffer's
-// (written as it is read): there every texel must be read after the
-// pixels drawn before it.
+// texture also lies in the frame's pages (each pixel copies a neighbour:
+// the one left of it, as a smear reads it, or one right, above or below)
+// and in the Z buffer's (written as it is read): there every texel must be
+// read after the pixels drawn before it.
 TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
   std::vector<u8> general(COMPARED), spans(COMPARED);
   const u32 tpsms[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMZ32,  PSMZ24, PSMZ16,
@@ -241,7 +260,12 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
             gs_pal.is16 = next() % 2;
             for (u32 &e : gs_pal.entry) e = gs_pal.is16 ? next() & 0xFFFF : next() ^ next() << 8;
             if (where == FRAME_PAGES) {
-              // Each pixel samples the one left of it in the frame it draws.
+              // Each pixel samples a neighbour in the frame it draws: the one
+              // left of it (drawn just before it in its run), two left, the
+              // one right of it (not drawn yet), above or below it (other
+              // runs), in turn.
+              const s32 offsets[][2] = {{-1, 0}, {1, 0}, {0, -1}, {-2, 0}, {0, 1}, {3, 0}};
+              const s32 dx = offsets[no % 6][0], dy = offsets[no % 6][1];
               d.tbp0 = FBP;
               d.tbw = FBW;
               d.tpsm = d.fpsm = PSMCT32;
@@ -251,14 +275,14 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
               d.tfx = 1;
               d.zte = 0;
               if (prim == SPRITE_TEX) {
-                c.v[0].x = c.v[0].u + 1;
-                c.v[0].y = c.v[0].v;
-                c.v[1].x = c.v[1].u + 1;
-                c.v[1].y = c.v[1].v;
+                for (int i = 0; i < 2; ++i) {
+                  c.v[i].x = c.v[i].u - (f32)dx;
+                  c.v[i].y = c.v[i].v - (f32)dy;
+                }
               } else {
                 for (int i = 0; i < 3; ++i) {
-                  c.v[i].u = c.v[i].x - 1;
-                  c.v[i].v = c.v[i].y;
+                  c.v[i].u = c.v[i].x + (f32)dx;
+                  c.v[i].v = c.v[i].y + (f32)dy;
                 }
               }
             } else if (where == Z_PAGES) {
@@ -270,7 +294,7 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
               d.zmsk = 0;
             }
             const long at = general_against_spans(c, no, general, spans);
-            fill_memory(no);
+            fill_for(c, no);
             if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
             if (at >= 0)
               FAIL() << prim_names[prim] << ", texture psm " << d.tpsm << ", mmag " << mmag << ", wrap " << d.wms << "/"
@@ -279,6 +303,70 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
                      << (int)spans[at] << ")";
           }
   EXPECT_GT(changed, cases * 2 / 3) << cases << " cases";
+}
+
+// A sprite that reads its own frame drawn in bands with the snapshot (as
+// the workers draw a self-feedback sprite): every offset the bands may
+// draw, point and bilinear, CT32 and CT24, blended or not, drawn band by
+// band both ways. A texel not yet drawn in stream order comes from the
+// snapshot (filled with other values than the frame, so one read from the
+// wrong place shows), one drawn earlier in the run from the frame as drawn.
+TEST(SoftSpans, SelfFeedbackBandsFetchAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  const s32 offsets[][2] = {{-1, 0}, {-2, 0}, {0, 1}, {0, 0}, {1, 0}, {3, 2}, {-1, 1}};
+  gs_set_band_sh_for_tests(3);
+  int cases = 0, banded = 0;
+  for (const auto &o : offsets)
+    for (u32 mmag = 0; mmag < 2; ++mmag)
+      for (u32 tpsm : {PSMCT32, PSMCT24})
+        for (u32 abe = 0; abe < 2; ++abe) {
+          const u32 no = (u32)cases++;
+          GsCommand c = command(SPRITE_TEX, PSMCT32, PSMZ24, zmodes[no % 2 ? 4 : 0], amodes[0], abe, no);
+          c.kind = GS_CMD_DRAW_FEEDBACK;
+          GsDrawState &d = c.state;
+          d.tbp0 = FBP;
+          d.tbw = FBW;
+          d.tpsm = tpsm;
+          d.fpsm = tpsm;
+          d.tw = 128;
+          d.th = 64;
+          d.twf = 128.0f;
+          d.thf = 64.0f;
+          d.wms = d.wmt = 1;
+          d.tfx = no % 3 ? 1 : 0;
+          d.mmag = mmag;
+          for (int i = 0; i < 2; ++i) {
+            c.v[i].x = c.v[i].u - (f32)o[0];
+            c.v[i].y = c.v[i].v - (f32)o[1];
+          }
+          auto draw = [&](std::vector<u8> &out) {
+            fill_memory(no);
+            const int mode = soft_fbk_analyse(&c);  // fills the snapshot
+            for (u32 i = 0; i < GS_MEM_BYTES / 4; ++i) ((u32 *)gs_snap)[i] ^= 0x5A5A5A5Au;
+            if (mode == 0) {
+              for (int k = 3; k >= 0; --k) {
+                soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
+                soft_execute(&c);
+              }
+              soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
+            }
+            memcpy(out.data(), gs_mem, COMPARED);
+            return mode;
+          };
+          soft_span_general_for_tests(true);
+          const int mode = draw(general);
+          soft_span_general_for_tests(false);
+          draw(spans);
+          if (mode == 0) ++banded;
+          if (general != spans) {
+            size_t at = 0;
+            while (general[at] == spans[at]) ++at;
+            FAIL() << "offset " << o[0] << "," << o[1] << ", mmag " << mmag << ", psm " << tpsm << ", abe " << abe
+                   << " (case " << no << "): first difference at byte " << at << " (general " << (int)general[at]
+                   << ", span " << (int)spans[at] << ")";
+          }
+        }
+  EXPECT_GT(banded, cases / 2) << cases << " cases";
 }
 
 // The table hands out a function of its own for the states that draw

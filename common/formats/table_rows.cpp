@@ -1,4 +1,4 @@
-#include "game1/engine/table_rows.h"
+#include "common/formats/table_rows.h"
 
 #include <cerrno>
 #include <cstdlib>

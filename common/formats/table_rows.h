@@ -1,7 +1,8 @@
-// Rows for the game's own tables that this build does not carry (the
-// release program's data), given by a test file: ZORV_PC_TEST_TABLES names
+// Rows for the games' own tables that this build does not carry (the
+// release programs' data), given by a test file: ZORV_PC_TEST_TABLES names
 // it, one row a line, `table id value`, `#` starts a comment. An id is a
-// number or `kind/variant` (kind | variant << 16). The tables asked for:
+// number or `kind/variant` (kind | variant << 16). Both games read them.
+// The first game's tables:
 //   unit_model, wpn_model   the model id of a unit kind, of a weapon
 //   pc_pack, wpn_pack       a party pack name (kind/variant), a weapon pack
 //   motion, vave_prefix     a motion base name by entry, a V.A.V.E. prefix
@@ -11,6 +12,12 @@
 //   map_name                a map's name by map number (group x 100 + index)
 //   tag_cell                a tag-font letter's menu-texture cell `u v w`
 //                           (0-25 A-Z, 26-51 a-z; its height is the program's)
+// The second game's:
+//   file_group              a file group's base name by group/position
+//                           (group 0-13 in the order of zglCdFileGroups,
+//                           position 1 up: file id = the group's first + it)
+//   zap_group               a shared motion row by row 0-21: its name, then
+//                           the model ids that use it (`man2 0x10001 0x10002`)
 // A row the file does not give is no row: the game's own table answers.
 // A synthetic disc carries its rows as ZORVTEST.TBL in its root, read when
 // the variable is not set (platform/io/test_tables.cpp).

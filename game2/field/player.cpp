@@ -1,0 +1,9 @@
+// Until the party's player update is built the slots stay as they were
+// rebuilt, empty.
+#include "game2/field/player.h"
+
+#include "platform/console/log.h"
+
+extern "C" void resPlayerSlotsLoadModels(s32, s32, s32) {
+  PC_STUB("field", "resPlayerSlotsLoadModels: no party models yet");
+}

@@ -1,0 +1,9 @@
+// The party's player models.
+#pragma once
+#include "platform/console/types.h"
+
+extern "C" {
+// Makes the three player slots hold the three model ids (an id a slot
+// holds already stays there).
+void resPlayerSlotsLoadModels(s32 id0, s32 id1, s32 id2);
+}

@@ -1,0 +1,48 @@
+// The second game's file groups as the demo disc and the resource tests see
+// them: rows of our own for `file_group` and `zap_group` (the release file
+// list is not ours), and the files they name, placed in the disc's first
+// archive. The model files are opaque patterned bytes of set sizes: the
+// loaders place files, they do not read them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/archive.h"
+
+namespace zt {
+
+// A fixture file: its id's set, its path as the loaders build it, its bytes.
+struct Game2File {
+  std::string path;  // backslashes, as the game names it
+  std::string data;
+  uint32_t claimed = 0;  // a directory entry that claims this unpacked size
+};
+
+// Ids of the fixture's sets.
+enum : int {
+  G2_PC_FULL = 0x10001,      // pc001: .pxy .txy .zhr .epf and its own pc001.zap
+  G2_PC_H = 0x10002,         // pc01H2: no zap of its own; the H rule finds pc0100.zap
+  G2_PC_NO_ZAP = 0x10003,    // npc7: every lookup fails, man.zap
+  G2_PC_SHARED = 0x10004,    // pc004: zap_group row 0 gives share.zap
+  G2_PC_NO_TXY = 0x10005,    // pc005: no .txy
+  G2_PC_BIG = 0x10006,       // pc006: a .pxy larger than a player slot (as its entry claims)
+  G2_PC_UNNAMED = 0x10007,   // no row: names no file
+  G2_PC_CLAIMS = 0x10008,    // pc008: its .txy's entry claims 16 MiB less a byte
+  G2_MAP = 0x20001,          // map01: .bin, en\map01.sbl, .id, .txy, .pxy
+  G2_MOTION_WALK = 0x30001,  // walk.fap only
+  G2_MOTION_COMMON = 0x30041,  // common.zap: every actor's motion
+  G2_MOBJ = 0x70001,         // box01: a map object, no motion
+  G2_ENEMY = 0x80001,        // cf7001.ene
+};
+
+// The rows (ZORV_PC_TEST_TABLES text, and the disc's ZORVTEST.TBL).
+std::string game2_file_rows();
+// Every fixture file.
+const std::vector<Game2File> &game2_files();
+// The bytes of a fixture file by its path ("" when none).
+std::string game2_file(const std::string &path);
+// The files as archive entries ('/' between folders).
+std::vector<ArcFile> game2_file_entries();
+
+}  // namespace zt
