@@ -5,8 +5,7 @@
 // joint at most 5 times the cost of one zglMatrixMul measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
+#include "bench/zgl_mul_time.h"
 #include "game1/actors/jnt.h"
 #include "skeleton64.h"
 #include "support/anim_data.h"
@@ -57,26 +56,11 @@ void evaluate(const Scene &s, int actor, f32 t) {
   JNT_startProduction(t, &producers[actor], nullptr);
 }
 
-// Nanoseconds of one zglMatrixMul, measured now.
-double matrix_mul_ns() {
-  alignas(16) static ZglMatrix a, b, d;
-  MATRIX_identity(&a);
-  MATRIX_identity(&b);
-  a.m[3][0] = 1.0f;
-  constexpr int n = 20000;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    zglMatrixMul(&d, &a, &b);
-    benchmark::DoNotOptimize(d);
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
-}
-
 void BM_JointEvaluation(benchmark::State &state) {
   Scene s = prepare(state);
   if (!s.joints) return;
   const int actors = (int)state.range(0);
-  const double mul_ns = matrix_mul_ns();
+  const double mul_ns = zgl_matrix_mul_ns();
   f32 t = 0.0f;
   for (auto _ : state) {
     for (int a = 0; a < actors; ++a) evaluate(s, a, t);

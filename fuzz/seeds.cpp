@@ -46,6 +46,7 @@
 #include "support/korg_module.h"
 #include "support/light_pack.h"
 #include "support/sb_asm.h"
+#include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/r3k_asm.h"
 #include "platform/console/gif_tag.h"
@@ -523,6 +524,42 @@ void sb_image_seeds() {
   put("sb_image", "code_at_end", sb_input(bare, {}));
 }
 
+// Each motion format behind its selector byte: a skeleton with joints,
+// faces, dynamics and locators; an animation with curves of every key type
+// on every track kind, whole and cut inside its last key; a table of two;
+// node points of both layouts.
+void motion_seeds() {
+  auto with = [](char kind, const std::string &bytes) { return std::string(1, kind) + bytes; };
+  zt::ZhrDesc skeleton;
+  skeleton.group2 = 1;
+  skeleton.group3 = 1;
+  skeleton.collisions = 2;
+  put("motion_files", "hierarchy", with(0, zt::zhr_file(skeleton)));
+  zt::ZacBlock j;
+  j.mask = 0x1FF;
+  for (int ch = 0; ch < 9; ++ch)
+    j.curves.push_back({{0, 0, 1}, {1, 2, 2}, {2, 4, 3, 0.5f}, {3, 6, 4, 0.1f, 0.2f}, {0x8005, 8, 5, 0.3f, 0.4f},
+                        {1, 10, 6}});
+  zt::ZacDesc anim;
+  anim.joints = {j, j};
+  anim.group2 = {j};
+  anim.faces = {j};
+  anim.dynamics = {j};
+  anim.group3 = {j};
+  anim.visibility = {{{{0, 1}, {5, 0}}}};
+  const std::string a = zt::zac_file(anim);
+  put("motion_files", "animation", with(1, a));
+  size_t used = a.size();
+  while (used > 0 && a[used - 1] == 0) --used;
+  put("motion_files", "animation_cut", with(1, a.substr(0, used - 2)));
+  zt::ZacDesc old = anim;
+  old.version = 1.3f;
+  put("motion_files", "animation_old", with(1, zt::zac_file(old)));
+  put("motion_files", "table", with(2, zt::anim_table({a, zt::zac_file(old)})));
+  put("motion_files", "points_1_0", with(3, zt::epf_file(1.0f, {{0, 1, {1, 2, 3}, {0, 0, 0}}})));
+  put("motion_files", "points_1_1", with(3, zt::epf_file(1.1f, {{4, 1, {1, 2, 3}, {0, 0, 0}}, {2, 0, {0, 0, 0}, {1, 0, 0}}})));
+}
+
 // The demo disc's box and its texture, a skinned model of tracks cut
 // inside its last track, and a box stored scrambled.
 void pxy_model_seeds() {
@@ -610,6 +647,7 @@ int main(int argc, char **argv) {
   light_pack_seeds();
   sb_image_seeds();
   pxy_model_seeds();
+  motion_seeds();
   game_work_seeds();
   irx_seeds();
   card_listing_seeds();

@@ -1,18 +1,13 @@
 // The robot game's two heaps (objects; file contents): contiguous areas cut
 // into blocks with a 64-byte header naming the allocating module and line.
 #pragma once
+#include "common/engine/rg_heap.h"
 #include "platform/console/types.h"
 
-enum : u32 { HEAD_SIZE = 64 };
+enum : u32 { HEAD_SIZE = RG_HEAP_HEAD_SIZE };
 
-struct RgHeapBlock;
-
-struct RgHeap {
-  u8 *top;
-  u32 size;               // a multiple of 16
-  RgHeapBlock *freeList;  // lowest free address; null when nothing is free
-  RgHeapBlock *allocList; // null when nothing is allocated
-};
+// The robot's instance head is the shared core's, nothing more.
+struct RgHeap : RgHeapCore {};
 static_assert(sizeof(RgHeap) == 16);
 
 // Console places of the heaps the system start lays over main memory.
