@@ -25,13 +25,13 @@ void walk_anim(const ZacHeader *anim) {
       if (kind == ZAC_VISIBILITY) {
         s32 visible = 0;
         p = zacFindVisibilityKey(&visible, p, 3.0f);
-        sink += (u32)visible;
+        sink = sink + (u32)visible;
       } else if (kind == ZAC_DYNAMICS && anim->version >= 1.4f) {
         zacEvalTransDynamics(out, record, &p, 3.0f);
       } else {
         zacEvalTransform(out, &p, 3.0f);
       }
-      sink += (u32)out[0];
+      sink = sink + (u32)out[0];
     }
   }
 }
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       static TiDynamicsNode nodes[TI_MAX_NODES];
       tiMRPackageFillNodes(&pkg, nodes);
       const u8 *b = (const u8 *)h;
-      if (h->jointCount > 2) sink += b[ZHR_JOINTS_OFFSET + ZHR_JOINT_SIZE * (h->jointCount - 2) - 1];
-      if (h->faceCount) sink += b[h->faceOffset + ZHR_FACE_SIZE * h->faceCount - 1];
-      if (h->locatorCount) sink += b[h->locatorOffset + ZHR_LOCATOR_SIZE * h->locatorCount - 1];
-      if (h->collisionCount) sink += b[h->collisionOffset + ZHR_COLLISION_SIZE * h->collisionCount - 1];
+      if (h->jointCount > 2) sink = sink + b[ZHR_JOINTS_OFFSET + ZHR_JOINT_SIZE * (h->jointCount - 2) - 1];
+      if (h->faceCount) sink = sink + b[h->faceOffset + ZHR_FACE_SIZE * h->faceCount - 1];
+      if (h->locatorCount) sink = sink + b[h->locatorOffset + ZHR_LOCATOR_SIZE * h->locatorCount - 1];
+      if (h->collisionCount) sink = sink + b[h->collisionOffset + ZHR_COLLISION_SIZE * h->collisionCount - 1];
       break;
     }
     case 1:
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       tiMRPackageSetEntryTableC(&pkg, file);
       if (!pkg.pointData) break;
       f32 out[4];
-      for (s32 id = 0; id < 8; ++id) sink += (u32)tiMRPackageGetNodePoint(&pkg, id, out, 0);
+      for (s32 id = 0; id < 8; ++id) sink = sink + (u32)tiMRPackageGetNodePoint(&pkg, id, out, 0);
       break;
     }
   }
