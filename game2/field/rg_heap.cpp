@@ -31,14 +31,14 @@ s32 id_of(const RgHeapCore *h) {
   return -1;
 }
 
-void describe(const RgHeapCore *h, const char **comment, const char **tooBig) {
+void field_heap_describe(const RgHeapCore *h, const char **comment, const char **tooBig) {
   static char text[32];
   snprintf(text, sizeof text, "no heap %d\n", (int)id_of(h));
   *comment = text;
   *tooBig = "too big size (%d) of allocation\nat %s,%d\nfrom data heap";
 }
 
-const RgHeapKind kHeap = {kFile, RG_HEAP_ID_AND_NAME, "heap: ", print_dump, print_error, print_assertion, describe};
+const RgHeapKind kHeap = {kFile, RG_HEAP_ID_AND_NAME, "heap: ", print_dump, print_error, print_assertion, field_heap_describe};
 
 }  // namespace
 
