@@ -185,8 +185,12 @@ TEST_F(Shots, TheWholePictureFillsAScreenWithoutAWindowManager) {
       last = ticks;
       seen = x.screen();
       const Picture pic = Picture::from_pixels(seen.w, seen.h, seen.px);
+      // The bars are part of the picture: on a loaded machine a look can
+      // come between the canvas drawn at the new size and the bars.
+      const bool bars = pic.oy() == 0 || (pic.at(10, 5) == pic.band(5) &&
+                                          pic.at(10, pic.height() - 5) == pic.band(pic.height() - 5));
       const bool whole = pic.v(64 + 130, 202) == rgb_of(col_accent) && pic.v(600, 656) == rgb_of(col_chip) &&
-                         pic.v(604 + 120, 142) == rgb_of(col_card_unplayable);
+                         pic.v(604 + 120, 142) == rgb_of(col_card_unplayable) && bars;
       x.window_geometry("Zorvanel", &wx, &wy, &ww, &wh);
       return whole || ticks > 240;
     };
