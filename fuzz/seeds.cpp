@@ -558,6 +558,24 @@ void motion_seeds() {
   put("motion_files", "table", with(2, zt::anim_table({a, zt::zac_file(old)})));
   put("motion_files", "points_1_0", with(3, zt::epf_file(1.0f, {{0, 1, {1, 2, 3}, {0, 0, 0}}})));
   put("motion_files", "points_1_1", with(3, zt::epf_file(1.1f, {{4, 1, {1, 2, 3}, {0, 0, 0}}, {2, 0, {0, 0, 0}, {1, 0, 0}}})));
+  // Dynamics chains with every collision kind and a cross link.
+  zt::ZhrDesc chains;
+  chains.simulation = {zt::ZhrDynamics{}, zt::ZhrDynamics{}};
+  chains.simulation[0].spheres = {0};
+  chains.simulation[0].planes = {0};
+  chains.simulation[1].capsules = {0};
+  chains.spheres = {{1, 0.5f, 0, {0, 0, 0}}};
+  chains.planes = {zt::ZhrShape{}};
+  chains.capsules = {zt::ZhrShape{}};
+  chains.link_groups = {{5, {{1.0f, 6}}}};
+  put("motion_files", "chains", with(0, zt::zhr_file(chains)));
+  zt::SceneCollision scene;
+  scene.spheres = {{1, {0, 0, 0}}};
+  scene.planes = {zt::SceneShape{}};
+  scene.cylinders = {zt::SceneShape{}};
+  scene.dir_winds = {{1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 3}};
+  scene.point_winds = {{1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 1, 0}};
+  put("motion_files", "scene_collision", with(4, zt::scene_collision(scene)));
 }
 
 // The demo disc's box and its texture, a skinned model of tracks cut

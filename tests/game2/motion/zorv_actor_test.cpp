@@ -146,7 +146,7 @@ TEST_F(Pool, MatrixSetsComeFromTheActorHeapSizedByTheHierarchy) {
   EXPECT_EQ(a->motionPack.pHrcData, hrc);
   EXPECT_EQ(a->motionPack.dynamics, a->pDynamics);
   EXPECT_FLOAT_EQ(a->pDynamics[1].position[0], (float)(nodes - 3)) << "second dynamics node";
-  EXPECT_FLOAT_EQ(a->pDynamics[1].one, 1.0f);
+  EXPECT_FLOAT_EQ(a->pDynamics[1].gust, 1.0f);
   // Locator 7 (second in the list) is the last node: group 3 counted.
   ZorvActor *child = ZorvActorAlloc();
   EXPECT_EQ(ZorvActorAttachChildToJoint(a, child, 7), 1);
