@@ -1,5 +1,6 @@
 #include "game2/motion/ti_mrpackage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +134,22 @@ const char *hrc_fault(const u8 *p, u32 reach) {
     const u64 size = ZHR_DYNAMICS_SIZE + 16ull * (c1 + c2 + c3);
     if (!inside(at, size, reach)) return "its dynamics nodes run past its end";
     at += size;
+  }
+  // The solvers write into the records (scales, flags, world centres,
+  // inverses): no table may lie over the header or another table's counts.
+  struct Span {
+    u64 from, to;
+  } spans[10] = {{0, ZHR_JOINTS_OFFSET + (u64)ZHR_JOINT_SIZE * (h.jointCount - 2)},
+                 {h.dynamicsOffset, h.dynamicsCount ? at : h.dynamicsOffset},
+                 {h.linkOffset, h.linkGroupCount ? link : h.linkOffset}};
+  u32 n = 3;
+  for (const auto &t : tables) spans[n++] = {t.offset, t.offset + (u64)t.size * t.count};
+  std::sort(spans, spans + n, [](const Span &a, const Span &b) { return a.from < b.from; });
+  u64 end = 0;
+  for (u32 i = 0; i < n; ++i) {
+    if (spans[i].to == spans[i].from) continue;
+    if (spans[i].from < end) return "its tables overlap";
+    end = spans[i].to;
   }
   return nullptr;
 }

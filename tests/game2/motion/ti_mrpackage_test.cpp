@@ -177,6 +177,8 @@ TEST_F(Package, EveryFileIsCheckedAgainstItsReachBeforeItIsBound) {
       {"node counts past the total", 0, 16, 40},
       {"face records far away", 0, 48, 0x01F00000},
       {"locators far away", 0, 56, 0xFFFFFFF0},
+      {"face records over the header", 0, 48, 16},
+      {"locators over the face records", 0, 56, 240 + 80 * 2 + 16},
       {"too many joint tracks", 1, 16, 100000},
       {"joint stream outside", 1, 48, 0x7FFFFFFF},
       {"joint stream at 0", 1, 48, 0},
