@@ -236,6 +236,17 @@ TEST_F(Chain, TheParentTurnsTowardsItsChildByItsFollowWeight) {
     for (int r = 0; r < 3; ++r)
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[r][k], c.rows[r][k], 1e-5f) << c.follow << " row " << r;
   }
+  // The turn is taken in the parent's frame: a parent turned a quarter
+  // about x, its child at world (1, 0, 0), is (1, 0, 0) in its frame too;
+  // the rest offset then points there through the new matrix.
+  ti::set_fl(node(0), TI_DYN_FOLLOW, 0);
+  f32 m[4][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}};
+  TiDynamicsNode s = {};
+  s.position[0] = s.position[3] = 1.0f;
+  tiDynamicsNodeSolvePalette(m, node(0), &s);
+  const f32 want[3][3] = {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[r][k], want[r][k], 1e-5f) << "turned parent, row " << r;
 }
 
 TEST_F(Chain, AZeroLengthLinkStaysFiniteAndANanPositionIsReset) {
