@@ -95,7 +95,9 @@ void BM_PackageUpdate(benchmark::State &state) {
     t = t >= 29.0f ? 0.0f : t + 1.0f;
     benchmark::ClobberMemory();
   }
-  // The scale curves (1 to 1.2) mark every solved update.
+  // The scale curves (1 to 1.2) mark a solved update away from frame 0.
+  actors[0].pkg.stateA.position = 15.0f;
+  tiMRPackageUpdate(&actors[0].pkg);
   if (!(actors[0].pkg.stateA.flags & TI_STATE_UPDATED)) state.SkipWithError("the skeleton was not solved");
   const double n = (double)state.iterations();
   state.counters["frame_ms"] = ns / n / 1e6;
@@ -108,8 +110,9 @@ void BM_DynamicsWind(benchmark::State &state) {
     state.SkipWithError("no console memory");
     return;
   }
+  // Each chain hangs from a joint of its own under root 1.
   zt::ZhrDesc d;
-  d.joints = 2;
+  d.joints = 2 + kChains;
   d.faces = 0;
   d.dynamics = kChains * kChainNodes;
   d.locator_ids = {};
@@ -121,15 +124,16 @@ void BM_DynamicsWind(benchmark::State &state) {
     n.wind = 1.0f;
     n.link = 0.06f;
     n.rest[1] = -0.06f;
-    n.position[0] = 0.05f * (f32)(i / kChainNodes);
-    n.position[1] = -0.06f * (f32)(1 + i % kChainNodes);
     d.simulation.push_back(n);
   }
   u8 *hrc = place<u8>(CHAIN_AT, zt::zhr_file(d));
-  // Each chain's first node hangs from root 1.
+  for (s32 c = 0; c < kChains; ++c) memcpy(hrc + ZHR_JOINTS_OFFSET + ZHR_JOINT_SIZE * c, "\1\0\0\0", 4);
   u8 *rec = hrc + ((const ZhrHeader *)hrc)->dynamicsOffset;
-  for (int i = 0; i < kChains * kChainNodes; ++i) {
-    if (i % kChainNodes == 0) memcpy(rec, "\1\0\0\0", 4);
+  for (s32 i = 0; i < kChains * kChainNodes; ++i) {
+    if (i % kChainNodes == 0) {
+      const s32 joint = 2 + i / kChainNodes;
+      memcpy(rec, &joint, 4);
+    }
     rec += ti::dynamics_size(rec);
   }
   for (int i = 0; i < kActors; ++i) {
@@ -139,6 +143,12 @@ void BM_DynamicsWind(benchmark::State &state) {
     tiMRPackageSetLocalMat(&act.pkg, act.local);
     tiMRPackageSetGlobalMat(&act.pkg, act.global);
     tiMRPackageFillNodes(&act.pkg, act.states);
+    // Each actor's chains start hanging below its joints.
+    for (int n = 0; n < kChains * kChainNodes; ++n) {
+      const f32 at[4] = {(f32)i, 1.6f - 0.06f * (f32)(1 + n % kChainNodes), 0.0f, 1.0f};
+      memcpy(act.states[n].prevPosition, at, 16);
+      memcpy(act.states[n].position, at, 16);
+    }
     unit(act.place);
     act.pkg.pPlaceMat = act.place;
     tiMotionSolveLocalMatrices(&act.pkg);
@@ -159,7 +169,7 @@ void BM_DynamicsWind(benchmark::State &state) {
     const double t0 = bench::cpu_ns();
     for (int i = 0; i < kActors; ++i) {
       TiMRPackage *p = &actors[i].pkg;
-      for (int n = 0; n < 2; ++n) {
+      for (int n = 0; n < 2 + kChains; ++n) {
         unit(p->pGlobalMat[n]);
         p->pGlobalMat[n][3][0] = (f32)i;
         p->pGlobalMat[n][3][1] = 1.6f;
