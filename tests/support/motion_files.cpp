@@ -225,24 +225,25 @@ std::string zhr_file(const ZhrDesc &d) {
       for (int k = 0; k < 3; ++k) put_f32(out, at + 16 + 4 * k, s.centre[k]);
       put_f32(out, at + 28, 1.0f);
     });
-    put_u32(out, 64, (uint32_t)d.planes.size());
-    table((uint32_t)d.planes.size(), 80, 208, [&](size_t at, uint32_t i) {
-      const ZhrShape &s = d.planes[i];
-      put_u32(out, at, (uint32_t)s.joint);
-      put_u32(out, at + 4, s.flags);
-      put_matrix(at + 16, s.to_joint);
-      put_matrix(at + 80, s.from_joint);
-    });
-    put_u32(out, 68, (uint32_t)d.capsules.size());
-    table((uint32_t)d.capsules.size(), 84, 224, [&](size_t at, uint32_t i) {
-      const ZhrShape &s = d.capsules[i];
-      put_u32(out, at, (uint32_t)s.joint);
-      put_u32(out, at + 4, s.flags);
-      put_f32(out, at + 16, s.radius);
-      put_f32(out, at + 20, s.half);
-      put_matrix(at + 32, s.to_joint);
-      put_matrix(at + 96, s.from_joint);
-    });
+    // Planes and capsules: joint, flags, (capsules: radius, half length),
+    // then the matrices to the joint's frame and back.
+    auto shapes = [&](const std::vector<ZhrShape> &list, size_t count_at, size_t offset_at, size_t size, bool capsule) {
+      put_u32(out, count_at, (uint32_t)list.size());
+      table((uint32_t)list.size(), offset_at, size, [&](size_t at, uint32_t i) {
+        const ZhrShape &s = list[i];
+        put_u32(out, at, (uint32_t)s.joint);
+        put_u32(out, at + 4, s.flags);
+        if (capsule) {
+          put_f32(out, at + 16, s.radius);
+          put_f32(out, at + 20, s.half);
+        }
+        const size_t m = capsule ? 32 : 16;
+        put_matrix(at + m, s.to_joint);
+        put_matrix(at + m + 64, s.from_joint);
+      });
+    };
+    shapes(d.planes, 64, 80, 208, false);
+    shapes(d.capsules, 68, 84, 224, true);
     put_u32(out, 72, (uint32_t)d.link_groups.size());
     if (!d.link_groups.empty()) put_u32(out, 88, (uint32_t)out.size());
     for (const ZhrLinkGroup &g : d.link_groups) {

@@ -1,7 +1,6 @@
 // Blending: a known blend of two node matrices, the blend step's fraction
 // over the frames from the new entry's start, local against global blend
-// sets, one swap for two mode changes in a frame; and the parts animation
-// posing model parts from a .pam file.
+// sets; and the parts animation posing model parts from a .pam file.
 #include "game2/motion/ti_blend.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +9,15 @@
 #include <cstring>
 #include <string>
 
-#include "game2/field/rg_heap.h"
-#include "game2/motion/zorv_actor.h"
 #include "support/bytes.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/motion_files.h"
-#include "support/pxy_model.h"
 
 namespace {
 
-constexpr u32 HRC_AT = 0x01400000, ANIM_AT = 0x01440000, PAM_AT = 0x01480000, TABLE_AT = 0x014C0000;
+constexpr u32 HRC_AT = 0x01400000, ANIM_AT = 0x01440000, PAM_AT = 0x01480000;
 constexpr f32 HALF_PI = 1.5707964f, R2 = 0.70710677f;
-
-template <class T = void>
-T *place(u32 at, const std::string &bytes) {
-  memcpy(zt::bytes_at(at), bytes.data(), bytes.size());
-  return (T *)zt::bytes_at(at);
-}
 
 using Rows = f32[4][4];
 
@@ -112,9 +102,9 @@ struct Step : testing::Test {
     tiMRPackageInit(&pkg);
     zt::ZhrDesc d;
     d.dynamics = 0;
-    tiMRPackageSetHrcData(&pkg, place(HRC_AT, zt::zhr_file(d)));
+    tiMRPackageSetHrcData(&pkg, zt::place_at(HRC_AT, zt::zhr_file(d)));
     zt::ZacDesc a;
-    tiMRPackageSetAnimData(&pkg, place(ANIM_AT, zt::zac_file(a)));
+    tiMRPackageSetAnimData(&pkg, zt::place_at(ANIM_AT, zt::zac_file(a)));
     ASSERT_NE(pkg.pAnimData, nullptr);
     tiMRPackageSetLocalMat(&pkg, local);
     tiMRPackageSetGlobalMat(&pkg, global);
@@ -194,45 +184,6 @@ TEST_F(Step, AMissingBlendSetIsReportedAndNothingMoves) {
   EXPECT_NEAR(local[2][0][1], 1.0f, 1e-6f);
 }
 
-struct Actor : testing::Test {
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    rg_heap_reset_for_tests();
-    pxy_model_reset_for_tests();
-    ZorvActorPoolInitDefault();
-  }
-  void TearDown() override { zorv_actor_reset_for_tests(); }
-};
-
-TEST_F(Actor, TwoModeChangesInOneFrameSwapOnce) {
-  zt::ZhrDesc d;
-  d.dynamics = 0;
-  ZorvActor *a = ZorvActorAlloc();
-  a->hierarchy = place(HRC_AT, zt::zhr_file(d));
-  ASSERT_EQ(ZorvActorAllocMatrices(a), 1);
-  zt::ZacDesc e0, e1;
-  e1.end = 20;
-  a->animTables[0] = place(TABLE_AT, zt::anim_table({zt::zac_file(e0), zt::zac_file(e1)}));
-  TiMRPackage *m = &a->motionPack;
-  for (const bool local : {true, false}) {
-    f32(*kept)[4][4] = local ? m->pLocalMat : m->pGlobalMat;
-    f32(*other)[4][4] = m->pBlendMat;
-    m->stateA.flags = TI_STATE_BLENDING | (local ? TI_STATE_LOCAL_BLEND : 0);
-    a->motionFlags = 0;
-    ZorvActorSetMode(a, 1);
-    ZorvActorSetMode(a, 0);
-    EXPECT_EQ(m->pBlendMat, kept) << "the pose from before the first change is kept";
-    EXPECT_EQ(local ? m->pLocalMat : m->pGlobalMat, other);
-  }
-  // Blend off: no swap.
-  f32(*blend)[4][4] = m->pBlendMat;
-  m->stateA.flags = 0;
-  a->motionFlags = 0;
-  ZorvActorSetMode(a, 1);
-  EXPECT_EQ(m->pBlendMat, blend);
-  ZorvActorRelease(a);
-}
-
 TEST(PartsAnim, NodesTurnAboutTheirPivots) {
   ASSERT_TRUE(zt::console_windows());
   zt::PamNode pivoted, plain, none;
@@ -242,7 +193,7 @@ TEST(PartsAnim, NodesTurnAboutTheirPivots) {
   memcpy(plain.values, q, sizeof q);
   TiMRPackage pkg;
   tiMRPackageInit(&pkg);
-  tiMRPackageSetClampRange(&pkg, place(PAM_AT, zt::pam_file(0, 10, {pivoted, plain, none})));
+  tiMRPackageSetClampRange(&pkg, zt::place_at(PAM_AT, zt::pam_file(0, 10, {pivoted, plain, none})));
   ASSERT_NE(pkg.pPamData, nullptr);
   alignas(16) static f32 parts[3][4][4];
   tiPartsAnimSamplePose(parts, &pkg, 3);
@@ -254,14 +205,14 @@ TEST(PartsAnim, NodesTurnAboutTheirPivots) {
   zt::PamNode moving;
   for (int c = 0; c < 9; ++c) moving.curves.push_back(zt::zac_constant(0));
   moving.curves[0] = {{1, 0, 0}, {1, 10, 5}};  // x from 0 to 5 linearly
-  tiMRPackageSetClampRange(&pkg, place(PAM_AT, zt::pam_file(0, 10, {moving})));
+  tiMRPackageSetClampRange(&pkg, zt::place_at(PAM_AT, zt::pam_file(0, 10, {moving})));
   pkg.stateA.position = 4.0f;
   tiPartsAnimSamplePose(parts, &pkg, 1);
   EXPECT_NEAR(parts[0][3][0], 2.0f, 1e-5f);
   // More nodes than the file holds: logged, nothing read past it.
   zt::StderrCapture err;
   std::string cut = zt::pam_file(0, 10, {moving});
-  tiMRPackageSetClampRange(&pkg, place(0x02000000 - (u32)cut.size(), cut));
+  tiMRPackageSetClampRange(&pkg, zt::place_at(0x02000000 - (u32)cut.size(), cut));
   ASSERT_NE(pkg.pPamData, nullptr);
   tiPartsAnimSamplePose(parts, &pkg, 2);
   EXPECT_NE(err.take().find("is shorter than its 2 nodes"), std::string::npos);

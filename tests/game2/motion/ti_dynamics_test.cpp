@@ -22,12 +22,6 @@ namespace {
 constexpr u32 HRC_AT = 0x01500000, SCENE_AT = 0x01540000;
 constexpr f32 R2 = 0.70710677f;
 
-template <class T = void>
-T *place(u32 at, const std::string &bytes) {
-  memcpy(zt::bytes_at(at), bytes.data(), bytes.size());
-  return (T *)zt::bytes_at(at);
-}
-
 void unit(f32 (*m)[4]) {
   memset(m, 0, 64);
   for (int i = 0; i < 4; ++i) m[i][i] = 1.0f;
@@ -55,7 +49,7 @@ struct Chain : testing::Test {
     d.faces = 0;
     d.dynamics = 2;
     d.locator_ids = {};
-    hrc = place<u8>(HRC_AT, zt::zhr_file(d));
+    hrc = zt::place_at<u8>(HRC_AT, zt::zhr_file(d));
     ti::set_fl(hrc + ZHR_ROOTS_OFFSET + ZHR_ROOT_SIZE, 4, 0.0f);  // root 1 at the origin
     tiMRPackageInit(&pkg);
     tiMRPackageSetHrcData(&pkg, hrc);
@@ -291,7 +285,7 @@ TEST_F(Chain, TheSceneCollisionBlock) {
   sc.spheres = {{1, {0, 5, 0}}};
   sc.planes = {zt::SceneShape{}};
   sc.cylinders = {zt::SceneShape{}};
-  const void *data = place(SCENE_AT, zt::scene_collision(sc));
+  const void *data = zt::place_at(SCENE_AT, zt::scene_collision(sc));
   ASSERT_EQ(tiGlobalCollSetHandle(data), data);
   static const struct {
     const char *what;
@@ -324,7 +318,7 @@ TEST_F(Chain, TheSceneCollisionBlock) {
   std::string bad = zt::scene_collision(sc);
   zt::put_u32(bad, 0x34, 400);  // planes
   zt::StderrCapture err;
-  EXPECT_EQ(tiGlobalCollSetHandle(place(0x02000000 - (u32)bad.size(), bad)), nullptr);
+  EXPECT_EQ(tiGlobalCollSetHandle(zt::place_at(0x02000000 - (u32)bad.size(), bad)), nullptr);
   EXPECT_EQ(tiGlobalCollGetHandle(), nullptr);
   EXPECT_NE(err.take().find("is ignored: its objects run past its end"), std::string::npos);
   // The floor clamp.

@@ -22,12 +22,6 @@ namespace {
 constexpr u32 HRC_AT = 0x01300000, ANIM_AT = 0x01340000;
 constexpr f32 HALF_PI = 1.5707964f;
 
-template <class T = void>
-T *place(u32 at, const std::string &bytes) {
-  memcpy(zt::bytes_at(at), bytes.data(), bytes.size());
-  return (T *)zt::bytes_at(at);
-}
-
 using Rows = f32[4][4];
 
 void expect_rows(const f32 (*got)[4], const Rows &want, const std::string &what, int rows = 4) {
@@ -46,7 +40,7 @@ struct Solver : testing::Test {
     zt::ZhrDesc d;
     d.dynamics = 0;
     d.locator_ids = {7};
-    hrc = place<u8>(HRC_AT, zt::zhr_file(d));
+    hrc = zt::place_at<u8>(HRC_AT, zt::zhr_file(d));
     tiMRPackageSetHrcData(&pkg, hrc);
     ASSERT_EQ(pkg.pHrcData, hrc);
     tiMRPackageSetLocalMat(&pkg, local);
@@ -62,7 +56,7 @@ struct Solver : testing::Test {
     a.version = version;
     a.joints = {{}, {}, j2};
     if (j3) a.joints.push_back(*j3);
-    tiMRPackageSetAnimData(&pkg, place(ANIM_AT, zt::zac_file(a)));
+    tiMRPackageSetAnimData(&pkg, zt::place_at(ANIM_AT, zt::zac_file(a)));
     ASSERT_NE(pkg.pAnimData, nullptr);
   }
 };
@@ -191,7 +185,7 @@ TEST_F(Solver, AimTurnsTheJointTowardsItsTarget) {
 TEST_F(Solver, VisibilityFromTheBodyAnimation) {
   zt::ZacDesc a;
   a.visibility = {{{{3, 1}, {8, 0}}}, {{{0, 0}}}};
-  tiMRPackageSetAnimData(&pkg, place(ANIM_AT, zt::zac_file(a)));
+  tiMRPackageSetAnimData(&pkg, zt::place_at(ANIM_AT, zt::zac_file(a)));
   u32 mask[8] = {0x1, 0, 0, 0, 0, 0, 0, 0};
   mask[0] |= 0x4;  // node 2 has no track and keeps its bit
   static const struct {

@@ -26,6 +26,7 @@ struct Wind : testing::Test {
   alignas(16) u8 node[176] = {};
   TiDynamicsNode state = {};
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
     tiWindClearTables();
     tiWindResetSlots();
     tiGlobalCollClearHandle();
