@@ -130,7 +130,9 @@ std::vector<Block> walk(const RgHeapInstance *h) {
       EXPECT_TRUE(size > 64 && size % 16 == 0) << size;
       all.push_back({b, size});
       if (isFree) {
-        if (!free.empty()) EXPECT_GT(b, free.back().at) << "free blocks in address order";
+        if (!free.empty()) {
+          EXPECT_GT(b, free.back().at) << "free blocks in address order";
+        }
         free.push_back({b, size});
       }
       b = next;
@@ -236,7 +238,7 @@ TEST_F(Fresh, AllocationRules) {
          EXPECT_EQ(walk(f.h)[0].size, 2048u);
        }},
       {"a 31-character name is kept as 30, ended at 47",
-       [](Fresh &f) {
+       [](Fresh &) {
          void *p = RgHeapAllocById(0, 16, "abcdefghijklmnopqrstuvwxyz01234", 9);
          const u8 *head = head_of(p);
          EXPECT_EQ((s8)head[RG_HEAP_AT_ID], 0);
