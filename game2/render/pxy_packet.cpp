@@ -12,16 +12,11 @@
 #include "platform/console/vif1_packet.h"
 
 extern "C" {
-alignas(16) u8 zglPlainMicrocodeProgram[16032];
-alignas(16) u8 zglVertexColorMicrocodeProgram[14448];
-alignas(16) u8 zglBreakUpMicrocodeProgram[12560];
-alignas(16) u8 zglMode3MicrocodeProgram[16384];
-alignas(16) u8 zglMode4MicrocodeProgram[14064];
-alignas(16) u32 zglPlainMicrocodeSize[4];
-alignas(16) u32 zglVertexColorMicrocodeSize[4];
-alignas(16) u32 zglBreakUpMicrocodeSize[4];
-alignas(16) u32 zglMode3MicrocodeSize[4];
-alignas(16) u32 zglMode4MicrocodeSize[4];
+// Filled from the disc at start-up: the images, then their size records.
+alignas(16) u8 zglPlainMicrocodeProgram[16032], zglVertexColorMicrocodeProgram[14448],
+    zglBreakUpMicrocodeProgram[12560], zglMode3MicrocodeProgram[16384], zglMode4MicrocodeProgram[14064];
+alignas(16) u32 zglPlainMicrocodeSize[4], zglVertexColorMicrocodeSize[4], zglBreakUpMicrocodeSize[4],
+    zglMode3MicrocodeSize[4], zglMode4MicrocodeSize[4];
 
 const PxyProgramMode pxyProgramModes[PXY_MODES] = {
     {"Plain", zglPlainMicrocodeProgram, zglPlainMicrocodeSize, sizeof zglPlainMicrocodeProgram, 0x39D0, 0x0D60,
@@ -68,8 +63,8 @@ constexpr auto &qv = pxy_qv;
 // A strip tag of the tables: NLOOP 0, EOP, PRE, PACKED; the fourth word
 // holds the upper word again with a triangle fan.
 constexpr u128 strip_tag(u32 i, bool textured) {
-  const u32 prim = zgs::PRIM_TRISTRIP | zgs::PRIM_IIP | (textured && !(i & 1) ? zgs::PRIM_TME : 0) |
-                   (i & 2 ? zgs::PRIM_ABE : 0) | (i & 8 ? 0x20u : 0);
+  const u32 prim = zgs::PRIM_TRISTRIP | zgs::PRIM_IIP | (textured && !(i & 1) ? u32(zgs::PRIM_TME) : 0u) |
+                   (i & 2 ? u32(zgs::PRIM_ABE) : 0u) | (i & 8 ? 0x20u : 0);
   const bool wide = i & 4;
   const u32 nreg = wide ? 5 : 3;
   const u32 regs = wide ? 0x0004F1F2 : 0x00000412;

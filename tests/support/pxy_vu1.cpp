@@ -91,10 +91,6 @@ const char draw[] = R"(
         nop                          | nop
 )";
 
-void add_piece(std::vector<u32> &w, const std::vector<vu1_insn> &code, u32 dest) {
-  const Vu1Packet p = vu1_packet(code, dest);
-  w.insert(w.end(), p.words.begin(), p.words.end());
-}
 
 }  // namespace
 
@@ -103,11 +99,11 @@ std::vector<u32> pxy_vu1_program_image(u32 mode) {
   const PxyVu1Entries &e = PXY_VU1_ENTRIES[mode];
   std::vector<u32> w;
   if (e.wideKick != e.narrowKick + 5 * PAIR_BYTES) throw std::runtime_error("pxy_vu1: the kick entries moved");
-  add_piece(w, vu1_asm(kicks), e.narrowKick / PAIR_BYTES);
+  vu1_packet_append(w, vu1_asm(kicks), e.narrowKick / PAIR_BYTES);
   // The stub and, after its end, the draw routine the part's MSCNT runs.
   const std::vector<vu1_insn> part = vu1_asm(stub(mode + 1, e.partDraw / PAIR_BYTES) + draw);
   if (e.partDraw / PAIR_BYTES + part.size() > 2048) throw std::runtime_error("pxy_vu1: the draw routine does not fit");
-  add_piece(w, part, e.partDraw / PAIR_BYTES);
+  vu1_packet_append(w, part, e.partDraw / PAIR_BYTES);
   while (w.size() % 4) w.push_back(0);
   return w;
 }
