@@ -1,0 +1,14 @@
+// Starting field effects: by key at a position, by id once, and loading
+// an effect's data by number or by name.
+#pragma once
+#include "platform/console/types.h"
+
+extern "C" {
+// The effect record started, null when none was.
+void *sefCreateEffectCf(s32 key, const f32 *position, void *owner);
+void *sefStartEffectKeyDefault(void *owner, s32 key);
+void sefSpawnEffectById(s32 key, const f32 *position, f32 scale, f32 size, f32 heading, s32 frames);
+// group << 12 | number
+void sefLoadEffect(s32 id);
+void sefLoadEffectCfName(void *owner, const char *name);
+}
