@@ -1,5 +1,5 @@
-// Starting field effects: by key at a position, by id once, and loading
-// an effect's data by number or by name.
+// Starting and ending field effects: by key at a position, by id once,
+// loading an effect's data by number or by name, and freeing a record.
 #pragma once
 #include "platform/console/types.h"
 
@@ -11,4 +11,6 @@ void sefSpawnEffectById(s32 key, const f32 *position, f32 scale, f32 size, f32 h
 // group << 12 | number
 void sefLoadEffect(s32 id);
 void sefLoadEffectCfName(void *owner, const char *name);
+// Stops and frees a field effect; null is ignored.
+void sefDeleteEffectCf(void *effect);
 }
