@@ -46,6 +46,7 @@
 #include "support/korg_module.h"
 #include "support/light_pack.h"
 #include "support/sb_asm.h"
+#include "support/game2_scene_files.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/r3k_asm.h"
@@ -525,6 +526,32 @@ void sb_image_seeds() {
   put("sb_image", "code_at_end", sb_input(bare, {}));
 }
 
+// Scene resource scripts with the scene images beside them: the demo
+// disc's scenes, a script cut before its end, and an image whose mapjump
+// case calls another native first.
+std::string scene_input(const std::string &text, const std::string &image) {
+  const uint32_t n = (uint32_t)text.size();
+  return std::string((const char *)&n, 4) + text + image;
+}
+
+void scene_script2_seeds() {
+  std::string script[2], image[2];
+  for (const zt::Game2File &f : zt::game2_scene_files()) {
+    const int k = f.path.find("7002") != std::string::npos;
+    if (f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".txt") == 0) script[k] = f.data;
+    if (f.path.size() > 3 && f.path.compare(f.path.size() - 3, 3, ".sb") == 0) image[k] = f.data;
+  }
+  put("scene_script2", "scene7001", scene_input(script[0], image[0]));
+  put("scene_script2", "scene7002", scene_input(script[1], image[1]));
+  put("scene_script2", "cut", scene_input(script[0].substr(0, script[0].size() / 2), ""));
+  const std::vector<uint8_t> other = zt::sb_assemble(
+      ".import jump runtime jumpCF\n.import sin math sin\n.entry mapjump mj\n yield\n end\n"
+      "mj: jmp sw\nc1: push 5\n push 1\n native sin\n push 7003\n push 1\n native jump\n end\n"
+      "sw: switch done, 1:c1, 4:done\ndone: end\n").bytes;
+  put("scene_script2", "other_native",
+      scene_input(zt::scn_text({"enefoot pc001", "foot kon,sno,grs", "bgm a,b"}), std::string(other.begin(), other.end())));
+}
+
 // Each motion format behind its selector byte: a skeleton with joints,
 // faces, dynamics and locators; an animation with curves of every key type
 // on every track kind, whole and cut inside its last key; a table of two;
@@ -682,6 +709,7 @@ int main(int argc, char **argv) {
   game2_font_seeds();
   light_pack_seeds();
   sb_image_seeds();
+  scene_script2_seeds();
   pxy_model_seeds();
   uwamono_rows_seeds();
   motion_seeds();
