@@ -46,6 +46,7 @@
 #include "support/korg_module.h"
 #include "support/light_pack.h"
 #include "support/sb_asm.h"
+#include "support/game2_motion.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/r3k_asm.h"
@@ -558,6 +559,11 @@ void motion_seeds() {
   put("motion_files", "table", with(2, zt::anim_table({a, zt::zac_file(old)})));
   put("motion_files", "points_1_0", with(3, zt::epf_file(1.0f, {{0, 1, {1, 2, 3}, {0, 0, 0}}})));
   put("motion_files", "points_1_1", with(3, zt::epf_file(1.1f, {{4, 1, {1, 2, 3}, {0, 0, 0}}, {2, 0, {0, 0, 0}, {1, 0, 0}}})));
+  // The demo disc's set.
+  const char kinds[] = {0, 1, 2};
+  const std::vector<zt::ArcFile> demo = zt::game2_motion_entries();
+  for (size_t i = 0; i < demo.size(); ++i)
+    put("motion_files", ("demo_" + std::to_string(i)).c_str(), with(kinds[i], demo[i].data));
 }
 
 // The demo disc's box and its texture, a skinned model of tracks cut

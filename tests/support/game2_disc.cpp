@@ -1,6 +1,7 @@
 #include "support/game2_disc.h"
 
 #include "support/game2_files.h"
+#include "support/game2_motion.h"
 #include "support/light_pack.h"
 #include "support/pxy_model.h"
 
@@ -52,6 +53,7 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   };
   // The file groups' sets: models, a map, motions and an enemy file.
   for (ArcFile &f : game2_file_entries()) archives[0].second.push_back(std::move(f));
+  for (ArcFile &f : game2_motion_entries()) archives[0].second.push_back(std::move(f));
   return archives;
 }
 
