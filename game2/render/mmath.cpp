@@ -102,11 +102,17 @@ void MMathRandomSeed(u32 seed) {
 u32 MMathRandomNext(void) {
   if (MMathRandomIndex >= MMATH_RANDOM_WORDS) {
     if (MMathRandomIndex == MMATH_RANDOM_WORDS + 1) MMathRandomSeed(0);
+    // The standard twist, its wrap-arounds taken out of the loops.
     u32 *s = MMathRandomState;
-    for (int i = 0; i < MMATH_RANDOM_WORDS; ++i) {
-      const u32 y = (s[i] & 0x80000000u) | (s[(i + 1) % MMATH_RANDOM_WORDS] & 0x7FFFFFFFu);
-      s[i] = s[(i + 397) % MMATH_RANDOM_WORDS] ^ (y >> 1) ^ MMathRandomMag01[y & 1];
-    }
+    constexpr int N = MMATH_RANDOM_WORDS, M = 397;
+    auto twist = [s](int i, int next, int far) {
+      const u32 y = (s[i] & 0x80000000u) | (s[next] & 0x7FFFFFFFu);
+      s[i] = s[far] ^ (y >> 1) ^ MMathRandomMag01[y & 1];
+    };
+    int i = 0;
+    for (; i < N - M; ++i) twist(i, i + 1, i + M);
+    for (; i < N - 1; ++i) twist(i, i + 1, i + M - N);
+    twist(N - 1, 0, M - 1);
     MMathRandomIndex = 0;
   }
   u32 y = MMathRandomState[MMathRandomIndex++];
