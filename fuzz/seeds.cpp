@@ -50,6 +50,7 @@
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/r3k_asm.h"
+#include "support/uwamono_tables.h"
 #include "platform/console/gif_tag.h"
 
 namespace {
@@ -566,6 +567,23 @@ void motion_seeds() {
     put("motion_files", ("demo_" + std::to_string(i)).c_str(), with(kinds[i], demo[i].data));
 }
 
+// The map object tables as the field object records read them: a u16
+// length of the resource table, the table, then the entry table (a model).
+std::string uwamono_rows_input(const std::string &rows, const std::string &table) {
+  std::string out(2, '\0');
+  out[0] = (char)(rows.size() & 0xFF);
+  out[1] = (char)(rows.size() >> 8);
+  return out + rows + table;
+}
+
+// The fixture map's tables, and its rows without their end row.
+void uwamono_rows_seeds() {
+  const std::string table = zt::map_object_table(zt::fixture_map_object_entries());
+  put("uwamono_rows", "fixture_map", uwamono_rows_input(zt::map_object_rows(zt::fixture_map_object_rows()), table));
+  put("uwamono_rows", "no_end_row",
+      uwamono_rows_input(zt::map_object_rows(zt::fixture_map_object_rows(), false), table));
+}
+
 // The demo disc's box and its texture, a skinned model of tracks cut
 // inside its last track, and a box stored scrambled.
 void pxy_model_seeds() {
@@ -653,6 +671,7 @@ int main(int argc, char **argv) {
   light_pack_seeds();
   sb_image_seeds();
   pxy_model_seeds();
+  uwamono_rows_seeds();
   motion_seeds();
   game_work_seeds();
   irx_seeds();
