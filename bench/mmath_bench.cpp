@@ -6,63 +6,25 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/plain_projection.h"
 #include "game1/effect/sef_math.h"
 #include "game1/engine/camera.h"
 
 namespace {
 
-constexpr int POINTS = 4096;
 constexpr int CURSORS = 1024;
 
-struct Projection {
-  sCamera camera;
-  ZglMatrix m;
-  std::vector<ZglVector> points;
-  std::vector<MIVector> out;
-};
-
-Projection projection() {
-  Projection p;
-  memset(&p.camera, 0, sizeof p.camera);
-  p.camera.screen_scale = {2048, -1792, -8388607.5f, 0};
-  p.camera.screen_offset = {2048, 2048, 8388607.5f, 0};
-  p.m = {{{1.2f, 0.1f, 0, 0}, {-0.1f, 1.3f, 0.2f, 0}, {0.3f, 0, -1, -1}, {0.5f, -0.25f, -0.2f, 0}}};
-  for (int i = 0; i < POINTS; ++i)
-    p.points.push_back({-2.0f + 0.001f * (f32)i, 1.0f - 0.0005f * (f32)i, -3.0f - 0.002f * (f32)i, 1.0f});
-  p.out.resize(POINTS);
-  return p;
-}
-
-__attribute__((noinline)) void plain_project(MIVector *out, const ZglVector *pts, int n, const ZglMatrix &m,
-                                             const ZglVector &k, const ZglVector &o) {
-  for (int i = 0; i < n; ++i) {
-    const ZglVector &v = pts[i];
-    f32 p[4];
-    for (int c = 0; c < 4; ++c) p[c] = v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c] + v.w * m.m[3][c];
-    const f32 q = p[3] == 0.0f ? 3.4028235e38f : 1.0f / p[3];
-    const f32 nx = p[0] * q, ny = p[1] * q, nz = p[2] * q;
-    const bool outside = nx > 1.0f || nx < -1.0f || ny > 1.0f || ny < -1.0f || nz > 1.0f || nz < -1.0f;
-    out[i] = {mmath_f2i(16.0f * (nx * k.x + o.x)), mmath_f2i(16.0f * (ny * k.y + o.y)), mmath_f2i(nz * k.z + o.z),
-              outside ? 0x8000 : 0};
-  }
-}
+using Projection = bench_projection::Projection<sCamera>;
+Projection projection() { return Projection(&sCamera::screen_scale, &sCamera::screen_offset); }
 
 void BM_PlainProjectClip(benchmark::State &state) {
   Projection p = projection();
-  for (auto _ : state) {
-    plain_project(p.out.data(), p.points.data(), POINTS, p.m, p.camera.screen_scale, p.camera.screen_offset);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * POINTS);
+  bench_projection::run_plain(state, p, true);
 }
 
 void BM_MMathRotTransPersClip(benchmark::State &state) {
   Projection p = projection();
-  for (auto _ : state) {
-    for (int i = 0; i < POINTS; ++i) MMathRotTransPersClip(&p.out[i], &p.camera, &p.m, &p.points[i]);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * POINTS);
+  bench_projection::run_library(state, p, MMathRotTransPersClip);
 }
 
 // A 16-key vector list whose last key loops back to the first, so that

@@ -46,6 +46,7 @@
 #include "support/korg_module.h"
 #include "support/light_pack.h"
 #include "support/sb_asm.h"
+#include "support/game2_motion.h"
 #include "support/game2_scene_files.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
@@ -604,6 +605,11 @@ void motion_seeds() {
   scene.dir_winds = {{1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 3}};
   scene.point_winds = {{1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 1, 0}};
   put("motion_files", "scene_collision", with(4, zt::scene_collision(scene)));
+  // The demo disc's set.
+  const char kinds[] = {0, 1, 2};
+  const std::vector<zt::ArcFile> demo = zt::game2_motion_entries();
+  for (size_t i = 0; i < demo.size(); ++i)
+    put("motion_files", ("demo_" + std::to_string(i)).c_str(), with(kinds[i], demo[i].data));
 }
 
 // The map object tables as the field object records read them: a u16

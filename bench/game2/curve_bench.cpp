@@ -3,7 +3,8 @@
 // evaluated with zacEvalTransJoint as the joint solver walks an animation.
 // Targets: 16 actors within a quarter of a 29.97 Hz frame (8.3 ms) under
 // qemu-i386, and a joint's curves at most 5 times one zglMatrixMul measured
-// in the same run.
+// in the same run. The second argument 0 builds every segment again at each
+// evaluation (the segment store off): the base the store is measured against.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -40,6 +41,7 @@ alignas(16) f32 outputs[kMaxActors][kJoints][9];
 void BM_CurveEvaluation(benchmark::State &state) {
   const std::string anim = animation();
   const int actors = (int)state.range(0);
+  zacSegmentCacheSetEnabled((s32)state.range(1));
   const double mul_ns = zgl_matrix_mul_ns();
   f32 t = 0.0f;
   for (auto _ : state) {
@@ -51,6 +53,7 @@ void BM_CurveEvaluation(benchmark::State &state) {
     if (t > 30.0f) t = 0.0f;
     benchmark::ClobberMemory();
   }
+  zacSegmentCacheSetEnabled(1);
   if (outputs[0][kJoints - 1][8] < 8.0f) state.SkipWithError("the curves were not read");
   state.SetItemsProcessed(state.iterations() * actors * kJoints);
   state.counters["frame_share"] = benchmark::Counter((double)state.iterations() * (1.0 / 29.97),
@@ -58,6 +61,9 @@ void BM_CurveEvaluation(benchmark::State &state) {
   state.counters["joint_per_mul"] = benchmark::Counter((double)state.iterations() * actors * kJoints * mul_ns * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CurveEvaluation)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveEvaluation)
+    ->ArgsProduct({{16, 64}, {0, 1}})
+    ->ArgNames({"actors", "store"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/math/scalar.h"
+
 namespace {
 
 constexpr s32 CLIPPED = 0x8000;
@@ -20,6 +22,23 @@ constexpr u32 BITS_2P32 = 0x4F800000u, BITS_2M32 = 0x2F800000u, BITS_2P56 = 0x5B
 inline bool outside_unit(f32 nx, f32 ny, f32 nz) {
   return __builtin_isgreater(nx, 1.0f) || __builtin_isless(nx, -1.0f) || __builtin_isgreater(ny, 1.0f) ||
          __builtin_isless(ny, -1.0f) || __builtin_isgreater(nz, 1.0f) || __builtin_isless(nz, -1.0f);
+}
+
+constexpr f32 RAD_TO_DEG = 57.29578f;
+const ZglMatrix UNIT = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+// A rotation step on the rows of r, from the rows as they were before it
+// (all four components). The Y step turns the other way round.
+void step(ZglMatrix &r, u8 axis, f32 a) {
+  static const int rows[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+  const int I = rows[axis][0], J = rows[axis][1];
+  const f32 c = cmn_vu0_trig(CMN_VU0_COS, a, false), sn = cmn_vu0_trig(CMN_VU0_SIN, a, false);
+  const f32 s = axis == 1 ? -sn : sn;
+  for (int k = 0; k < 4; ++k) {
+    const f32 ri = r.m[I][k], rj = r.m[J][k];
+    r.m[I][k] = c * ri + s * rj;
+    r.m[J][k] = c * rj - s * ri;
+  }
 }
 
 // Composes and prints one tagged line; `colour` is the escape's number.
@@ -56,7 +75,79 @@ s32 cmn_rot_trans_pers(MIVector *out, const ZglVector &k, const ZglVector &o, co
   return outside_unit(n[0], n[1], n[2]) ? CLIPPED : 0;
 }
 
+ZglMatrix *cmn_mmath_rotate(ZglMatrix *out, const ZglMatrix *m, const u8 *axes, const f32 *angles, int n) {
+  ZglMatrix r = m ? *m : UNIT;
+  for (int i = 0; i < n; ++i) step(r, axes[i], angles[i]);
+  *out = r;
+  return out;
+}
+
+ZglVector *cmn_mmath_hermite(ZglVector *out, f32 t, const ZglVector *tangent0, const ZglVector *tangent1,
+                             const ZglVector *p0, const ZglVector *p1) {
+  const f32 t2 = t * t, t3 = t2 * t;
+  const f32 h00 = 2.0f * t3 - 3.0f * t2 + 1.0f, h01 = 3.0f * t2 - 2.0f * t3;
+  const f32 h10 = t3 - 2.0f * t2 + t, h11 = t3 - t2;
+  const f32 *a = &tangent0->x, *b = &tangent1->x, *c = &p0->x, *d = &p1->x;
+  f32 r[3];
+  for (int i = 0; i < 3; ++i) r[i] = h10 * a[i] + h11 * b[i] + h00 * c[i] + h01 * d[i];
+  *out = {r[0], r[1], r[2], 1.0f};
+  return out;
+}
+
 extern "C" {
+
+MIVector *MMathRad2DegVectorI(MIVector *out, const ZglVector *in) {
+  const MIVector r = {mmath_f2i(mmath_mul(in->x, RAD_TO_DEG)), mmath_f2i(mmath_mul(in->y, RAD_TO_DEG)),
+                      mmath_f2i(mmath_mul(in->z, RAD_TO_DEG)), (s32)pc_f32_bits(in->w)};
+  *out = r;
+  return out;
+}
+
+ZglMatrix *MMathRotateMatrixX(ZglMatrix *out, const ZglMatrix *m, f32 angle) {
+  static const u8 axes[] = {0};
+  return cmn_mmath_rotate(out, m, axes, &angle, 1);
+}
+
+ZglMatrix *MMathRotateMatrixY(ZglMatrix *out, const ZglMatrix *m, f32 angle) {
+  static const u8 axes[] = {1};
+  return cmn_mmath_rotate(out, m, axes, &angle, 1);
+}
+
+ZglMatrix *MMathRotateMatrixZ(ZglMatrix *out, const ZglMatrix *m, f32 angle) {
+  static const u8 axes[] = {2};
+  return cmn_mmath_rotate(out, m, axes, &angle, 1);
+}
+
+ZglMatrix *MMathRotateMatrixXY(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
+  static const u8 axes[] = {0, 1};
+  const f32 a[] = {angles->x, angles->y};
+  return cmn_mmath_rotate(out, m, axes, a, 2);
+}
+
+ZglMatrix *MMathRotateMatrixYX(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
+  static const u8 axes[] = {1, 0};
+  const f32 a[] = {angles->y, angles->x};
+  return cmn_mmath_rotate(out, m, axes, a, 2);
+}
+
+ZglMatrix *MMathRotateMatrixXYZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
+  static const u8 axes[] = {0, 1, 2};
+  const f32 a[] = {angles->x, angles->y, angles->z};
+  return cmn_mmath_rotate(out, m, axes, a, 3);
+}
+
+ZglMatrix *MMathRotateMatrixYXZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
+  static const u8 axes[] = {1, 0, 2};
+  const f32 a[] = {angles->y, angles->x, angles->z};
+  return cmn_mmath_rotate(out, m, axes, a, 3);
+}
+
+ZglMatrix *MMathMulMatrix(ZglMatrix *out, const ZglMatrix *a, const ZglMatrix *b) {
+  ZglMatrix r;
+  for (int i = 0; i < 4; ++i) mmath_apply(r.m[i], *a, b->m[i][0], b->m[i][1], b->m[i][2], b->m[i][3]);
+  *out = r;
+  return out;
+}
 
 void MMathCalcHermitePrm(ZglVector *outTangent0, ZglVector *outTangent1, const ZglVector *p0, const ZglVector *p1,
                          const ZglVector *p2, const ZglVector *p3) {

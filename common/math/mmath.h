@@ -83,11 +83,38 @@ ZglMatrix *MMathScaleMatrix(ZglMatrix *out, const ZglMatrix *m, const ZglVector 
 // A move by t in m's own frame.
 ZglMatrix *MMathTranslateMatrix(ZglMatrix *out, const ZglMatrix *m, const ZglVector *t);
 
+// (x, y, z) in radians to whole degrees (the float product truncated and
+// saturated); w keeps its 32 bits.
+MIVector *MMathRad2DegVectorI(MIVector *out, const ZglVector *in);
+
+// Rotation steps on m (the identity when null), each pre-multiplying the
+// running result, in the order of the names, by the angles' x, y and z:
+// a point is turned by the last step first. Sines and cosines are the
+// resident VU0 routines'.
+ZglMatrix *MMathRotateMatrixX(ZglMatrix *out, const ZglMatrix *m, f32 angle);
+ZglMatrix *MMathRotateMatrixY(ZglMatrix *out, const ZglMatrix *m, f32 angle);
+ZglMatrix *MMathRotateMatrixZ(ZglMatrix *out, const ZglMatrix *m, f32 angle);
+ZglMatrix *MMathRotateMatrixXY(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
+ZglMatrix *MMathRotateMatrixYX(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
+ZglMatrix *MMathRotateMatrixXYZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
+ZglMatrix *MMathRotateMatrixYXZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
+// b, then a.
+ZglMatrix *MMathMulMatrix(ZglMatrix *out, const ZglMatrix *a, const ZglMatrix *b);
+
 // One "MDMSG:" line on standard output, the tag in bold cyan (magenta for
 // the warning); text past 255 characters is cut.
 void MOutputDebugString(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void MOutputDebugStringWarn(const char *format, ...) __attribute__((format(printf, 1, 2)));
 }
+
+// Rotation steps in the order given (axis 0 X, 1 Y, 2 Z), for the orders
+// only one game names.
+ZglMatrix *cmn_mmath_rotate(ZglMatrix *out, const ZglMatrix *m, const u8 *axes, const f32 *angles, int n);
+
+// The cubic Hermite point at t (not clamped) between p0 and p1, w = 1: the
+// games' entries take the arguments in their own orders.
+ZglVector *cmn_mmath_hermite(ZglVector *out, f32 t, const ZglVector *tangent0, const ZglVector *tangent1,
+                             const ZglVector *p0, const ZglVector *p1);
 
 // The point v through the world-to-screen matrix m onto a screen of the
 // given viewport scale and offset (each game reads them from its own

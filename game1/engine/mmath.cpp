@@ -33,36 +33,6 @@ constexpr f32 DEG_TO_RAD = 0.017453292f;
 constexpr f32 RAD_TO_DEG = 57.29578f;
 constexpr f32 SPECIAL_SUB_SCALE = 0.001953125f;  // 1 / 512
 
-// Row i of a matrix as a vector-sized array.
-using Row = f32[4];
-
-// A rotation step on a matrix held in `r`: rows I and J, all four
-// components, from the rows as they were before the step. The Y step turns
-// the other way round.
-template <int I, int J, bool BACK>
-void step(ZglMatrix &r, f32 a) {
-  const f32 c = zglCos(a), s = BACK ? -zglSin(a) : zglSin(a);
-  for (int k = 0; k < 4; ++k) {
-    const f32 ri = r.m[I][k], rj = r.m[J][k];
-    r.m[I][k] = c * ri + s * rj;
-    r.m[J][k] = c * rj - s * ri;
-  }
-}
-constexpr auto step_x = step<1, 2, false>;
-constexpr auto step_y = step<0, 2, true>;
-constexpr auto step_z = step<0, 1, false>;
-
-using Step = void (*)(ZglMatrix &, f32);
-
-// Runs `n` steps on m (the identity when null) by the angle components the
-// steps name, into out.
-ZglMatrix *rotate(ZglMatrix *out, const ZglMatrix *m, const Step *steps, const f32 *angles, int n) {
-  ZglMatrix r = m ? *m : McMathUnitMatrix;
-  for (int i = 0; i < n; ++i) steps[i](r, angles[i]);
-  *out = r;
-  return out;
-}
-
 // Pitch and yaw of a direction.
 inline f32 pitch_of(f32 x, f32 y, f32 z) { return srsAtan2(y, mmath_length2(x, z)); }
 
@@ -87,14 +57,7 @@ f32 MMathCalcRotFar(f32 from, f32 to) { return wrap_turn(from, to, false); }
 
 ZglVector *MMathCalcHermite(ZglVector *out, f32 t, const ZglVector *tangent0, const ZglVector *tangent1,
                             const ZglVector *p0, const ZglVector *p1) {
-  const f32 t2 = t * t, t3 = t2 * t;
-  const f32 h00 = 2.0f * t3 - 3.0f * t2 + 1.0f, h01 = 3.0f * t2 - 2.0f * t3;
-  const f32 h10 = t3 - 2.0f * t2 + t, h11 = t3 - t2;
-  const f32 *a = &tangent0->x, *b = &tangent1->x, *c = &p0->x, *d = &p1->x;
-  f32 r[3];
-  for (int i = 0; i < 3; ++i) r[i] = h10 * a[i] + h11 * b[i] + h00 * c[i] + h01 * d[i];
-  *out = {r[0], r[1], r[2], 1.0f};
-  return out;
+  return cmn_mmath_hermite(out, t, tangent0, tangent1, p0, p1);
 }
 
 ZglVector *MMathDeg2RadVector(ZglVector *out, const ZglVector *in) {
@@ -111,13 +74,6 @@ ZglVector *MMathDeg2RadVectorI(ZglVector *out, const MIVector *in) {
 
 ZglVector *MMathRad2DegVector(ZglVector *out, const ZglVector *in) {
   *out = {mmath_mul(in->x, RAD_TO_DEG), mmath_mul(in->y, RAD_TO_DEG), mmath_mul(in->z, RAD_TO_DEG), in->w};
-  return out;
-}
-
-MIVector *MMathRad2DegVectorI(MIVector *out, const ZglVector *in) {
-  const MIVector r = {mmath_f2i((double)in->x * RAD_TO_DEG), mmath_f2i((double)in->y * RAD_TO_DEG),
-                      mmath_f2i((double)in->z * RAD_TO_DEG), (s32)pc_f32_bits(in->w)};
-  *out = r;
   return out;
 }
 
@@ -194,52 +150,6 @@ ZglVector *MMathSpecialVectorSub(ZglVector *out, const ZglVector *v, const ZglVe
   return out;
 }
 
-ZglMatrix *MMathRotateMatrixX(ZglMatrix *out, const ZglMatrix *m, f32 angle) {
-  static const Step steps[] = {step_x};
-  return rotate(out, m, steps, &angle, 1);
-}
-
-ZglMatrix *MMathRotateMatrixY(ZglMatrix *out, const ZglMatrix *m, f32 angle) {
-  static const Step steps[] = {step_y};
-  return rotate(out, m, steps, &angle, 1);
-}
-
-ZglMatrix *MMathRotateMatrixZ(ZglMatrix *out, const ZglMatrix *m, f32 angle) {
-  static const Step steps[] = {step_z};
-  return rotate(out, m, steps, &angle, 1);
-}
-
-ZglMatrix *MMathRotateMatrixXY(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
-  static const Step steps[] = {step_x, step_y};
-  const f32 a[] = {angles->x, angles->y};
-  return rotate(out, m, steps, a, 2);
-}
-
-ZglMatrix *MMathRotateMatrixYX(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
-  static const Step steps[] = {step_y, step_x};
-  const f32 a[] = {angles->y, angles->x};
-  return rotate(out, m, steps, a, 2);
-}
-
-ZglMatrix *MMathRotateMatrixXYZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
-  static const Step steps[] = {step_x, step_y, step_z};
-  const f32 a[] = {angles->x, angles->y, angles->z};
-  return rotate(out, m, steps, a, 3);
-}
-
-ZglMatrix *MMathRotateMatrixYXZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles) {
-  static const Step steps[] = {step_y, step_x, step_z};
-  const f32 a[] = {angles->y, angles->x, angles->z};
-  return rotate(out, m, steps, a, 3);
-}
-
-ZglMatrix *MMathMulMatrix(ZglMatrix *out, const ZglMatrix *a, const ZglMatrix *b) {
-  ZglMatrix r;
-  for (int i = 0; i < 4; ++i) mmath_apply(r.m[i], *a, b->m[i][0], b->m[i][1], b->m[i][2], b->m[i][3]);
-  *out = r;
-  return out;
-}
-
 ZglMatrix *MMathScaleMatrixS(ZglMatrix *out, const ZglMatrix *m, f32 s) {
   ZglMatrix r;
   for (int i = 0; i < 4; ++i)
@@ -252,22 +162,22 @@ ZglMatrix *MMathCalcMatrixVector(ZglMatrix *out, const ZglVector *dir) {
   ZglMatrix r = McMathUnitMatrix;
   f32 h = 0.0f;
   if (!(dir->x == 0.0f && dir->z == 0.0f)) {
-    step_y(r, srsAtan2(dir->x, dir->z));
+    MMathRotateMatrixY(&r, &r, srsAtan2(dir->x, dir->z));
     h = mmath_length2(dir->x, dir->z);
   }
-  step_x(r, srsAtan2(dir->y, h));
+  MMathRotateMatrixX(&r, &r, srsAtan2(dir->y, h));
   *out = r;
   return out;
 }
 
 ZglVector *MMathCalcVectorMatrix(ZglVector *out, const ZglMatrix *m) {
-  const Row &r2 = m->m[2];
+  const f32 *r2 = m->m[2];
   *out = {0.0f - r2[0], 0.0f - r2[1], 0.0f - r2[2], 1.0f - r2[3]};
   return out;
 }
 
 ZglVector *MMathCalcAngleMatrix(ZglVector *out, const ZglMatrix *m) {
-  const Row &r2 = m->m[2];
+  const f32 *r2 = m->m[2];
   *out = angle_of(0.0f - r2[0], 0.0f - r2[1], 0.0f - r2[2]);
   return out;
 }

@@ -35,7 +35,6 @@ ZglVector *MMathCalcHermite(ZglVector *out, f32 t, const ZglVector *tangent0, co
 ZglVector *MMathDeg2RadVector(ZglVector *out, const ZglVector *in);
 ZglVector *MMathDeg2RadVectorI(ZglVector *out, const MIVector *in);
 ZglVector *MMathRad2DegVector(ZglVector *out, const ZglVector *in);
-MIVector *MMathRad2DegVectorI(MIVector *out, const ZglVector *in);
 
 // Lengths over two axes.
 f32 MMathCalcLengthXY(const ZglVector *v);
@@ -66,17 +65,8 @@ s32 MMathIsVectorEqual4(const ZglVector *a, const ZglVector *b);
 // base + s/512 * ((0, 0, 1) - v); a null base is the origin; w = v.w.
 ZglVector *MMathSpecialVectorSub(ZglVector *out, const ZglVector *v, const ZglVector *base, f32 s);
 
-// Rotation steps in m's own frame (null m: the identity), in the order of
-// the names, by the angles' x, y and z.
-ZglMatrix *MMathRotateMatrixX(ZglMatrix *out, const ZglMatrix *m, f32 angle);
-ZglMatrix *MMathRotateMatrixY(ZglMatrix *out, const ZglMatrix *m, f32 angle);
-ZglMatrix *MMathRotateMatrixZ(ZglMatrix *out, const ZglMatrix *m, f32 angle);
-ZglMatrix *MMathRotateMatrixXY(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
-ZglMatrix *MMathRotateMatrixYX(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
-ZglMatrix *MMathRotateMatrixXYZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
-ZglMatrix *MMathRotateMatrixYXZ(ZglMatrix *out, const ZglMatrix *m, const ZglVector *angles);
-// b, then a.
-ZglMatrix *MMathMulMatrix(ZglMatrix *out, const ZglMatrix *a, const ZglMatrix *b);
+// The rotations, the product and MMathRad2DegVectorI are common/math/mmath.h's.
+
 // Every element times s.
 ZglMatrix *MMathScaleMatrixS(ZglMatrix *out, const ZglMatrix *m, f32 s);
 // A rotation taking Z onto (dir.x, -dir.y, dir.z) / |dir|.

@@ -75,7 +75,9 @@ bool remember(u32 kind, const void *p, u32 reach, bool ok) {
 enum FileKind : u32 { HRC, ZAC, TABLE, EPF, PAM };
 const char *const KIND_NAMES[] = {"hierarchy", "animation", "animation table", "point file", "parts animation"};
 
-// Runs a check once per file: the verdict is kept, a refusal logged once.
+// Checks a file each time it is bound: a file loaded later at the same
+// place with the same leading bytes may differ past them, so a kept
+// verdict only keeps a refusal from being logged again.
 template <class Check>
 bool checked(FileKind kind, const void *p, Check check) {
   if (!p) return false;
@@ -84,10 +86,11 @@ bool checked(FileKind kind, const void *p, Check check) {
     pc_log("motion: the %s at 0x%08x is refused: it lies outside console main memory", KIND_NAMES[kind], addr_of(p));
     return false;
   }
-  if (const Verdict *v = seen(kind, p, reach)) return v->ok;
   const char *why = check((const u8 *)p, reach);
-  if (why) pc_log("motion: the %s at 0x%08x is refused: %s", KIND_NAMES[kind], addr_of(p), why);
-  return remember(kind, p, reach, why == nullptr);
+  const Verdict *v = seen(kind, p, reach);
+  if (why && !(v && !v->ok)) pc_log("motion: the %s at 0x%08x is refused: %s", KIND_NAMES[kind], addr_of(p), why);
+  if (!v || v->ok != (why == nullptr)) remember(kind, p, reach, why == nullptr);
+  return why == nullptr;
 }
 
 const char *hrc_fault(const u8 *p, u32 reach) {

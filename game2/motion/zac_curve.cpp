@@ -1,6 +1,7 @@
 #include "game2/motion/zac_curve.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "game2/field/assert.h"
@@ -120,6 +121,66 @@ bool args_ok(const f32 *out, const u8 *const *cursor) {
   return ZAC_ASSERT(out, "res") & ZAC_ASSERT(cursor && *cursor, "ppJointHeader");
 }
 
+// Segment coefficients by key pair. Building a segment (two sines and
+// cosines, four divisions) costs far more than evaluating it, and a key
+// pair is evaluated frame after frame. A slot holds the pair's bytes as
+// well as its address: a file loaded later at the same place is a new pair.
+// Coefficients depend on those bytes alone, so results do not change.
+struct SegmentSlot {
+  const u8 *key;
+  u32 size;  // bytes of both keys
+  u8 bytes[32];
+  f32 c[4];
+};
+constexpr u32 SEGMENT_SLOTS = 2048;
+SegmentSlot segment_cache[SEGMENT_SLOTS];
+bool segment_cache_on = true;
+
+// The pair's bytes when the two keys lie one after the other, else 0.
+u32 pair_size(const u8 *k, const u8 *n) {
+  const u32 a = key_size(type_of(k));
+  if (a == 0 || n != k + a) return 0;
+  const u32 b = key_size(type_of(n));
+  return b == 0 ? 0 : a + b;
+}
+
+SegmentSlot &slot_of(const u8 *k) {
+  const uintptr_t a = (uintptr_t)k >> 2;
+  return segment_cache[(a ^ (a >> 11)) & (SEGMENT_SLOTS - 1)];
+}
+
+SegmentSlot *segment_slot(const u8 *k, const u8 *n) {
+  if (!segment_cache_on) return nullptr;
+  const u32 size = pair_size(k, n);
+  SegmentSlot &s = slot_of(k);
+  if (size == 0 || s.key != k || s.size != size || memcmp(s.bytes, k, size) != 0) return nullptr;
+  return &s;
+}
+
+void remember_segment(const u8 *k, const u8 *n, const f32 *c) {
+  const u32 size = pair_size(k, n);
+  if (!segment_cache_on || size == 0) return;
+  SegmentSlot &s = slot_of(k);
+  s.key = k;
+  s.size = size;
+  memcpy(s.bytes, k, size);
+  memcpy(s.c, c, sizeof s.c);
+}
+
+void cubic_coefficients(f32 *c, const void *key, const void *nextKey) {
+  f32 p, a, q, b;
+  zacGetStartKeyValueAngle(key, &p, &a);
+  zacGetEndKeyValueAngle(nextKey, &q, &b);
+  const f32 t0 = frame_of((const u8 *)key) * zacKeyOriginScale;
+  const f32 t3 = frame_of((const u8 *)nextKey) * zacKeyOriginScale;
+  f32 sa, ca, sb, cb;
+  sincosf(a, &sa, &ca);
+  sincosf(b, &sb, &cb);
+  const f32 times[4] = {t0, t0 + ca, t3 - cb, t3};
+  const f32 values[4] = {p, p + sa, q - sb, q};
+  zacBuildCubicSegment(c, times, values);
+}
+
 }  // namespace
 
 extern "C" {
@@ -194,19 +255,20 @@ f32 zacEvalCubicSegment(f32 time, const void *key, const f32 *c) {
 
 f32 zacEvalCubicKeys(f32 time, const void *key, const void *nextKey) {
   if (!ZAC_ASSERT(key && nextKey, "pKeyHeader")) return 0.0f;
-  f32 p, a, q, b;
-  zacGetStartKeyValueAngle(key, &p, &a);
-  zacGetEndKeyValueAngle(nextKey, &q, &b);
-  const f32 t0 = frame_of((const u8 *)key) * zacKeyOriginScale;
-  const f32 t3 = frame_of((const u8 *)nextKey) * zacKeyOriginScale;
-  f32 sa, ca, sb, cb;
-  sincosf(a, &sa, &ca);
-  sincosf(b, &sb, &cb);
-  const f32 times[4] = {t0, t0 + ca, t3 - cb, t3};
-  const f32 values[4] = {p, p + sa, q - sb, q};
   f32 c[4];
-  zacBuildCubicSegment(c, times, values);
+  SegmentSlot *slot = segment_slot((const u8 *)key, (const u8 *)nextKey);
+  if (slot) {
+    memcpy(c, slot->c, sizeof c);
+  } else {
+    cubic_coefficients(c, key, nextKey);
+    remember_segment((const u8 *)key, (const u8 *)nextKey, c);
+  }
   return zacEvalCubicSegment(time, key, c);
+}
+
+void zacSegmentCacheSetEnabled(s32 on) {
+  segment_cache_on = on != 0;
+  memset(segment_cache, 0, sizeof segment_cache);
 }
 
 f32 zacEvalLinearKeys(f32 time, const void *key, const void *nextKey) {

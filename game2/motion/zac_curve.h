@@ -40,6 +40,10 @@ f32 zacEvalCubicKeys(f32 time, const void *key, const void *nextKey);
 f32 zacEvalLinearKeys(f32 time, const void *key, const void *nextKey);
 
 f32 zacEvalCurve(f32 time, const u8 **cursor);
+// Cubic segments are built once per key pair and kept (on by default);
+// turning the store on or off empties it. Off, every evaluation builds its
+// segment again, the pair a benchmark measures against.
+void zacSegmentCacheSetEnabled(s32 on);
 void zacEvalTransJoint(f32 *out, void *joint, const u8 **cursor, f32 time);
 void zacEvalTransLocator(f32 *out, void *locator, const u8 **cursor, f32 time);
 void zacEvalTransFace(f32 *out, void *face, const u8 **cursor, f32 time);

@@ -1,6 +1,7 @@
 #include "support/game2_disc.h"
 
 #include "support/game2_files.h"
+#include "support/game2_motion.h"
 #include "support/game2_scene_files.h"
 #include "support/light_pack.h"
 #include "support/pxy_model.h"
@@ -55,6 +56,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   for (ArcFile &f : game2_file_entries()) archives[0].second.push_back(std::move(f));
   // The field scenes' scripts, images and sounds.
   for (ArcFile &f : game2_file_entries(game2_scene_files())) archives[0].second.push_back(std::move(f));
+  // A skeleton, an animation and a package an actor binds.
+  for (ArcFile &f : game2_motion_entries()) archives[0].second.push_back(std::move(f));
   return archives;
 }
 

@@ -218,6 +218,29 @@ TEST_F(Package, EveryFileIsCheckedAgainstItsReachBeforeItIsBound) {
   EXPECT_FALSE(tiZhrCheck(host));
 }
 
+// A file loaded where another lay, alike in its first bytes but with a
+// key of no known type further on, is refused: no verdict of the file
+// before stands for it.
+TEST_F(Package, AFileLoadedOverACheckedOneIsCheckedAgain) {
+  const std::string good = zt::zac_file(every_track());
+  const void *anim = place(FILE_AT, good);
+  ASSERT_TRUE(tiZacCheck(anim));
+  std::string bad = good;
+  u32 joints;
+  memcpy(&joints, good.data() + 48, 4);
+  const size_t key = joints + 4 + 8;  // the second key of the first joint curve
+  ASSERT_LT(key + 2, bad.size());
+  ASSERT_GT(key, 72u);
+  zt::put_u16(bad, key, 4);  // type 4 cannot be walked
+  place(FILE_AT, bad);
+  zt::StderrCapture err;
+  EXPECT_FALSE(tiZacCheck(anim));
+  tiMRPackageSetAnimData(&pkg, anim);
+  EXPECT_EQ(pkg.pAnimData, nullptr);
+  place(FILE_AT, good);
+  EXPECT_TRUE(tiZacCheck(anim)) << "and the good one again passes";
+}
+
 struct Advance : Package {
   void SetUp() override {
     Package::SetUp();

@@ -58,6 +58,52 @@ TEST(ZacCurve, SegmentsAgainstHandComputedValues) {
   }
 }
 
+// Segments kept by key pair give the bits a fresh build gives, and a pair
+// rewritten in place (a new file at the same address) is built again.
+TEST(ZacCurve, KeptSegmentsMatchFreshBuildsAndFollowRewrittenKeys) {
+  static const ZacCurve curves[] = {
+      {{2, 0, 1, 0.3f}, {2, 10, 7, -0.4f}, {0, 20, 2}},
+      {{3, 0, 0, 0.2f, 0.7f}, {3, 30, 4, 0.5f, 0.1f}},
+      {{5, 0, 0, 0.1f, 0.6f}, {5, 30, -2, -0.3f, 0.2f}},
+  };
+  auto bits = [](float v) {
+    u32 w;
+    memcpy(&w, &v, 4);
+    return w;
+  };
+  alignas(16) u8 buffer[64];
+  auto eval_at = [&](float t) {
+    const u8 *p = buffer;
+    return zacEvalCurve(t, &p);
+  };
+  for (const ZacCurve &keys : curves) {
+    const std::string bytes = zt::zac_curve(keys);
+    ASSERT_LE(bytes.size(), sizeof buffer);
+    memcpy(buffer, bytes.data(), bytes.size());
+    for (float t : {0.0f, 3.5f, 9.9f, 12.0f, 27.25f}) {
+      zacSegmentCacheSetEnabled(0);
+      const float fresh = eval_at(t);
+      zacSegmentCacheSetEnabled(1);
+      const float first = eval_at(t), again = eval_at(t);
+      EXPECT_EQ(bits(first), bits(fresh)) << t;
+      EXPECT_EQ(bits(again), bits(fresh)) << t;
+    }
+  }
+  // The same place, the pair's value and angle changed: the new curve.
+  ZacCurve keys = curves[0];
+  memcpy(buffer, zt::zac_curve(keys).data(), zt::zac_curve(keys).size());
+  const float before = eval_at(5.0f);
+  keys[1].value = 3.0f;
+  keys[0].in = -0.2f;
+  memcpy(buffer, zt::zac_curve(keys).data(), zt::zac_curve(keys).size());
+  const float after = eval_at(5.0f);
+  zacSegmentCacheSetEnabled(0);
+  const float want = eval_at(5.0f);
+  zacSegmentCacheSetEnabled(1);
+  EXPECT_NE(bits(after), bits(before));
+  EXPECT_EQ(bits(after), bits(want));
+}
+
 TEST(ZacCurve, ASegmentEndingOnALastLinearKeyIsCubicWithAFlatEnd) {
   zt::StdoutCapture out;
   // 0x4001 is not exactly 1: cubic, and the end key has no in-angle.
