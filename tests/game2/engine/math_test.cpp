@@ -135,7 +135,9 @@ TEST(Game2Math, RotationsTurnTwoRowsInPlace) {
       EXPECT_NEAR(out.m[c.ra][i], co * a.m[c.ra][i] + c.g * s * a.m[c.rb][i], 1e-5);
       EXPECT_NEAR(out.m[c.rb][i], co * a.m[c.rb][i] - c.g * s * a.m[c.ra][i], 1e-5);
       for (int r = 0; r < 4; ++r)
-        if (r != c.ra && r != c.rb) EXPECT_EQ(out.m[r][i], a.m[r][i]);
+        if (r != c.ra && r != c.rb) {
+          EXPECT_EQ(out.m[r][i], a.m[r][i]);
+        }
     }
   }
   // About z through the axis form: the same turn.
@@ -313,7 +315,9 @@ TEST(Game2Math, RoutinesLeaveTheirRegistersAndRestoreVf0) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(zt::vu0_touched_by(c.run), c.changed);
-    if (c.changed.count(0)) EXPECT_TRUE(same_bits(*(const ZglVector *)pc_vu0.vf[0], {0, 0, 0, 1}));
+    if (c.changed.count(0)) {
+      EXPECT_TRUE(same_bits(*(const ZglVector *)pc_vu0.vf[0], {0, 0, 0, 1}));
+    }
   }
   // Sine and cosine zero VF4's other words.
   zt::vu0_fill_sentinels();

@@ -159,7 +159,7 @@ TEST_F(Step, LocalAndGlobalBlendsTouchTheirOwnSets) {
   } cases[] = {
       {TI_STATE_SELECTED | TI_STATE_BLENDING | TI_STATE_LOCAL_BLEND, true, false},
       {TI_STATE_SELECTED | TI_STATE_BLENDING, false, true},
-      {TI_STATE_BLENDING | TI_STATE_LOCAL_BLEND, false, false},  // not selected: blending off
+      {u32(TI_STATE_BLENDING) | TI_STATE_LOCAL_BLEND, false, false},  // not selected: blending off
   };
   for (const auto &c : cases) {
     reset();

@@ -284,7 +284,7 @@ TEST_F(Pool, TwoModeChangesWithBlendOnInOneFrameSwapOnce) {
   for (const bool local : {true, false}) {
     f32(*kept)[4][4] = local ? m->pLocalMat : m->pGlobalMat;
     f32(*other)[4][4] = m->pBlendMat;
-    m->stateA.flags = TI_STATE_BLENDING | (local ? TI_STATE_LOCAL_BLEND : 0);
+    m->stateA.flags = TI_STATE_BLENDING | (local ? u32(TI_STATE_LOCAL_BLEND) : 0u);
     a->motionFlags = 0;
     ZorvActorSetMode(a, 1);
     ZorvActorSetMode(a, 0);
