@@ -261,6 +261,13 @@ void tex_chain(const Pipe &P, const TexPos *tp, SoftChainTap *out, s32 n, s32 x0
       at1 = t.r1;
       row1.at(P, P.tblk, (u32)at1);
     }
+    if ((i & 7) == 0 && i + 16 < n) {
+      // As tex_run: the texels of a run two groups on, where they are read.
+      const TexPos &ahead = tp[i + 16];
+      auto from = [&](s32 r) { return (FBK && r >= y && r >= fy0 && r <= fy1 ? gs_snap : gs_mem) + 0; };
+      if (ahead.r0 == at0) _mm_prefetch((const char *)from(at0) + row0.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
+      if (MMAG != 0 && ahead.r1 == at1) _mm_prefetch((const char *)from(at1) + row1.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
+    }
     // Texel (c, y) is the pixel at column c, drawn before this one when
     // x0 <= c < x.
     const bool drawn0 = (u32)(t.c0 - x0) < (u32)i, drawn1 = (u32)(t.c1 - x0) < (u32)i;

@@ -219,6 +219,14 @@ void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   u32 last = 0;
   auto texel = [&](u32 w) SOFT_INLINE_LAMBDA { return t24 ? soft_texel24(P, w) : w; };
   each_group<FK_32, ZK, ZT != ZT_OFF>(P, in, (u32)y, x0, x1, [&](s32 gx, s32 gend, u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
+    if (gx + 16 <= x1) {  // as lanes_span: the frame and Z two groups on
+      const u32 ahead = (u32)gx + 16;
+      _mm_prefetch((const char *)(gs_words(gs_mem) + (word_group(P.fblk, P.fbp, P.fpw, ahead, (u32)y) & 0xFFFFF)), _MM_HINT_T0);
+      if constexpr (ZT != ZT_OFF)
+        _mm_prefetch((const char *)(ZK == ZK_16 ? (u32 *)(gs_halves(gs_mem) + (half_group(P.zblk, P.zbp, P.zpw, ahead, (u32)y) & 0x1FFFFF))
+                                                : gs_words(gs_mem) + (word_group(gs_blkz32, P.zbp, P.zpw, ahead, (u32)y) & 0xFFFFF)),
+                     _MM_HINT_T0);
+    }
     for (s32 x = gx; x <= gend; ++x) {
       const u32 ux = (u32)x;
       const s32 i = x - x0;
