@@ -34,6 +34,8 @@ fi
 scripts/setup.sh
 scripts/build.sh
 status=0
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 120) || status=1
+# The game's process tests spend most of their time waiting for its frames
+# (sixty a second), not on a core: twice as many tests as cores keeps them busy.
+(cd build && ctest --output-on-failure -j"$((jobs * 2))" --timeout 120) || status=1
 (cd build/launcher && ctest --output-on-failure -j"$jobs" --timeout 120) || status=1
 exit $status

@@ -74,6 +74,10 @@ void machine_setup(const PcGameData *libs, int count) {
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd)) start_folder = cwd;
   pc_machine_set_game_part(game_part);
+  // Only to time the suite against its run without the reset (bench/README.md):
+  // a whole test program needs the reset to pass.
+  const char *off = getenv("ZORV_TEST_NO_RESET");
+  if (off && *off == '1') return;
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
 }
 
