@@ -63,15 +63,7 @@ GsCommand sprite(Pass pass) {
       d.alpha_c = 2;  // FIX
       d.alpha_fix = 0x60;
       d.alpha_d = 1;
-      d.tme = 1;
-      d.fst = 1;
-      d.tbw = W / 64;  // the frame itself
-      d.tpsm = PSMCT32;
-      d.tw = d.th = 512;
-      d.twf = d.thf = 512.0f;
       d.wms = d.wmt = 1;
-      d.tcc = 1;
-      d.mmag = 1;
       break;
     case BLEND_BLACK:
     case PICTURE:
@@ -82,10 +74,12 @@ GsCommand sprite(Pass pass) {
       d.alpha_d = 1;
       break;
   }
-  if (pass == PICTURE) {
+  if (pass == PICTURE || pass == BLUR) {
+    // A 512 x 512 CT32 texture, bilinear: after the Z buffer's 112 pages,
+    // or the frame itself.
     d.tme = 1;
     d.fst = 1;
-    d.tbp0 = 224 * 32;  // after the Z buffer's 112 pages
+    d.tbp0 = pass == PICTURE ? 224 * 32 : 0;
     d.tbw = 8;
     d.tpsm = PSMCT32;
     d.tw = d.th = 512;
@@ -93,6 +87,8 @@ GsCommand sprite(Pass pass) {
     d.tcc = 1;
     d.tfx = 0;
     d.mmag = 1;
+  }
+  if (pass == PICTURE) {
     d.ate = 1;
     d.atst = 5;  // GEQUAL
     d.aref = 0x10;
