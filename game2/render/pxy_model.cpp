@@ -244,6 +244,10 @@ PxyNode *pxyGetEntry(const PxyModel *model, s32 index) {
 
 bool pxy_model_check(PxyModel *model) { return check_model_once(model); }
 
+u32 pxy_model_reach(const PxyModel *model) {
+  return model->span ? model->span : unstated_reach(addr_of(model));
+}
+
 bool pxy_texture_check(TxyBlock *block) {
   if (!block || (addr_of(block) & 15u) || !has_magic(block, "txy") || !pc_window_mapped(addr_of(block), TXY_HEAD))
     return false;

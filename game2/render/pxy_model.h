@@ -310,5 +310,8 @@ bool pxy_model_check(PxyModel *model);
 bool pxy_texture_check(TxyBlock *block);
 // The model's table addresses; false (nothing filled) when it fails its check.
 bool pxy_model_tables(PxyModel *model, PxyModelTables *out);
+// How many bytes from its start a model may reach: its span, or with none
+// stated, console main memory from the model on (0 outside it).
+u32 pxy_model_reach(const PxyModel *model);
 // Forgets the checked models and blocks and the refusals told.
 void pxy_model_reset_for_tests(void);

@@ -9,14 +9,11 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"
-#include "platform/device/dma.h"
-#include "platform/device/vif1.h"
 #include "platform/device/vu1_mem.h"
-#include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
 #include "support/console_memory.h"
 #include "support/nml_vu1.h"
-#include "support/vu1_programs.h"
+#include "support/vu1_rig.h"
 
 namespace zt {
 
@@ -68,30 +65,15 @@ sCamera *nml_rig_camera(int studio, ZglVector eye, ZglVector angles) {
   return c;
 }
 
-void nml_rig_fresh_vu1() {
-  vu1_fresh();
-  vif1_reset();
-}
+void nml_rig_fresh_vu1() { vu1_rig_fresh(); }
 
 void nml_rig_run_packet() {
   ZglPacket *p = zglPacketGetCurrent();
   sceVif1PkEnd(&p->pk, 0);
   sceVif1PkTerminate(&p->pk);
-  dma_walk_chain_for_tests(1, (u32)(uintptr_t)p->pk.start, 1);
+  vu1_rig_run_chain(p->pk.start);
 }
 
-namespace {
-std::vector<std::vector<u32>> *kick_log;
-void kick_tap(int path, const void *data, u32 n) {
-  if (path != 1 || !kick_log) return;
-  const u32 *w = (const u32 *)data;
-  kick_log->emplace_back(w, w + 4 * n);
-}
-}  // namespace
-
-void nml_rig_tap_kicks(std::vector<std::vector<u32>> *out) {
-  kick_log = out;
-  gif_set_tap(out ? kick_tap : nullptr);
-}
+void nml_rig_tap_kicks(std::vector<std::vector<u32>> *out) { vu1_rig_tap_kicks(out); }
 
 }  // namespace zt

@@ -126,29 +126,24 @@ std::string stub(u32 type, u32 mscal) {
          "\n" + "nop | isw.x vi1, 999(vi0)\n" + "nop [e] | isw.y vi2, 999(vi0)\n" + "nop | nop\n";
 }
 
-// {NOP, MPG} and the instructions, as the game's packets carry them.
-void add_piece(std::vector<u32> &w, const std::vector<vu1_insn> &code, u32 dest) {
-  const Vu1Packet p = vu1_packet(code, dest);
-  w.insert(w.end(), p.words.begin(), p.words.end());
-}
 
 }  // namespace
 
 std::vector<u32> nml_vu1_program_packet(s32 type, bool clip) {
   std::vector<u32> w;
-  add_piece(w, vu1_asm(gs_list_routines), 0);
+  vu1_packet_append(w, vu1_asm(gs_list_routines), 0);
   std::vector<u32> entries;
   for (s32 row = 0; row < NML_UCODE_ROWS; ++row)
     for (s32 i = 0; i < NML_UCODE_INDEXES; ++i)
       if (u32 a = nml_ucode_address(row, type, i)) entries.push_back(a / 8);
   std::sort(entries.begin(), entries.end());
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-  for (u32 e : entries) add_piece(w, vu1_asm(stub((u32)type, e)), e);
+  for (u32 e : entries) vu1_packet_append(w, vu1_asm(stub((u32)type, e)), e);
   const std::vector<vu1_insn> draw =
       vu1_asm(std::string(draw_head) + (clip ? draw_clip : "") + draw_tail);
   if (entries.back() + 5 > NML_VU1_DRAW || NML_VU1_DRAW + draw.size() > 2048)  // a stub is 5 pairs
     throw std::runtime_error("nml_vu1: the draw routine does not fit between the stubs and the end");
-  add_piece(w, draw, NML_VU1_DRAW);
+  vu1_packet_append(w, draw, NML_VU1_DRAW);
   while (w.size() % 4) w.push_back(0);
   return w;
 }

@@ -37,6 +37,11 @@ Vu1Packet vu1_packet(const std::vector<vu1_insn> &code, u32 dest) {
   return p;
 }
 
+void vu1_packet_append(std::vector<u32> &words, const std::vector<vu1_insn> &code, u32 dest) {
+  const Vu1Packet p = vu1_packet(code, dest);
+  words.insert(words.end(), p.words.begin(), p.words.end());
+}
+
 void vu1_upload(const vu1_insn *src, u32 dest, u32 count, bool from_packet) {
   for (u32 i = 0; i < count; ++i) vu1_code[(dest + i) % VU1_CODE_INSNS] = src[i];
   vu1_code_changed(dest, count);

@@ -23,6 +23,9 @@ struct Vu1Packet {
 void vu1_fresh();
 
 Vu1Packet vu1_packet(const std::vector<vu1_insn> &code, u32 dest = 0);
+// Appends vu1_packet's words: program images are such packets one after
+// another.
+void vu1_packet_append(std::vector<u32> &words, const std::vector<vu1_insn> &code, u32 dest);
 
 // What MPG does: copy into code memory, mark it changed, note the upload
 // (`src` null: data collected across DMA elements).

@@ -1,0 +1,58 @@
+// Test microprograms for the second game's model renderer (no disc
+// microcode here): five program images, one a program mode, each loading
+// small VU1 programs at the renderer's entry points:
+//   narrow kick: kicks the GS queue at 816; wide kick: the queue at 552
+//     (an area whose tag word is 0 is not kicked; MSCNT after either ends
+//     at once);
+//   part draw: a stub that writes {mode + 1, MSCAL address} into VU1 1023
+//     (x, y) and ends; the part's own stream then continues (MSCNT) into
+//     the draw routine right after it, which transforms each vertex by the
+//     model-to-screen rows 918-921, divides by w, applies the view scale
+//     (831) and translation (832) and kicks the vertices under the strip
+//     tag at 861 (NLOOP := the vertex count).
+// Plain C++ over the platform's VU1: shared with the disc builders.
+#pragma once
+#include <vector>
+
+#include "platform/console/types.h"
+#include "support/pxy_model.h"
+
+namespace zt {
+
+constexpr u32 PXY_VU1_MODES = 5;
+constexpr u32 PXY_VU1_STUB_AT = 1023;
+constexpr u32 PXY_VU1_DRAW_TAG = 861;   // untextured strip: ST, RGBAQ, XYZF2
+constexpr u32 PXY_VU1_DRAW_OUT = 400;   // where the kicked packet is built
+constexpr u32 PXY_VU1_MAX_VERTICES = 84;  // what one UNPACK carries
+
+// A mode's entry byte addresses as the program images place them.
+struct PxyVu1Entries {
+  u32 partDraw, narrowKick, wideKick;
+};
+extern const PxyVu1Entries PXY_VU1_ENTRIES[PXY_VU1_MODES];
+
+// Mode `mode`'s image (0-4): {NOP, MPG} pieces, quadword padded.
+std::vector<u32> pxy_vu1_program_image(u32 mode);
+
+// Where a program's image and size record go.
+struct PxyVu1Slot {
+  u8 *image;
+  u32 *size;
+  u32 capacity;  // bytes
+};
+// Fills the five images and size records; clears them again.
+void pxy_vu1_fill(const PxyVu1Slot slots[PXY_VU1_MODES]);
+void pxy_vu1_clear(const PxyVu1Slot slots[PXY_VU1_MODES]);
+
+// A part's own VIF stream: the vertices unpacked at 0, then MSCNT into the
+// draw routine (quadword padded).
+std::vector<uint32_t> pxy_vu1_part_stream(const std::vector<PxyVertex> &vertices);
+
+// What the last stub wrote: mode + 1 and MSCAL address (0, 0 when none ran).
+struct PxyStubHit {
+  u32 program;
+  u32 mscal;
+};
+PxyStubHit pxy_vu1_stub_hit();
+
+}  // namespace zt
