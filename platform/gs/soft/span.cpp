@@ -90,6 +90,14 @@ struct TexRow {
   u32 base = 0;
   const u8 *blk = nullptr;  // the row's line of the block table
   const u8 *col = nullptr;  // PSMT8: the row's line of the column table
+  s32 row = -1;             // the texel row set up (-1: none yet)
+  // Sets up texel row r unless it is the one set up already.
+  SOFT_INLINE void on(const Pipe &P, const u8 *table, s32 r) {
+    if (r != row) {
+      row = r;
+      at(P, table, (u32)r);
+    }
+  }
   SOFT_INLINE void at(const Pipe &P, const u8 *table, u32 y) {
     if constexpr (BYTE) {
       base = (P.tbp0 + (y >> 6) * P.tpw * 32) * 256;
@@ -168,23 +176,16 @@ void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32, s32) {
     const u8 *table = TK == TK_32 || TK == TK_24 || TK == TK_16 ? P.tblk : gs_blk32;
     const u8 *mem = gs_mem;
     TexRow<TK> row0, row1;
-    s32 at0 = -1, at1 = -1;
     for (s32 i = 0; i < n; ++i) {
       const TexPos &t = tp[i];
-      if (t.r0 != at0) {
-        at0 = t.r0;
-        row0.at(P, table, (u32)at0);
-      }
-      if (MMAG != 0 && t.r1 != at1) {
-        at1 = t.r1;
-        row1.at(P, table, (u32)at1);
-      }
+      row0.on(P, table, t.r0);
+      if (MMAG != 0) row1.on(P, table, t.r1);
       if ((i & 7) == 0 && i + 16 < n) {
         // As for the frame: the texels of a run two groups on.
         const TexPos &ahead = tp[i + 16];
         const u32 elem = TK == TK_8 ? 1 : TK == TK_16 ? 2 : 4;
-        if (ahead.r0 == at0) _mm_prefetch((const char *)mem + row0.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
-        if (MMAG != 0 && ahead.r1 == at1) _mm_prefetch((const char *)mem + row1.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+        if (ahead.r0 == row0.row) _mm_prefetch((const char *)mem + row0.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+        if (MMAG != 0 && ahead.r1 == row1.row) _mm_prefetch((const char *)mem + row1.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
       }
       const u32 t00 = texel_at<TK>(P, mem, row0.addr((u32)t.c0));
       if constexpr (MMAG == 0) {
@@ -215,7 +216,6 @@ template <int TK, int MMAG>
 void tex_run_fbk(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y) {
   const s32 fx0 = soft_fbk_x0, fx1 = soft_fbk_x1, fy0 = soft_fbk_y0, fy1 = soft_fbk_y1;
   TexRow<TK> row0, row1;
-  s32 at0 = -1, at1 = -1;
   auto texel = [&](const TexRow<TK> &row, s32 c, s32 r, s32 x) SOFT_INLINE_LAMBDA {
     const bool ahead = c >= fx0 && c <= fx1 && r >= fy0 && r <= fy1 && (r > y || (r == y && c >= x));
     return texel_at<TK>(P, ahead ? gs_snap : gs_mem, row.addr((u32)c));
@@ -223,18 +223,12 @@ void tex_run_fbk(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y
   for (s32 i = 0; i < n; ++i) {
     const TexPos &t = tp[i];
     const s32 x = x0 + i;
-    if (t.r0 != at0) {
-      at0 = t.r0;
-      row0.at(P, P.tblk, (u32)at0);
-    }
+    row0.on(P, P.tblk, t.r0);
     const u32 t00 = texel(row0, t.c0, t.r0, x);
     if constexpr (MMAG == 0) {
       out[i] = t00;
     } else {
-      if (t.r1 != at1) {
-        at1 = t.r1;
-        row1.at(P, P.tblk, (u32)at1);
-      }
+      row1.on(P, P.tblk, t.r1);
       out[i] = filter_lanes(t00, texel(row0, t.c1, t.r0, x), texel(row1, t.c0, t.r1, x), texel(row1, t.c1, t.r1, x),
                             t.fu, t.fv);
     }
@@ -249,24 +243,17 @@ template <int TK, int MMAG, bool FBK>
 void tex_chain(const Pipe &P, const TexPos *tp, SoftChainTap *out, s32 n, s32 x0, s32 y) {
   const s32 fx0 = soft_fbk_x0, fx1 = soft_fbk_x1, fy0 = soft_fbk_y0, fy1 = soft_fbk_y1;
   TexRow<TK> row0, row1;
-  s32 at0 = -1, at1 = -1;
   for (s32 i = 0; i < n; ++i) {
     const TexPos &t = tp[i];
     const s32 x = x0 + i;
-    if (t.r0 != at0) {
-      at0 = t.r0;
-      row0.at(P, P.tblk, (u32)at0);
-    }
-    if (MMAG != 0 && t.r1 != at1) {
-      at1 = t.r1;
-      row1.at(P, P.tblk, (u32)at1);
-    }
+    row0.on(P, P.tblk, t.r0);
+    if (MMAG != 0) row1.on(P, P.tblk, t.r1);
     if ((i & 7) == 0 && i + 16 < n) {
       // As tex_run: the texels of a run two groups on, where they are read.
       const TexPos &ahead = tp[i + 16];
       auto from = [&](s32 r) { return (FBK && r >= y && r >= fy0 && r <= fy1 ? gs_snap : gs_mem) + 0; };
-      if (ahead.r0 == at0) _mm_prefetch((const char *)from(at0) + row0.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
-      if (MMAG != 0 && ahead.r1 == at1) _mm_prefetch((const char *)from(at1) + row1.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
+      if (ahead.r0 == row0.row) _mm_prefetch((const char *)from(row0.row) + row0.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
+      if (MMAG != 0 && ahead.r1 == row1.row) _mm_prefetch((const char *)from(row1.row) + row1.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
     }
     // Texel (c, y) is the pixel at column c, drawn before this one when
     // x0 <= c < x.
