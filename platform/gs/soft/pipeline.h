@@ -136,6 +136,12 @@ inline int soft_texel_kind(u32 tpsm) {
   }
 }
 
+// A 24-bit texel's word as RGBA: TEXA's first alpha, or 0 for black with AEM.
+SOFT_INLINE u32 soft_texel24(const Pipe &P, u32 w) {
+  const u32 rgb = w & 0xFFFFFF;
+  return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+}
+
 // The texel at (c, r) of memory `mem` as RGBA, in format kind TK.
 template <int TK>
 SOFT_INLINE u32 soft_texel(const Pipe &P, u8 *mem, s32 c, s32 r) {
@@ -143,8 +149,7 @@ SOFT_INLINE u32 soft_texel(const Pipe &P, u8 *mem, s32 c, s32 r) {
   if constexpr (TK == TK_32) {
     return gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)];
   } else if constexpr (TK == TK_24) {
-    const u32 rgb = gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)] & 0xFFFFFF;
-    return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+    return soft_texel24(P, gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)]);
   } else if constexpr (TK == TK_16) {
     return soft_tex_expand16(P, gs_halves(mem)[gs_half_addr(P.tblk, P.tbp0, P.tpw, uc, ur)]);
   } else if constexpr (TK == TK_8) {
@@ -315,25 +320,34 @@ inline u32 soft_frame_half(u32 W) {
 // frame and depth addresses, Z its depth, r, g, b, a and f the primitive's
 // integer colour and fog at the pixel; its texel is *texel where the run's
 // texels were fetched ahead, else sampled at tp (both null without texture).
+// With a 32-bit frame (FK_32) it returns the word it leaves at faddr.
 template <int FK, int ZK, int ZT, int ZW, int WR, int BL>
-SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 b, s32 a, s32 f, u32 Z, const TexPos *tp,
+SOFT_INLINE u32 soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 b, s32 a, s32 f, u32 Z, const TexPos *tp,
                          const u32 *texel, int x, int y) {
+  // The word at faddr (FK_32; where nobody uses it, the load goes).
+  auto left = [&]() SOFT_INLINE_LAMBDA -> u32 {
+    if constexpr (FK == FK_32)
+      return gs_words(gs_mem)[faddr];
+    else
+      return 0;
+  };
+  u32 stored = 0;
   if constexpr (ZT == ZT_ANY) {
     if (P.zte) {
-      if (P.ztst == 0) return;
+      if (P.ztst == 0) return left();
       switch (P.zpsm) {
         case PSMZ32:
         case PSMZ24:
           if (P.ztst >= 2) {
             u32 zd = gs_words(gs_mem)[zaddr] & P.zmask;
-            if (P.ztst == 2 ? Z < zd : Z <= zd) return;
+            if (P.ztst == 2 ? Z < zd : Z <= zd) return left();
           }
           break;
         case PSMZ16:
         case PSMZ16S:
           if (P.ztst >= 2) {
             u32 zd = gs_halves(gs_mem)[zaddr];
-            if (P.ztst == 2 ? Z < zd : Z <= zd) return;
+            if (P.ztst == 2 ? Z < zd : Z <= zd) return left();
           }
           break;
         default: break;  // not a Z format: passes
@@ -343,7 +357,7 @@ SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 
     const u32 zd = ZK == ZK_16 ? (u32)gs_halves(gs_mem)[zaddr]
                    : ZK == ZK_24 ? gs_words(gs_mem)[zaddr] & 0xFFFFFFu
                                  : gs_words(gs_mem)[zaddr];
-    if (P.ztst == 2 ? Z < zd : Z <= zd) return;
+    if (P.ztst == 2 ? Z < zd : Z <= zd) return left();
   }
   s32 R = r, G = g, B = b, Au = a;
   if (texel || tp) {
@@ -381,7 +395,7 @@ SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 
   if constexpr (WR == WR_ANY || WR == WR_ATEST) {
     if (P.ate && !soft_alpha_test(P.atst, As, (s32)P.aref)) {
       switch (P.afail) {
-        case 0: return;
+        case 0: return left();
         case 2: write_fb = false; break;
         default: write_z = false; break;  // FB_ONLY, RGB_ONLY
       }
@@ -412,7 +426,7 @@ SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 
         default: break;
       }
     }
-    if (P.date && (D >> 31) != P.datm) return;
+    if (P.date && (D >> 31) != P.datm) return left();
   }
   if (WR != WR_ZONLY && write_fb) {
     const u32 W = soft_frame_word<BL>(P, R, G, B, As, Au, f, D);
@@ -420,7 +434,8 @@ SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 
     const u32 m = P.fbmsk;
     if constexpr (FK == FK_32) {
       u32 &w = gs_words(gs_mem)[faddr];
-      w = (W & ~m) | (w & m);
+      stored = (W & ~m) | (w & m);
+      w = stored;
     } else if constexpr (FK == FK_16) {
       u16 &h = gs_halves(gs_mem)[faddr];
       const u32 H = soft_frame_half(W);
@@ -485,6 +500,9 @@ SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 
         gs_halves(gs_mem)[zaddr] = (u16)Z;
     }
   }
+  // The word just stored, not loaded again: a run that reads the pixel it
+  // drew last carries it from here (where the frame and Z lie apart).
+  return WR != WR_ZONLY && write_fb ? stored : left();
 }
 
 // One pixel through every stage, every decision taken from the Pipe (lines,

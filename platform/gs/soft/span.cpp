@@ -21,11 +21,13 @@ namespace {
 
 std::atomic<bool> general{false};
 std::atomic<bool> no_lanes{false};
+std::atomic<bool> no_chain{false};
 
 }  // namespace
 
 void soft_span_general_for_tests(bool on) { general.store(on); }
 void soft_span_lanes_for_tests(bool on) { no_lanes.store(!on); }
+void soft_span_chain_for_tests(bool on) { no_chain.store(!on); }
 
 SpanChoice soft_span_choose(const Pipe &P, bool varying) {
   const int co = varying ? CO_VARY : CO_FLAT;
@@ -77,17 +79,31 @@ SpanChoice soft_span_choose(const Pipe &P, bool varying) {
 namespace {
 
 // The texel formats kept in 32-bit words (W) or halfwords (H) of the
-// 32- or 16-bit layouts: their addresses split into a row's part and a
-// column's, the sum gs_word_addr and gs_half_addr make.
+// 32- or 16-bit layouts, and the bytes of PSMT8: their addresses split into
+// a row's part and a column's, the sum gs_word_addr, gs_half_addr and
+// gs_byte_addr make.
 constexpr bool tk_words(int tk) { return tk == TK_32 || tk == TK_24 || tk == TK_8H || tk == TK_4HL || tk == TK_4HH; }
 
 template <int TK>
 struct TexRow {
-  static constexpr bool HALF = TK == TK_16;
+  static constexpr bool HALF = TK == TK_16, BYTE = TK == TK_8;
   u32 base = 0;
   const u8 *blk = nullptr;  // the row's line of the block table
+  const u8 *col = nullptr;  // PSMT8: the row's line of the column table
+  s32 row = -1;             // the texel row set up (-1: none yet)
+  // Sets up texel row r unless it is the one set up already.
+  SOFT_INLINE void on(const Pipe &P, const u8 *table, s32 r) {
+    if (r != row) {
+      row = r;
+      at(P, table, (u32)r);
+    }
+  }
   SOFT_INLINE void at(const Pipe &P, const u8 *table, u32 y) {
-    if constexpr (HALF) {
+    if constexpr (BYTE) {
+      base = (P.tbp0 + (y >> 6) * P.tpw * 32) * 256;
+      blk = gs_blk32 + ((y >> 4) & 3) * 8;
+      col = gs_col8.data() + (y & 15) * 16;
+    } else if constexpr (HALF) {
       base = (P.tbp0 + (y >> 6) * P.tpw * 32) * 128 + ((y & 7) >> 1) * 32 + (y & 1) * 4;
       blk = table + ((y >> 3) & 7) * 4;
     } else {
@@ -96,24 +112,27 @@ struct TexRow {
     }
   }
   SOFT_INLINE u32 addr(u32 x) const {
-    if constexpr (HALF)
+    if constexpr (BYTE)
+      return (base + (x >> 7) * 8192 + blk[(x >> 4) & 7] * 256u + col[x & 15]) & 0x3FFFFF;
+    else if constexpr (HALF)
       return (base + (x >> 6) * 4096 + gs_mem_tables::K16[x & 15] + blk[(x >> 4) & 3] * 128u) & 0x1FFFFF;
     else
       return (base + (x >> 6) * 2048 + gs_mem_tables::K32[x & 7] + blk[(x >> 3) & 7] * 64u) & 0xFFFFF;
   }
 };
 
-// The texel of a word or halfword format at element address a.
+// The texel of a word, halfword or byte format at element address a.
 template <int TK>
 SOFT_INLINE u32 texel_at(const Pipe &P, const u8 *mem, u32 a) {
-  const u32 w = TK == TK_16 ? (u32)((const u16 *)mem)[a] : ((const u32 *)mem)[a];
+  const u32 w = TK == TK_8 ? (u32)mem[a] : TK == TK_16 ? (u32)((const u16 *)mem)[a] : ((const u32 *)mem)[a];
   if constexpr (TK == TK_32) {
     return w;
   } else if constexpr (TK == TK_24) {
-    const u32 rgb = w & 0xFFFFFF;
-    return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+    return soft_texel24(P, w);
   } else if constexpr (TK == TK_16) {
     return soft_tex_expand16(P, w);
+  } else if constexpr (TK == TK_8) {
+    return soft_tex_pal(P, w);
   } else if constexpr (TK == TK_8H) {
     return soft_tex_pal(P, w >> 24);
   } else if constexpr (TK == TK_4HL) {
@@ -123,50 +142,50 @@ SOFT_INLINE u32 texel_at(const Pipe &P, const u8 *mem, u32 a) {
   }
 }
 
+// A texel's four channels as floats, and the texel a filter's sums of
+// weighted channels (exact integers, weights adding up to 65536) make.
+SOFT_INLINE __m128 channels_ps(u32 t) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((s32)t), zero), zero));
+}
+SOFT_INLINE u32 texel_of_sums(__m128 sum) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 65536.0f)));
+  return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(c, zero), zero));
+}
+
 // soft_tex_filter in four float lanes, one a channel: every product and
 // partial sum is an integer below 2^24 (255 times weights that add up to
 // 65536), which floats hold exactly, so the sum and its truncation by 2^16
 // are the integer filter's.
 SOFT_INLINE u32 filter_lanes(u32 t00, u32 t10, u32 t01, u32 t11, s32 fu, s32 fv) {
-  const __m128i zero = _mm_setzero_si128();
-  auto channels = [&](u32 t) SOFT_INLINE_LAMBDA {
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((s32)t), zero), zero));
-  };
   const __m128 w = _mm_mul_ps(_mm_setr_ps((f32)(256 - fu), (f32)fu, (f32)(256 - fu), (f32)fu),
                               _mm_setr_ps((f32)(256 - fv), (f32)(256 - fv), (f32)fv, (f32)fv));
-  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(channels(t00), _mm_shuffle_ps(w, w, 0x00)),
-                                           _mm_mul_ps(channels(t10), _mm_shuffle_ps(w, w, 0x55))),
-                                _mm_add_ps(_mm_mul_ps(channels(t01), _mm_shuffle_ps(w, w, 0xAA)),
-                                           _mm_mul_ps(channels(t11), _mm_shuffle_ps(w, w, 0xFF))));
-  const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 65536.0f)));
-  return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(c, zero), zero));
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(channels_ps(t00), _mm_shuffle_ps(w, w, 0x00)),
+                                           _mm_mul_ps(channels_ps(t10), _mm_shuffle_ps(w, w, 0x55))),
+                                _mm_add_ps(_mm_mul_ps(channels_ps(t01), _mm_shuffle_ps(w, w, 0xAA)),
+                                           _mm_mul_ps(channels_ps(t11), _mm_shuffle_ps(w, w, 0xFF))));
+  return texel_of_sums(sum);
 }
 
 template <int TK, int MMAG>
 void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32, s32) {
-  if constexpr (tk_words(TK) || TK == TK_16) {
+  if constexpr (tk_words(TK) || TK == TK_16 || TK == TK_8) {
     // Each row's part of the address once while the run stays on it (a
     // sprite's run always does).
     const u8 *table = TK == TK_32 || TK == TK_24 || TK == TK_16 ? P.tblk : gs_blk32;
     const u8 *mem = gs_mem;
     TexRow<TK> row0, row1;
-    s32 at0 = -1, at1 = -1;
     for (s32 i = 0; i < n; ++i) {
       const TexPos &t = tp[i];
-      if (t.r0 != at0) {
-        at0 = t.r0;
-        row0.at(P, table, (u32)at0);
-      }
-      if (MMAG != 0 && t.r1 != at1) {
-        at1 = t.r1;
-        row1.at(P, table, (u32)at1);
-      }
+      row0.on(P, table, t.r0);
+      if (MMAG != 0) row1.on(P, table, t.r1);
       if ((i & 7) == 0 && i + 16 < n) {
         // As for the frame: the texels of a run two groups on.
         const TexPos &ahead = tp[i + 16];
-        const u32 elem = TK == TK_16 ? 2 : 4;
-        if (ahead.r0 == at0) _mm_prefetch((const char *)mem + row0.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
-        if (MMAG != 0 && ahead.r1 == at1) _mm_prefetch((const char *)mem + row1.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+        const u32 elem = TK == TK_8 ? 1 : TK == TK_16 ? 2 : 4;
+        if (ahead.r0 == row0.row) _mm_prefetch((const char *)mem + row0.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+        if (MMAG != 0 && ahead.r1 == row1.row) _mm_prefetch((const char *)mem + row1.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
       }
       const u32 t00 = texel_at<TK>(P, mem, row0.addr((u32)t.c0));
       if constexpr (MMAG == 0) {
@@ -197,7 +216,6 @@ template <int TK, int MMAG>
 void tex_run_fbk(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y) {
   const s32 fx0 = soft_fbk_x0, fx1 = soft_fbk_x1, fy0 = soft_fbk_y0, fy1 = soft_fbk_y1;
   TexRow<TK> row0, row1;
-  s32 at0 = -1, at1 = -1;
   auto texel = [&](const TexRow<TK> &row, s32 c, s32 r, s32 x) SOFT_INLINE_LAMBDA {
     const bool ahead = c >= fx0 && c <= fx1 && r >= fy0 && r <= fy1 && (r > y || (r == y && c >= x));
     return texel_at<TK>(P, ahead ? gs_snap : gs_mem, row.addr((u32)c));
@@ -205,23 +223,78 @@ void tex_run_fbk(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y
   for (s32 i = 0; i < n; ++i) {
     const TexPos &t = tp[i];
     const s32 x = x0 + i;
-    if (t.r0 != at0) {
-      at0 = t.r0;
-      row0.at(P, P.tblk, (u32)at0);
-    }
+    row0.on(P, P.tblk, t.r0);
     const u32 t00 = texel(row0, t.c0, t.r0, x);
     if constexpr (MMAG == 0) {
       out[i] = t00;
     } else {
-      if (t.r1 != at1) {
-        at1 = t.r1;
-        row1.at(P, P.tblk, (u32)at1);
-      }
+      row1.on(P, P.tblk, t.r1);
       out[i] = filter_lanes(t00, texel(row0, t.c1, t.r0, x), texel(row1, t.c0, t.r1, x), texel(row1, t.c1, t.r1, x),
                             t.fu, t.fv);
     }
   }
 }
+
+// A run that reads pixels it draws (see chain_span): the taps no earlier
+// pixel of the run draws, fetched now (FBK: from the snapshot where not
+// drawn yet in stream order, as tex_run_fbk reads them), each weighted into
+// the pixel's sums; the others' weights by the column they draw.
+template <int TK, int MMAG, bool FBK>
+void tex_chain(const Pipe &P, const TexPos *tp, SoftChainTap *out, s32 n, s32 x0, s32 y) {
+  const s32 fx0 = soft_fbk_x0, fx1 = soft_fbk_x1, fy0 = soft_fbk_y0, fy1 = soft_fbk_y1;
+  TexRow<TK> row0, row1;
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const s32 x = x0 + i;
+    row0.on(P, P.tblk, t.r0);
+    if (MMAG != 0) row1.on(P, P.tblk, t.r1);
+    if ((i & 7) == 0 && i + 16 < n) {
+      // As tex_run: the texels of a run two groups on, where they are read.
+      const TexPos &ahead = tp[i + 16];
+      auto from = [&](s32 r) { return (FBK && r >= y && r >= fy0 && r <= fy1 ? gs_snap : gs_mem) + 0; };
+      if (ahead.r0 == row0.row) _mm_prefetch((const char *)from(row0.row) + row0.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
+      if (MMAG != 0 && ahead.r1 == row1.row) _mm_prefetch((const char *)from(row1.row) + row1.addr((u32)ahead.c0) * 4, _MM_HINT_T0);
+    }
+    // Texel (c, y) is the pixel at column c, drawn before this one when
+    // x0 <= c < x.
+    const bool drawn0 = (u32)(t.c0 - x0) < (u32)i, drawn1 = (u32)(t.c1 - x0) < (u32)i;
+    __m128 sum = _mm_setzero_ps();
+    u32 w0 = 0, w1 = 0;
+    auto tap = [&](const TexRow<TK> &row, s32 c, s32 r, bool drawn, u32 w, u32 &by_column) SOFT_INLINE_LAMBDA {
+      if (r == y && drawn) {
+        by_column += w;
+        return;
+      }
+      const u8 *mem = gs_mem;
+      if constexpr (FBK) {
+        if (c >= fx0 && c <= fx1 && r >= fy0 && r <= fy1 && (r > y || (r == y && c >= x))) mem = gs_snap;
+      }
+      // In float lanes: every product and sum is an integer below 2^24.
+      sum = _mm_add_ps(sum, _mm_mul_ps(channels_ps(texel_at<TK>(P, mem, row.addr((u32)c))), _mm_set1_ps((f32)w)));
+    };
+    if constexpr (MMAG == 0) {
+      tap(row0, t.c0, t.r0, drawn0, 65536, w0);
+    } else {
+      const u32 fu = (u32)t.fu, fv = (u32)t.fv, gu = 256 - fu, gv = 256 - fv;
+      tap(row0, t.c0, t.r0, drawn0, gu * gv, w0);
+      tap(row0, t.c1, t.r0, drawn1, fu * gv, w1);
+      tap(row1, t.c0, t.r1, drawn0, gu * fv, w0);
+      tap(row1, t.c1, t.r1, drawn1, fu * fv, w1);
+    }
+    SoftChainTap &o = out[i];
+    _mm_storeu_si128((__m128i *)o.part, _mm_cvttps_epi32(sum));
+    o.j0 = w0 != 0 ? t.c0 - x0 : i - 1;
+    o.j1 = w1 != 0 ? t.c1 - x0 : i - 1;
+    o.w0 = w0;
+    o.w1 = w1;
+  }
+}
+
+// By texel kind (32 or 24 bits), filter and whether the sprite is a
+// self-feedback one drawn in bands.
+constexpr SoftTexChainFn tex_chain_table[2][2][2] = {
+    {{&tex_chain<TK_32, 0, false>, &tex_chain<TK_32, 0, true>}, {&tex_chain<TK_32, 1, false>, &tex_chain<TK_32, 1, true>}},
+    {{&tex_chain<TK_24, 0, false>, &tex_chain<TK_24, 0, true>}, {&tex_chain<TK_24, 1, false>, &tex_chain<TK_24, 1, true>}}};
 
 template <int TK>
 constexpr std::array<SoftTexRunFn, 2> tex_runs() {
@@ -319,6 +392,14 @@ void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1,
   in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1, &in->tex_check_rows) : nullptr;
   in->texels = rows.texel;
   in->lanes = soft_span_lanes(P, x0, x1, y0, y1);
+  // A 32-bit frame read as its texture by a run: the texels its own pixels
+  // draw are carried from them (chain_span).
+  const int tk = soft_texel_kind(P.tpsm);
+  in->tex_chain = nullptr;
+  in->chain = rows.chain;
+  if (in->tex_run && in->tex_check_rows && P.fpsm == PSMCT32 && (tk == TK_32 || tk == TK_24) &&
+      !no_chain.load(std::memory_order_relaxed))
+    in->tex_chain = tex_chain_table[tk == TK_24][P.mmag ? 1 : 0][P.fbk ? 1 : 0];
 }
 
 bool soft_span_lanes(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {

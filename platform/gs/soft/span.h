@@ -13,6 +13,18 @@ enum : int { CO_FLAT, CO_VARY };
 // decided once per primitive.
 using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y);
 
+// One pixel's texel where the run reads pixels it draws itself (the frame
+// as its own texture: a smear, a blur): the filter's sum over the taps no
+// earlier pixel of the run draws, fetched ahead, and the two columns' pixels
+// of the run (j0, j1: indexes in the run) whose words as drawn add the rest
+// with weights w0, w1 (0 where none; j is then the pixel before).
+struct SoftChainTap {
+  u32 part[4];  // red, green, blue, alpha: below 2^24 (weights add up to 65536)
+  s32 j0, j1;
+  u32 w0, w1;
+};
+using SoftTexChainFn = void (*)(const Pipe &P, const TexPos *tp, SoftChainTap *out, s32 n, s32 x0, s32 y);
+
 // A run's attributes: flat (the constants) or varying (arrays indexed by the
 // pixel's column less the run's first).
 struct SpanIn {
@@ -27,6 +39,10 @@ struct SpanIn {
   SoftTexRunFn tex_run;
   bool tex_check_rows;  // the texture is the frame: see soft_tex_run_choose
   u32 *texels;
+  // With tex_check_rows, for a run that reads what it draws (null: each
+  // pixel fetches its texels by tex_run as it is drawn).
+  SoftTexChainFn tex_chain;
+  SoftChainTap *chain;
   // Runs may go four pixels at a time: the frame and the Z buffer lie in
   // pages of their own (soft_span_lanes).
   bool lanes;
@@ -54,6 +70,7 @@ struct SoftRows {
   TexPos tex[2048];
   s32 col_c0[2048], col_c1[2048], col_fu[2048];
   u32 texel[2048];
+  SoftChainTap chain[2048];
 };
 // The calling thread's, made at its first use.
 SoftRows &soft_rows(void);
@@ -94,3 +111,9 @@ void soft_fill_box(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0,
 void soft_span_general_for_tests(bool on);
 // For benchmarks: varying runs one pixel at a time (off) or four (on).
 void soft_span_lanes_for_tests(bool on);
+// For tests and benchmarks: a triangle's row attributes worked out four
+// pixels at a time (on) or one by one.
+void soft_tri_row_lanes_for_tests(bool on);
+// For benchmarks: a run reading what it draws fetches each pixel's texels
+// as it is drawn (off) or carries them from the pixels drawn (on).
+void soft_span_chain_for_tests(bool on);

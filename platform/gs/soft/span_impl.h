@@ -204,6 +204,52 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   });
 }
 
+// A 32-bit frame's run that reads pixels it draws (the frame its own
+// texture, no column groups, the Z buffer apart): the texels no earlier
+// pixel of the run draws are fetched ahead (tex_chain); the rest come from
+// the words the run's pixels leave, the last one carried from its pixel,
+// so from one pixel to the next only the filter's last terms and the
+// pixel's stages wait.
+template <int ZK, int ZT, int ZW, int WR, int BL>
+void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
+  in.tex_chain(P, in.vt, in.chain, x1 - x0 + 1, x0, y);
+  const SoftChainTap *ct = in.chain;
+  u32 *left = in.texels;  // the word each pixel of the run leaves
+  const bool t24 = soft_texel_kind(P.tpsm) == TK_24;
+  u32 last = 0;
+  auto texel = [&](u32 w) SOFT_INLINE_LAMBDA { return t24 ? soft_texel24(P, w) : w; };
+  each_group<FK_32, ZK, ZT != ZT_OFF>(P, in, (u32)y, x0, x1, [&](s32 gx, s32 gend, u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
+    if (gx + 16 <= x1) {  // as lanes_span: the frame and Z two groups on
+      const u32 ahead = (u32)gx + 16;
+      _mm_prefetch((const char *)(gs_words(gs_mem) + (word_group(P.fblk, P.fbp, P.fpw, ahead, (u32)y) & 0xFFFFF)), _MM_HINT_T0);
+      if constexpr (ZT != ZT_OFF)
+        _mm_prefetch((const char *)(ZK == ZK_16 ? (u32 *)(gs_halves(gs_mem) + (half_group(P.zblk, P.zbp, P.zpw, ahead, (u32)y) & 0x1FFFFF))
+                                                : gs_words(gs_mem) + (word_group(gs_blkz32, P.zbp, P.zpw, ahead, (u32)y) & 0xFFFFF)),
+                     _MM_HINT_T0);
+    }
+    for (s32 x = gx; x <= gend; ++x) {
+      const u32 ux = (u32)x;
+      const s32 i = x - x0;
+      const u32 fa = (fbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
+      u32 za = 0;
+      if constexpr (ZT != ZT_OFF)
+        za = ZK == ZK_16 ? (zbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF : (zbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
+      const SoftChainTap &c = ct[i];
+      const u32 t0 = texel(c.j0 == i - 1 ? last : left[c.j0]), t1 = texel(c.j1 == i - 1 ? last : left[c.j1]);
+      // The filter's integers (soft_tex_filter's): a channel's sum of
+      // weighted texels over 2^16.
+      auto channel = [&](int k) SOFT_INLINE_LAMBDA {
+        const int sh = k * 8;
+        return (c.part[k] + ((t0 >> sh) & 0xFF) * c.w0 + ((t1 >> sh) & 0xFF) * c.w1) >> 16 << sh;
+      };
+      const u32 T = channel(0) | channel(1) | channel(2) | channel(3);
+      last = soft_px<FK_32, ZK, ZT, ZW, WR, BL>(P, fa, za, in.vr[i], in.vg[i], in.vb[i], in.va[i], in.vf[i], in.vz[i],
+                                                nullptr, &T, x, y);
+      left[i] = last;
+    }
+  });
+}
+
 // Four 32-bit lanes: what SSE2 lacks.
 SOFT_INLINE __m128i mul32(__m128i a, __m128i b) {  // the low 32 bits of each product, as imul
   const __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
@@ -426,6 +472,12 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         texels = in.texels;
       } else {
         each = true;
+      }
+    }
+    if constexpr (FK == FK_32 && ZT != ZT_ANY && WR != WR_ANY && ZW != SK_ANY && BL != SK_ANY) {
+      if (each && in.tex_chain && in.lanes && !in.col_groups) {
+        chain_span<ZK, ZT, ZW, WR, BL>(P, in, y, x0, x1);
+        return;
       }
     }
     if constexpr (FK != FK_ANY && ZT != ZT_ANY && WR != WR_ANY && ZW != SK_ANY && BL != SK_ANY) {

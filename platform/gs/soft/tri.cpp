@@ -1,5 +1,8 @@
 // Triangles: a bounding-box scan with three edge functions and a top-left
 // fill rule; attributes by barycentric weights.
+#include <emmintrin.h>
+
+#include <atomic>
 #include <utility>
 
 #include "platform/gs/soft/span.h"
@@ -53,6 +56,12 @@ void edge_span(const Edge &e, f32 row, s32 *lo, s32 *hi) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<bool> row_lanes_off{false};
+}  // namespace
+
+void soft_tri_row_lanes_for_tests(bool on) { row_lanes_off.store(!on); }
 
 void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
   const GsDrawState *d = soft_dsp;
@@ -116,6 +125,7 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
   in.f = f;
   in.Z = zte ? soft_depth(P, z) : 0;
   soft_span_use_rows(P, rows, tme, x0, x1, y0, y1, &in);
+  const bool lanes4 = !row_lanes_off.load(std::memory_order_relaxed);
 
   for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     const f32 Y = (f32)y;
@@ -125,7 +135,64 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
     edge_span(ebc, rbc, &lo, &hi);
     edge_span(eca, rca, &lo, &hi);
     if (lo > hi) continue;
-    if (varying) {
+    if (varying && lanes4) {
+      // Four pixels at a time: every operation is the single-pixel loop's
+      // (below) in the same order, each rounded alike in a lane.
+      const __m128 lane = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), va = _mm_set1_ps(area);
+      auto weight = [&](const Edge &e, f32 row, __m128 X) {
+        return _mm_div_ps(_mm_sub_ps(_mm_set1_ps(row), _mm_mul_ps(_mm_sub_ps(X, _mm_set1_ps(e.px)), _mm_set1_ps(e.dy))), va);
+      };
+      auto sum = [](f32 v0, f32 db, f32 dc, __m128 wb, __m128 wc) {
+        return _mm_add_ps(_mm_add_ps(_mm_set1_ps(v0), _mm_mul_ps(_mm_set1_ps(db), wb)), _mm_mul_ps(_mm_set1_ps(dc), wc));
+      };
+      alignas(16) s32 vr[4], vg[4], vb[4], va4[4], vf[4];
+      alignas(16) f32 vs[4], vt[4];
+      alignas(16) f64 vz[4];
+      const u32 zflat = zte ? soft_depth(P, z) : 0;
+      for (s32 x = lo; x <= hi; x += 4) {
+        const int n = hi - x + 1 < 4 ? hi - x + 1 : 4;
+        const s32 i = x - lo;
+        // (f32)x is exact: columns lie below 2^24.
+        const __m128 X = _mm_add_ps(_mm_set1_ps((f32)x), lane);
+        const __m128 wb = weight(eca, rca, X), wc = weight(eab, rab, X);
+        if (iip_var) {
+          _mm_store_si128((__m128i *)vr, _mm_cvttps_epi32(sum(cr, drb, drc, wb, wc)));
+          _mm_store_si128((__m128i *)vg, _mm_cvttps_epi32(sum(cg, dgb, dgc, wb, wc)));
+          _mm_store_si128((__m128i *)vb, _mm_cvttps_epi32(sum(cb, dbb, dbc, wb, wc)));
+          _mm_store_si128((__m128i *)va4, _mm_cvttps_epi32(sum(ca, dab, dac, wb, wc)));
+        }
+        if (fog_var) _mm_store_si128((__m128i *)vf, _mm_cvttps_epi32(sum(a->fog, dfb, dfc, wb, wc)));
+        if (z_var) {
+          auto zsum = [&](__m128 b, __m128 c) {
+            return _mm_add_pd(_mm_add_pd(_mm_set1_pd(z0), _mm_mul_pd(_mm_set1_pd(dzb), _mm_cvtps_pd(b))),
+                              _mm_mul_pd(_mm_set1_pd(dzc), _mm_cvtps_pd(c)));
+          };
+          _mm_store_pd(vz, zsum(wb, wc));
+          _mm_store_pd(vz + 2, zsum(_mm_movehl_ps(wb, wb), _mm_movehl_ps(wc, wc)));
+        }
+        if (tme) {
+          __m128 S = sum(s0, dsb, dsc, wb, wc), T = sum(t0, dtb, dtc, wb, wc);
+          if (!fst) {
+            __m128 Q = sum(q0, dqb, dqc, wb, wc);
+            Q = _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(Q, _mm_setzero_ps()), _mm_set1_ps(1e-30f)),
+                          _mm_andnot_ps(_mm_cmpeq_ps(Q, _mm_setzero_ps()), Q));
+            S = _mm_mul_ps(_mm_div_ps(S, Q), _mm_set1_ps(P.twf));
+            T = _mm_mul_ps(_mm_div_ps(T, Q), _mm_set1_ps(P.thf));
+          }
+          _mm_store_ps(vs, S);
+          _mm_store_ps(vt, T);
+        }
+        for (int k = 0; k < n; ++k) {
+          row_r[i + k] = iip_var ? vr[k] : r;
+          row_g[i + k] = iip_var ? vg[k] : g;
+          row_b[i + k] = iip_var ? vb[k] : bl;
+          row_a[i + k] = iip_var ? va4[k] : al;
+          row_f[i + k] = fog_var ? vf[k] : f;
+          row_z[i + k] = z_var ? soft_depth(P, vz[k]) : zflat;
+          if (tme) soft_tex_pos_uv(P, vs[k], vt[k], &row_tex[i + k]);
+        }
+      }
+    } else if (varying) {
       for (s32 x = lo; x <= hi; ++x) {
         const s32 i = x - lo;
         const f32 wb = edge_at(eca, rca, x) / area, wc = edge_at(eab, rab, x) / area;

@@ -268,7 +268,9 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
               const s32 dx = offsets[no % 6][0], dy = offsets[no % 6][1];
               d.tbp0 = FBP;
               d.tbw = FBW;
-              d.tpsm = d.fpsm = PSMCT32;
+              // A CT24 texture reads the CT32 frame's words as 24-bit texels.
+              d.tpsm = tpsm == PSMCT24 ? PSMCT24 : PSMCT32;
+              d.fpsm = PSMCT32;
               d.tw = d.th = 128;
               d.twf = d.thf = 128.0f;
               d.wms = d.wmt = 1;
@@ -307,66 +309,126 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
 
 // A sprite that reads its own frame drawn in bands with the snapshot (as
 // the workers draw a self-feedback sprite): every offset the bands may
-// draw, point and bilinear, CT32 and CT24, blended or not, drawn band by
-// band both ways. A texel not yet drawn in stream order comes from the
-// snapshot (filled with other values than the frame, so one read from the
-// wrong place shows), one drawn earlier in the run from the frame as drawn.
+// draw, point and bilinear, CT32 and CT24 (also as the texture of a CT32
+// frame), blended or not, with pixels the depth or alpha test leaves
+// undrawn, drawn band by band both ways. A texel not yet drawn in stream
+// order comes from the snapshot (filled with other values than the frame,
+// so one read from the wrong place shows), one drawn earlier in the run
+// from the frame as drawn: the word a pixel stored under its mask, or the
+// one it left where it drew nothing.
 TEST(SoftSpans, SelfFeedbackBandsFetchAsTheGeneralPath) {
   std::vector<u8> general(COMPARED), spans(COMPARED);
   const s32 offsets[][2] = {{-1, 0}, {-2, 0}, {0, 1}, {0, 0}, {1, 0}, {3, 2}, {-1, 1}};
+  const u32 psms[][2] = {{PSMCT32, PSMCT32}, {PSMCT24, PSMCT24}, {PSMCT24, PSMCT32}};  // texture, frame
+  struct Tests {
+    const ZMode &z;
+    const AMode &a;
+  };
+  // Depth off, GEQUAL writing Z, GEQUAL alone; alpha GEQUAL keeping the
+  // frame's or only the Z's pixels that fail.
+  const Tests tests[] = {{zmodes[0], amodes[0]}, {zmodes[4], amodes[0]}, {zmodes[6], amodes[0]},
+                         {zmodes[0], amodes[6]}, {zmodes[6], amodes[7]}};
   gs_set_band_sh_for_tests(3);
   int cases = 0, banded = 0;
   for (const auto &o : offsets)
     for (u32 mmag = 0; mmag < 2; ++mmag)
-      for (u32 tpsm : {PSMCT32, PSMCT24})
-        for (u32 abe = 0; abe < 2; ++abe) {
-          const u32 no = (u32)cases++;
-          GsCommand c = command(SPRITE_TEX, PSMCT32, PSMZ24, zmodes[no % 2 ? 4 : 0], amodes[0], abe, no);
-          c.kind = GS_CMD_DRAW_FEEDBACK;
-          GsDrawState &d = c.state;
-          d.tbp0 = FBP;
-          d.tbw = FBW;
-          d.tpsm = tpsm;
-          d.fpsm = tpsm;
-          d.tw = 128;
-          d.th = 64;
-          d.twf = 128.0f;
-          d.thf = 64.0f;
-          d.wms = d.wmt = 1;
-          d.tfx = no % 3 ? 1 : 0;
-          d.mmag = mmag;
-          for (int i = 0; i < 2; ++i) {
-            c.v[i].x = c.v[i].u - (f32)o[0];
-            c.v[i].y = c.v[i].v - (f32)o[1];
-          }
-          auto draw = [&](std::vector<u8> &out) {
-            fill_memory(no);
-            const int mode = soft_fbk_analyse(&c);  // fills the snapshot
-            for (u32 i = 0; i < GS_MEM_BYTES / 4; ++i) ((u32 *)gs_snap)[i] ^= 0x5A5A5A5Au;
-            if (mode == 0) {
-              for (int k = 3; k >= 0; --k) {
-                soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
-                soft_execute(&c);
-              }
-              soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
+      for (const auto &psm : psms)
+        for (u32 abe = 0; abe < 2; ++abe)
+          for (const Tests &t : tests) {
+            const u32 no = (u32)cases++;
+            GsCommand c = command(SPRITE_TEX, PSMCT32, PSMZ24, t.z, t.a, abe, no);
+            c.kind = GS_CMD_DRAW_FEEDBACK;
+            GsDrawState &d = c.state;
+            const u32 tpsm = psm[0];
+            d.tbp0 = FBP;
+            d.tbw = FBW;
+            d.tpsm = tpsm;
+            d.fpsm = psm[1];
+            d.tw = 128;
+            d.th = 64;
+            d.twf = 128.0f;
+            d.thf = 64.0f;
+            d.wms = d.wmt = 1;
+            d.tfx = no % 3 ? 1 : 0;
+            d.mmag = mmag;
+            for (int i = 0; i < 2; ++i) {
+              c.v[i].x = c.v[i].u - (f32)o[0];
+              c.v[i].y = c.v[i].v - (f32)o[1];
             }
-            memcpy(out.data(), gs_mem, COMPARED);
-            return mode;
-          };
-          soft_span_general_for_tests(true);
-          const int mode = draw(general);
-          soft_span_general_for_tests(false);
-          draw(spans);
-          if (mode == 0) ++banded;
-          if (general != spans) {
-            size_t at = 0;
-            while (general[at] == spans[at]) ++at;
-            FAIL() << "offset " << o[0] << "," << o[1] << ", mmag " << mmag << ", psm " << tpsm << ", abe " << abe
-                   << " (case " << no << "): first difference at byte " << at << " (general " << (int)general[at]
-                   << ", span " << (int)spans[at] << ")";
+            auto draw = [&](std::vector<u8> &out) {
+              fill_memory(no);
+              const int mode = soft_fbk_analyse(&c);  // fills the snapshot
+              for (u32 i = 0; i < COMPARED / 4; ++i) ((u32 *)gs_snap)[i] ^= 0x5A5A5A5Au;
+              if (mode == 0) {
+                for (int k = 3; k >= 0; --k) {
+                  soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
+                  soft_execute(&c);
+                }
+                soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
+              }
+              memcpy(out.data(), gs_mem, COMPARED);
+              return mode;
+            };
+            soft_span_general_for_tests(true);
+            const int mode = draw(general);
+            soft_span_general_for_tests(false);
+            draw(spans);
+            if (mode == 0) ++banded;
+            if (general != spans) {
+              size_t at = 0;
+              while (general[at] == spans[at]) ++at;
+              FAIL() << "offset " << o[0] << "," << o[1] << ", mmag " << mmag << ", texture psm " << tpsm << ", frame psm "
+                     << psm[1] << ", abe " << abe << ", zte " << t.z.zte << " ztst " << t.z.ztst << " zmsk " << t.z.zmsk
+                     << ", ate " << t.a.ate << " afail " << t.a.afail << " (case " << no << "): first difference at byte "
+                     << at << " (general " << (int)general[at] << ", span " << (int)spans[at] << ")";
+            }
           }
-        }
   EXPECT_GT(banded, cases / 2) << cases << " cases";
+}
+
+// A triangle's rows worked out four pixels at a time against one by one:
+// Gouraud colour, fog, depth and texture coordinates (UV and STQ, a
+// vertex's Q of zero among them), point and bilinear, written to memory
+// (Z written, the texels decal) so that every attribute of every pixel
+// shows.
+TEST(SoftSpans, TriangleRowsFourAtATimeAsOneByOne) {
+  std::vector<u8> one(COMPARED), four(COMPARED);
+  int cases = 0, changed = 0;
+  for (Prim prim : {TRI_GOURAUD, TRI_TEX})
+    for (u32 fst = 0; fst < 2; ++fst)
+      for (int k = 0; k < 40; ++k) {
+        const u32 no = (u32)cases++;
+        GsCommand c = command(prim, PSMCT32, PSMZ32, zmodes[2], amodes[0], 0, no + 7000);
+        GsDrawState &d = c.state;
+        d.fst = fst;
+        d.fge = no % 2;
+        d.fbmsk = 0;
+        d.date = 0;
+        d.tfx = no % 4 == 0 ? 0 : 1;
+        for (GsVertex &v : c.v) {
+          v.q = no % 5 == 0 && &v == &c.v[1] ? 0.0f : 0.25f + frac(4);
+          v.s = v.u / 32.0f * v.q;
+          v.t = v.v / 32.0f * v.q;
+        }
+        auto draw = [&](bool lanes, std::vector<u8> &out) {
+          soft_tri_row_lanes_for_tests(lanes);
+          fill_for(c, no);
+          soft_execute(&c);
+          memcpy(out.data(), gs_mem, COMPARED);
+        };
+        draw(false, one);
+        draw(true, four);
+        fill_for(c, no);
+        if (memcmp(one.data(), gs_mem, COMPARED) != 0) ++changed;
+        if (one != four) {
+          size_t at = 0;
+          while (one[at] == four[at]) ++at;
+          FAIL() << prim_names[prim] << ", fst " << fst << ", fog " << d.fge << ", mmag " << d.mmag << " (case " << no
+                 << "): first difference at byte " << at << " (one by one " << (int)one[at] << ", four "
+                 << (int)four[at] << ")";
+        }
+      }
+  EXPECT_GT(changed, cases * 2 / 3) << cases << " cases";
 }
 
 // The table hands out a function of its own for the states that draw
