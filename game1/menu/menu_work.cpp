@@ -460,6 +460,8 @@ s32 MenuSelectMove2(s32 pos, s32 count, s32) {
   return next;
 }
 
+void MenuPageMoving(void) { mw.slid_frame = true; }
+
 s16 MoveSlide(s16 value, s16 target, f32 divisor) {
   if (value == target) return value;
   mw.slid_frame = true;

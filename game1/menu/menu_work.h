@@ -98,6 +98,8 @@ s32 MenuSelectMove(s32 row, s32 count, s32 wrap);
 s32 MenuSelectMove2(s32 pos, s32 count, s32 ignored);
 s16 MoveSlide(s16 value, s16 target, f32 divisor);
 s16 MoveSlide2(s16 value, s16 target, s16 speed);
+// A window still opening holds back the page's "in place" line, as a slide does.
+void MenuPageMoving(void);
 void MenuKeepSelectReset(void);
 // The 64 KiB menu scratch area, zeroed, for temporary files.
 void *MenuWorkEndGet(void);

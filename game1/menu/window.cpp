@@ -5,6 +5,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/menu/menu_data.h"
+#include "game1/menu/menu_work.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ s32 WindowDXMain(WindowDX *w) {
       // there beside it on the frame it comes in.
       geometry_into_anim(w);
       const s32 r = open_step(w);
-      if (r >= 0) return r;
+      if (r >= 0) return MenuPageMoving(), r;
     }
       [[fallthrough]];
     case WINDOW_SHOWN: return shown_step(w);

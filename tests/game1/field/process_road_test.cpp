@@ -819,6 +819,15 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
       for (int x = 0; x < page.w; x += 2) lit += std::max({page.at(x, y)[0], page.at(x, y)[1], page.at(x, y)[2]}) > 40;
     EXPECT_GT(lit, (long)page.w * page.h / 4 / 20) << "row " << row << "'s page drawn";
   }
+  // The items page is shot once its list window has opened: the window's
+  // blue panel fills its inside, not the outlines that open it.
+  if (std::find(still->begin(), still->end(), 0) == still->end()) {
+    const zt::Ppm items = shot(r, "17-row0");
+    long blue = 0, all = 0;
+    for (int y = 90; y < 310; y += 2)
+      for (int x = 290; x < 480; x += 2, ++all) blue += items.at(x, y)[2] > 120 && items.at(x, y)[2] > items.at(x, y)[0] + 80;
+    EXPECT_GT(blue, all * 9 / 10) << "the items page's list window open";
+  }
   const std::string slots = words(shot(r, "18-saved"), {290, 60, 500, 290});
   for (const char *w : {"oldmines", "newfile"}) EXPECT_NE(slots.find(w), std::string::npos) << w << ": " << slots;
   EXPECT_TRUE(zt::in_order(err, {kMap2, "field: main menu opened", "field: main menu closed", "file: Save complete!",
