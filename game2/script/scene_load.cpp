@@ -14,6 +14,7 @@
 #include "game2/engine/services.h"
 #include "game2/field/game_work.h"
 #include "game2/field/scene_script.h"
+#include "game2/field/uwamono.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/sb_image.h"
 #include "game2/script/sb_native.h"
@@ -54,6 +55,9 @@ const char mapScenePathFormat[] = "cf\\%s";
 const char mapSceneLanguagePathFormat[] = "cf\\xx\\%sl";
 
 void mapSceneScriptLoad(s32 scene, u8 apply) {
+  // Every map object back in its first pose.
+  for (UwamonoRecord &r : uwamonoRecords)
+    if (r.state == 2 && r.matrixSource) *r.matrixSource = r.initialMatrix;
   sbInit();
   scriptRegisterModules();
   if (apply == 1) {
@@ -104,7 +108,9 @@ void mapSceneScriptLoad(s32 scene, u8 apply) {
   }
   gameWork.currentSceneId = scene;
   gameWork.nextSceneId = -1;
+  if ((u32)uwamonoCurrentIndex < (u32)UWAMONO_RECORDS) uwamonoRecords[uwamonoCurrentIndex].flags |= UWAMONO_SOLID;
   for (s32 k = 0; k < EVENT_KINDS_RESET; ++k) uwamonoEventIds[k] = -1;
+  uwamonoResetRecords(-1, 1);
 }
 
 void scriptReadFile(void **out, const char *name) {

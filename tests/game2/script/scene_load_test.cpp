@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game2/field/resource.h"
+#include "game2/field/uwamono.h"
 #include "game2/field/scene_test_rig.h"
 #include "game2/menu/save_data.h"
 #include "game2/script/pending_owners.h"
@@ -103,6 +104,24 @@ TEST_F(SceneLoad, TheScenesImageAndLibraryByItsLastFourDigits) {
     ASSERT_NE(text, nullptr) << said;
     EXPECT_STREQ(text, c.text);
   }
+}
+
+TEST_F(SceneLoad, MapObjectsTakeTheirFirstPoseAndTheRecordsAreResetKeepingThePlayer) {
+  ZglMatrix moved = {};
+  UwamonoRecord &object = uwamonoRecords[3];
+  object.state = 2;
+  object.matrixSource = &moved;
+  for (int i = 0; i < 4; ++i) object.initialMatrix.m[i][i] = 2.0f;
+  object.initialMatrix.m[3][0] = 7.0f;
+  UwamonoRecord &player = uwamonoRecords[5];
+  player.state = UWAMONO_PERSISTENT;
+  player.flags = 0;
+  uwamonoCurrentIndex = 5;
+  mapSceneScriptLoad(2540, 0);
+  EXPECT_EQ(std::memcmp(&moved, &object.initialMatrix, sizeof moved), 0) << "the map object's first pose";
+  EXPECT_EQ(uwamonoRecords[3].state, UWAMONO_FREE) << "records are reset";
+  EXPECT_EQ(uwamonoRecords[5].state, UWAMONO_PERSISTENT) << "the player is kept";
+  EXPECT_EQ(uwamonoRecords[5].flags & UWAMONO_SOLID, UWAMONO_SOLID);
 }
 
 TEST_F(SceneLoad, TheLibraryOfTheSavesLanguage) {
