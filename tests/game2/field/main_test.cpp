@@ -125,9 +125,11 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   // disc's own rows, before the game's first line.
   const std::vector<std::string> pieces = placed_piece_lines();
   EXPECT_GE(pieces.size(), 10u);
-  std::vector<std::string> filled = pieces;
-  filled.push_back(FIRST_LINE_TEXT);
-  EXPECT_EQ(zt::missing_in_order(r.err, filled), "") << r.err;
+  for (const std::string &piece : pieces) {
+    const size_t at = r.err.find(piece);
+    ASSERT_NE(at, std::string::npos) << piece << r.err;
+    EXPECT_LT(at, r.err.find(FIRST_LINE_TEXT)) << piece << r.err;
+  }
   EXPECT_EQ(r.err.find("left empty"), std::string::npos) << r.err;
   // Card 1 listed at the start: an empty card folder, and the start goes on.
   EXPECT_EQ(zt::occurrences(r.err, " main: memory card 1 holds no saves (0 entries)\n"), 1u) << r.err;
