@@ -1,12 +1,14 @@
 // The second game's motion files as the package binds them from the disc:
 // the first byte picks the format (hierarchy, animation, animation table,
-// node points), the rest is placed at the top of console main memory (a
-// read past it leaves main memory), checked, and when bound walked as the
-// solvers and the actor layer read it.
+// node points, scene collision), the rest is placed at the top of console
+// main memory (a read past it leaves main memory), checked, and when bound
+// walked as the solvers, the dynamics and the actor layer read it.
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "game2/motion/ti_dynamics.h"
 #include "game2/motion/ti_mrpackage.h"
+#include "game2/motion/ti_wind.h"
 #include "game2/motion/zac_curve.h"
 
 namespace {
@@ -26,7 +28,7 @@ void walk_anim(const ZacHeader *anim) {
         s32 visible = 0;
         p = zacFindVisibilityKey(&visible, p, 3.0f);
         sink = sink + (u32)visible;
-      } else if (kind == ZAC_DYNAMICS && anim->version >= 1.4f) {
+      } else if (kind == ZAC_DYNAMICS && zacDynamicsWeighted(anim->version)) {
         zacEvalTransDynamics(out, record, &p, 3.0f);
       } else {
         zacEvalTransform(out, &p, 3.0f);
@@ -47,13 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   void *file = (void *)at;
   TiMRPackage pkg;
   tiMRPackageInit(&pkg);
-  switch (data[0] & 3) {
+  switch (data[0] & 7) {
     case 0: {
       tiMRPackageSetHrcData(&pkg, file);
       const auto *h = (const ZhrHeader *)pkg.pHrcData;
       if (!h) break;
       static TiDynamicsNode nodes[TI_MAX_NODES];
       tiMRPackageFillNodes(&pkg, nodes);
+      // The solvers and the dynamics over the whole skeleton, twice.
+      alignas(16) static f32 local[TI_MAX_NODES][4][4], global[TI_MAX_NODES][4][4], place[4][4];
+      tiMRPackageSetLocalMat(&pkg, local);
+      tiMRPackageSetGlobalMat(&pkg, global);
+      place[0][0] = place[1][1] = place[2][2] = place[3][3] = 1.0f;
+      pkg.pPlaceMat = place;
+      pkg.aimJoint = 2;
+      pkg.stateA.flags |= 1u << 4 | 1u << 7;
+      tiMRPackageUpdate(&pkg);
+      tiMRPackageUpdate(&pkg);
       const u8 *b = (const u8 *)h;
       if (h->jointCount > 2) sink = sink + b[ZHR_JOINTS_OFFSET + ZHR_JOINT_SIZE * (h->jointCount - 2) - 1];
       if (h->faceCount) sink = sink + b[h->faceOffset + ZHR_FACE_SIZE * h->faceCount - 1];
@@ -72,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tiMRPackageSelectAnimEntry(&pkg, e);
         walk_anim(tiAnimTableEntry(pkg.animTable, e));
       }
+      break;
+    }
+    case 4: {
+      const void *scene = tiGlobalCollSetHandle(file);
+      if (!scene) break;
+      alignas(16) static u8 node[176];
+      TiDynamicsNode s = {{0, 0, 0, 1}, {0.5f, -0.5f, 0.5f, 1}, {0, 0, 0, 0}, node, 1.0f, {0, 0}};
+      tiGlobalCollSolveBody(node, &s);
+      tiWindAnimUpdate(3.0f);
+      sink = sink + (u32)s.position[0];
+      tiGlobalCollClearHandle();
       break;
     }
     default: {

@@ -46,9 +46,11 @@
 #include "support/korg_module.h"
 #include "support/light_pack.h"
 #include "support/sb_asm.h"
+#include "support/game2_scene_files.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/r3k_asm.h"
+#include "support/uwamono_tables.h"
 #include "platform/console/gif_tag.h"
 
 namespace {
@@ -524,6 +526,32 @@ void sb_image_seeds() {
   put("sb_image", "code_at_end", sb_input(bare, {}));
 }
 
+// Scene resource scripts with the scene images beside them: the demo
+// disc's scenes, a script cut before its end, and an image whose mapjump
+// case calls another native first.
+std::string scene_input(const std::string &text, const std::string &image) {
+  const uint32_t n = (uint32_t)text.size();
+  return std::string((const char *)&n, 4) + text + image;
+}
+
+void scene_script2_seeds() {
+  std::string script[2], image[2];
+  for (const zt::Game2File &f : zt::game2_scene_files()) {
+    const int k = f.path.find("7002") != std::string::npos;
+    if (f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".txt") == 0) script[k] = f.data;
+    if (f.path.size() > 3 && f.path.compare(f.path.size() - 3, 3, ".sb") == 0) image[k] = f.data;
+  }
+  put("scene_script2", "scene7001", scene_input(script[0], image[0]));
+  put("scene_script2", "scene7002", scene_input(script[1], image[1]));
+  put("scene_script2", "cut", scene_input(script[0].substr(0, script[0].size() / 2), ""));
+  const std::vector<uint8_t> other = zt::sb_assemble(
+      ".import jump runtime jumpCF\n.import sin math sin\n.entry mapjump mj\n yield\n end\n"
+      "mj: jmp sw\nc1: push 5\n push 1\n native sin\n push 7003\n push 1\n native jump\n end\n"
+      "sw: switch done, 1:c1, 4:done\ndone: end\n").bytes;
+  put("scene_script2", "other_native",
+      scene_input(zt::scn_text({"enefoot pc001", "foot kon,sno,grs", "bgm a,b"}), std::string(other.begin(), other.end())));
+}
+
 // Each motion format behind its selector byte: a skeleton with joints,
 // faces, dynamics and locators; an animation with curves of every key type
 // on every track kind, whole and cut inside its last key; a table of two;
@@ -558,6 +586,41 @@ void motion_seeds() {
   put("motion_files", "table", with(2, zt::anim_table({a, zt::zac_file(old)})));
   put("motion_files", "points_1_0", with(3, zt::epf_file(1.0f, {{0, 1, {1, 2, 3}, {0, 0, 0}}})));
   put("motion_files", "points_1_1", with(3, zt::epf_file(1.1f, {{4, 1, {1, 2, 3}, {0, 0, 0}}, {2, 0, {0, 0, 0}, {1, 0, 0}}})));
+  // Dynamics chains with every collision kind and a cross link.
+  zt::ZhrDesc chains;
+  chains.simulation = {zt::ZhrDynamics{}, zt::ZhrDynamics{}};
+  chains.simulation[0].spheres = {0};
+  chains.simulation[0].planes = {0};
+  chains.simulation[1].capsules = {0};
+  chains.spheres = {{1, 0.5f, 0, {0, 0, 0}}};
+  chains.planes = {zt::ZhrShape{}};
+  chains.capsules = {zt::ZhrShape{}};
+  chains.link_groups = {{5, {{1.0f, 6}}}};
+  put("motion_files", "chains", with(0, zt::zhr_file(chains)));
+  zt::SceneCollision scene;
+  scene.spheres = {{1, {0, 0, 0}}};
+  scene.planes = {zt::SceneShape{}};
+  scene.cylinders = {zt::SceneShape{}};
+  scene.dir_winds = {{1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 3}};
+  scene.point_winds = {{1, 0, 0, 0, 0, 0, 0, 1, 0, 2, 1, 0}};
+  put("motion_files", "scene_collision", with(4, zt::scene_collision(scene)));
+}
+
+// The map object tables as the field object records read them: a u16
+// length of the resource table, the table, then the entry table (a model).
+std::string uwamono_rows_input(const std::string &rows, const std::string &table) {
+  std::string out(2, '\0');
+  out[0] = (char)(rows.size() & 0xFF);
+  out[1] = (char)(rows.size() >> 8);
+  return out + rows + table;
+}
+
+// The fixture map's tables, and its rows without their end row.
+void uwamono_rows_seeds() {
+  const std::string table = zt::map_object_table(zt::fixture_map_object_entries());
+  put("uwamono_rows", "fixture_map", uwamono_rows_input(zt::map_object_rows(zt::fixture_map_object_rows()), table));
+  put("uwamono_rows", "no_end_row",
+      uwamono_rows_input(zt::map_object_rows(zt::fixture_map_object_rows(), false), table));
 }
 
 // The demo disc's box and its texture, a skinned model of tracks cut
@@ -646,7 +709,9 @@ int main(int argc, char **argv) {
   game2_font_seeds();
   light_pack_seeds();
   sb_image_seeds();
+  scene_script2_seeds();
   pxy_model_seeds();
+  uwamono_rows_seeds();
   motion_seeds();
   game_work_seeds();
   irx_seeds();

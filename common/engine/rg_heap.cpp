@@ -118,11 +118,12 @@ void insert_before(RgHeapBlock *at, RgHeapBlock *b) { insert_after(at->pre, b); 
 
 void dump_list(const RgHeapKind *k, const RgHeapBlock *head, bool allocated) {
   if (!head) return;
+  const bool payload = (k->options & RG_HEAP_PAYLOAD_TEXTS) != 0;
   const RgHeapBlock *b = head;
   do {
     if (allocated)
-      heap_log(k, "%p : size = %x(%d) next:%p allocated at %s,%d\n", (const void *)b, b->size, (int)b->size,
-               (const void *)b->next, module_of(k, b), b->line);
+      heap_log(k, "%p : size = %x(%d) next:%p allocated at %s,%d\n", (const void *)b,
+               payload ? b->size - HEAD_SIZE : b->size, (int)b->size, (const void *)b->next, module_of(k, b), b->line);
     else
       heap_log(k, "%p : size = %x(%d) next:%p\n", (const void *)b, b->size, (int)b->size, (const void *)b->next);
     b = b->next;
@@ -168,7 +169,8 @@ void *rgHeapAlloc(const RgHeapKind *kind, RgHeapCore *heap, s32 id, s32 size, co
   const char *from = file ? file : "";
   if (size <= 0) {
     heap_error(kind, __LINE__, "size <= 0 error allocated at %s,%d", from, line);
-    return nullptr;
+    if (size < 0 || !(kind->options & RG_HEAP_ZERO_SIZE_BLOCK)) return nullptr;
+    size = 16;
   }
   if (!heap) fault(kind, heap, "(pHeap != NIL)", "alloc-entry-heap-ptr", __LINE__);
   if (!heap->freeList) {
@@ -230,7 +232,10 @@ void rgHeapFree(const RgHeapKind *kind, RgHeapCore *heap, void *ptr, const char 
   auto *b = (RgHeapBlock *)((u8 *)ptr - HEAD_SIZE);
   // The header's place first: a foreign pointer's "header" is never read.
   if (!header_in_heap(heap, b)) {
-    heap_error(kind, __LINE__, "%p is not in %p HEAP memory area\nfree at %s %d", ptr, (void *)heap, from, line);
+    if (kind->options & RG_HEAP_PAYLOAD_TEXTS)
+      heap_error(kind, __LINE__, "%s is not in %p HEAP memory area\nfree at %s %d", from, (void *)heap, from, line);
+    else
+      heap_error(kind, __LINE__, "%p is not in %p HEAP memory area\nfree at %s %d", ptr, (void *)heap, from, line);
     return;
   }
   if (b->mark == 0) {
@@ -321,7 +326,10 @@ void rgHeapDumpBlock(const RgHeapKind *kind, const RgHeapCore *heap, const void 
   const auto *b = (const RgHeapBlock *)((const u8 *)ptr - HEAD_SIZE);
   if (header_in_heap(heap, b)) {
     heap_log(kind, "pre %p next %p\n", (const void *)b->pre, (const void *)b->next);
-    heap_log(kind, "size %p mark %d\n", (const void *)(uintptr_t)b->size, b->mark);
+    if (kind->options & RG_HEAP_PAYLOAD_TEXTS)
+      heap_log(kind, "size %d mark %d\n", (int)b->size, b->mark);
+    else
+      heap_log(kind, "size %p mark %d\n", (const void *)(uintptr_t)b->size, b->mark);
     heap_log(kind, "module '%s' line %d\n", module_of(kind, b), b->line);
   } else {
     heap_log(kind, "  this block is not in heap %p\n", (const void *)heap);

@@ -26,6 +26,16 @@ enum RgHeapNameLayout : u8 {
   RG_HEAP_ID_AND_NAME = 1  // the heap id as a signed byte at 16, a name of at most 30 characters at 17
 };
 
+enum : u32 {
+  // A zero size, after its report, still gets a block (of one 16-byte unit:
+  // a block is always larger than its header) instead of none.
+  RG_HEAP_ZERO_SIZE_BLOCK = 0x1,
+  // The dumps' texts: the alloc map's hexadecimal size is the payload, the
+  // block dump's size is decimal, and a pointer outside the heap is reported
+  // by the caller's name.
+  RG_HEAP_PAYLOAD_TEXTS = 0x2,
+};
+
 struct RgHeapKind {
   const char *source;  // the source name the reports give
   RgHeapNameLayout nameLayout;
@@ -39,6 +49,7 @@ struct RgHeapKind {
   // The dump comment and the message format ("%d", "%s", "%d" for size,
   // file, line) of an allocation nothing fits.
   void (*describe)(const RgHeapCore *heap, const char **comment, const char **tooBig);
+  u32 options;  // RG_HEAP_*: where the games' heaps differ beyond the above
 };
 
 void rgHeapInit(const RgHeapKind *kind, RgHeapCore *heap, void *buf, u32 size);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/field/scene_text.h"
 #include "game1/actors/actor.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
@@ -51,8 +52,8 @@ struct SceneState {
 };
 SceneState ss;
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+bool blank(char c) { return scene_text_blank(c); }
+bool line_end(char c) { return scene_text_line_end(c); }
 u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 // False, said, when the file is too large to be read.
 bool read_text(const char *name) {
@@ -102,11 +103,7 @@ void read_archive(const char *name) {
   res_archive_use(at(a), (u32)size);
 }
 
-bool has_end(const char *text) {
-  for (const char *p = next_line(text); *p; p = next_line(p))
-    if (strncmp(p, "#end", 4) == 0) return true;
-  return false;
-}
+bool has_end(const char *text) { return scene_text_has_end(text, "#end", ';'); }
 
 void finish() { res_archive_close(); }
 
@@ -398,18 +395,9 @@ char *RES_getScenePath(char *buffer, s32 scene) {
   return buffer + strlen(buffer) - 3;
 }
 
-const char *skip_space(const char *p) {
-  while (*p == ' ' || *p == '\t') ++p;
-  return p;
-}
+const char *skip_space(const char *p) { return scene_text_skip_space(p); }
 
-const char *next_line(const char *p) {
-  for (;;) {
-    while (!line_end(*p)) ++p;
-    while (blank(*p)) ++p;
-    if (*p != ';') return p;
-  }
-}
+const char *next_line(const char *p) { return scene_text_next_line(p, ';'); }
 
 s32 readreq(const char *name, void *dest) {
   char n[ZGL_CD_NAME_MAX];

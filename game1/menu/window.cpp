@@ -276,6 +276,10 @@ s32 WindowDXMain(WindowDX *w) {
     }
       [[fallthrough]];
     case WINDOW_OPENING: {
+      // The outlines grow where the window is now: owners slide a window in
+      // while it opens, and outlines left at its first place would show
+      // there beside it on the frame it comes in.
+      geometry_into_anim(w);
       const s32 r = open_step(w);
       if (r >= 0) return r;
     }
@@ -466,6 +470,7 @@ s32 WindowSPMain(WindowSP *l) {
       break;
     }
     case WINDOW_OPENING:
+      l->frame.x = l->x, l->frame.y = l->y, l->frame.z = l->z, l->frame.w = l->w, l->frame.h = l->h;
       WindowDXMain(&l->frame);
       if (l->frame.state == WINDOW_SHOWN) {
         l->state = WINDOW_SHOWN;

@@ -33,7 +33,7 @@ void robot_describe(const RgHeapCore *h, const char **comment, const char **tooB
   }
 }
 
-const RgHeapKind kRobotHeap = {kFile, RG_HEAP_NAME_32, "robot: ", ZrgVLog, robot_error, assert_prog, robot_describe};
+const RgHeapKind kRobotHeap = {kFile, RG_HEAP_NAME_32, "robot: ", ZrgVLog, robot_error, assert_prog, robot_describe, 0};
 
 RgHeap *instance(RgHeap *h, int *ready, u8 *buf) {
   if (!*ready) {

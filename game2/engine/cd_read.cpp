@@ -14,6 +14,7 @@
 #include "game2/field/resource.h"
 #include "game2/menu/menu_bg.h"
 #include "game2/menu/menu_models.h"
+#include "platform/console/program.h"
 #include "game2/ui/font_obj.h"
 #include "platform/console/adx.h"
 #include "platform/console/cdvd.h"
@@ -81,12 +82,19 @@ ZglArxMemory arx_memory() {
 }
 
 // The bytes a read may fill from `dest`: to the arena's end when it lies in
-// the arena, else to the frame packets or the end of main memory.
+// the arena, else to the frame packets or the end of main memory; inside
+// the program's own variables (a game buffer the console kept in main
+// memory), to the end of their segment.
 u32 room_at(const u8 *dest) {
   const uintptr_t d = (uintptr_t)dest, a = (uintptr_t)arena.start;
   if (arena.start && d >= a && d - a < arena.bytes) return (u32)(a + arena.bytes - d);
   if (d < PACKETS) return (u32)(PACKETS - d);
-  return d < MAIN_END ? (u32)(MAIN_END - d) : 0;
+  if (d < MAIN_END) return (u32)(MAIN_END - d);
+  if (!pc_program_holds(dest, 1)) return 0;
+  u32 room = 1;
+  for (u32 step = 1u << 30; step; step >>= 1)
+    if (room + step > room && pc_program_holds(dest, room + step)) room += step;
+  return room;
 }
 
 // The rest of a host file's last sector: k bytes counting down from k.

@@ -118,4 +118,52 @@ void ZrgQuaternionLerpNormalized(ZrgVector *d, const ZrgVector *q0, const ZrgVec
   ZrgQuaternionNormalize(d, &r);
 }
 
+void ZrgQuaternionToMatrix(ZglMatrix *out, const ZrgVector *q) {
+  const f32 x = q->x, y = q->y, z = q->z, w = q->w;
+  const f32 m[4][4] = {
+      {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0},
+      {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0},
+      {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0},
+      {0, 0, 0, 1},
+  };
+  memcpy(out->m, m, sizeof m);
+}
+
+void ZrgMatrixToQuaternion(ZrgVector *q, const ZglMatrix *mat) {
+  const f32(*m)[4] = mat->m;
+  f32 r[4];
+  const f32 tr = ((m[0][0] + m[1][1]) + m[2][2]) + m[3][3];
+  if (tr >= 1.0f) {
+    const f32 s = 2 * std::sqrt(tr);
+    r[3] = s / 4;
+    r[0] = (m[1][2] - m[2][1]) / s;
+    r[1] = (m[2][0] - m[0][2]) / s;
+    r[2] = (m[0][1] - m[1][0]) / s;
+  } else {
+    int i = m[0][0] <= m[1][1] ? 1 : 0;
+    if (m[2][2] > m[i][i]) i = 2;
+    const int j = (i + 1) % 3, k = (j + 1) % 3;
+    const f32 s = 2 * std::sqrt(((m[i][i] - m[j][j]) - m[k][k]) + 1);
+    r[i] = s / 4;
+    r[j] = (m[j][i] + m[i][j]) / s;
+    r[k] = (m[k][i] + m[i][k]) / s;
+    r[3] = (m[j][k] - m[k][j]) / s;
+  }
+  *q = {r[0], r[1], r[2], r[3]};
+}
+
+s32 ZrgQuaternionFromVectors(ZrgVector *q, const ZrgVector *a, const ZrgVector *b) {
+  ZrgVector c;
+  ZrgOuterVector(&c, a, b);
+  const f32 d = ZrgInnerVector(a, b);
+  const f32 s = std::sqrt(2 * (1 + d));
+  // Nearly opposite (or a NaN): no single axis; half a turn about y.
+  if (!(s >= 0.01f)) {
+    *q = {0, 1, 0, 0};
+    return 0;
+  }
+  *q = {c.x / s, c.y / s, c.z / s, s / 2};
+  return 1;
+}
+
 }  // extern "C"

@@ -2,6 +2,7 @@
 // Quaternions are (x, y, z, w) with w the scalar; angles in radians; an
 // axis-angle value is (axis.x, axis.y, axis.z, angle).
 #pragma once
+#include "common/math/math.h"
 #include "common/math/zrg_vector.h"
 #include "platform/console/types.h"
 
@@ -26,4 +27,11 @@ void ZrgQuaternionCombine(ZrgVector *dst, const ZrgVector *a, const ZrgVector *b
 void ZrgQuaternionSlerp(ZrgVector *dst, const ZrgVector *q0, ZrgVector *q1, f32 t);
 // normalised ((q1 - q0) t + q0).
 void ZrgQuaternionLerpNormalized(ZrgVector *dst, const ZrgVector *q0, const ZrgVector *q1, f32 t);
+// The rotation matrix of a unit quaternion (row 3 the unit row).
+void ZrgQuaternionToMatrix(ZglMatrix *out, const ZrgVector *q);
+// The quaternion of a rotation matrix, from its trace with m33.
+void ZrgMatrixToQuaternion(ZrgVector *q, const ZglMatrix *m);
+// The turn taking unit vector a to unit vector b; for nearly opposite
+// vectors half a turn about y and 0, else 1.
+s32 ZrgQuaternionFromVectors(ZrgVector *q, const ZrgVector *a, const ZrgVector *b);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/console/log.h"
+
 extern "C" {
 
 sUnduParam *UnduParamInit(sUnduParam *param) {
@@ -16,5 +18,12 @@ sUnduParam *UnduParamInit(sUnduParam *param) {
   param->radius = 0.5f;
   param->wallValue = 1;
   return param;
+}
+
+// Until the collision blocks are read there is no block and no mesh.
+void mapLoadBlock(void *) { PC_STUB("field", "mapLoadBlock: no collision blocks yet"); }
+void *UnduDataGetHeader(s32, s32) {
+  PC_STUB("field", "UnduDataGetHeader: no collision blocks yet");
+  return nullptr;
 }
 }

@@ -25,4 +25,9 @@ static_assert(sizeof(sUnduParam) == 48);
 
 extern "C" {
 sUnduParam *UnduParamInit(sUnduParam *param);
+// The map's collision block made current (null: none).
+void mapLoadBlock(void *block);
+// The mesh entry of group `key` with mesh id `id` (its first for id < 0);
+// null when there is none.
+void *UnduDataGetHeader(s32 key, s32 id);
 }

@@ -1,5 +1,6 @@
 #include "game2/motion/ti_mrpackage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "game2/engine/matrix.h"
 #include "game2/engine/studio.h"
 #include "game2/field/assert.h"
+#include "game2/motion/ti_blend.h"
 #include "game2/motion/ti_solver.h"
 #include "game2/motion/zac_curve.h"
 #include "platform/console/log.h"
@@ -107,10 +109,22 @@ const char *hrc_fault(const u8 *p, u32 reach) {
       {h.faceCount, h.faceOffset, ZHR_FACE_SIZE, "its face nodes run past its end"},
       {h.locatorCount, h.locatorOffset, ZHR_LOCATOR_SIZE, "its locators run past its end"},
       {h.collisionCount, h.collisionOffset, ZHR_COLLISION_SIZE, "its collision objects run past its end"},
+      {h.planeCount, h.planeOffset, ZHR_PLANE_SIZE, "its collision planes run past its end"},
+      {h.capsuleCount, h.capsuleOffset, ZHR_CAPSULE_SIZE, "its collision capsules run past its end"},
   };
+  if (h.collisionCount > TI_MAX_COLLISIONS || h.planeCount > TI_MAX_COLLISIONS || h.capsuleCount > TI_MAX_COLLISIONS)
+    return "it has too many collision objects";
   for (const auto &t : tables)
     if (t.count && !inside(t.offset, (u64)t.size * t.count, reach)) return t.what;
-  if (h.collisionCount > TI_MAX_COLLISIONS) return "it has too many collision objects";
+  if (h.linkGroupCount > TI_MAX_COLLISIONS) return "it has too many cross-link groups";
+  u64 link = h.linkOffset;
+  for (u32 g = 0; g < h.linkGroupCount; ++g) {
+    if (!inside(link, ZHR_LINK_SIZE, reach)) return "its cross links run past its end";
+    const u32 n = word_at(p, (u32)link + 4);
+    if (n > MAX_DYNAMICS_ENTRIES) return "a cross-link group has too many links";
+    if (!inside(link, ZHR_LINK_SIZE * (1ull + n), reach)) return "its cross links run past its end";
+    link += ZHR_LINK_SIZE * (1ull + n);
+  }
   u64 at = h.dynamicsOffset;
   for (u32 i = 0; i < h.dynamicsCount; ++i) {
     if (!inside(at, ZHR_DYNAMICS_SIZE, reach)) return "its dynamics nodes run past its end";
@@ -120,6 +134,22 @@ const char *hrc_fault(const u8 *p, u32 reach) {
     const u64 size = ZHR_DYNAMICS_SIZE + 16ull * (c1 + c2 + c3);
     if (!inside(at, size, reach)) return "its dynamics nodes run past its end";
     at += size;
+  }
+  // The solvers write into the records (scales, flags, world centres,
+  // inverses): no table may lie over the header or another table's counts.
+  struct Span {
+    u64 from, to;
+  } spans[10] = {{0, ZHR_JOINTS_OFFSET + (u64)ZHR_JOINT_SIZE * (h.jointCount - 2)},
+                 {h.dynamicsOffset, h.dynamicsCount ? at : h.dynamicsOffset},
+                 {h.linkOffset, h.linkGroupCount ? link : h.linkOffset}};
+  u32 n = 3;
+  for (const auto &t : tables) spans[n++] = {t.offset, t.offset + (u64)t.size * t.count};
+  std::sort(spans, spans + n, [](const Span &a, const Span &b) { return a.from < b.from; });
+  u64 end = 0;
+  for (u32 i = 0; i < n; ++i) {
+    if (spans[i].to == spans[i].from) continue;
+    if (spans[i].from < end) return "its tables overlap";
+    end = spans[i].to;
   }
   return nullptr;
 }
@@ -141,7 +171,7 @@ const char *zac_fault(const u8 *p, u32 reach) {
     const u8 *c = p + t.offset[kind];
     for (u32 i = 0; i < t.count[kind]; ++i) {
       const u32 n = kind == ZAC_VISIBILITY ? zacCheckVisibilityTrack(c, end)
-                                           : zacCheckTransformBlock(c, end, kind == ZAC_DYNAMICS && h->version >= 1.4f);
+                                           : zacCheckTransformBlock(c, end, kind == ZAC_DYNAMICS && zacDynamicsWeighted(h->version));
       if (n == 0) return "a track runs past its end or holds a key of no known type";
       c += n;
     }
@@ -395,7 +425,7 @@ void tiMRPackageFillNodes(TiMRPackage *pkg, TiDynamicsNode *nodes) {
     memcpy(n.position, rec + 144, 16);
     memcpy(n.velocity, rec + 160, 16);
     n.record = rec;
-    n.one = 1.0f;
+    n.gust = 1.0f;
     rec += ZHR_DYNAMICS_SIZE + 16 * (word_at(rec, 28) + word_at(rec, 32) + word_at(rec, 36));
   }
 }

@@ -41,7 +41,7 @@ struct TiDynamicsNode {
   f32 position[4];
   f32 velocity[4];
   const void *record;  // the node's hierarchy record
-  f32 one;             // 1.0
+  f32 gust;            // 1.0 at start, redrawn by the winds
   u32 reserved38[2];
 };
 static_assert(sizeof(TiDynamicsNode) == 64);
@@ -66,7 +66,8 @@ struct TiMRPackage {
   f32 (*pPartsMat)[4][4];
   TiDynamicsNode *dynamics;
   const f32 (*pPlaceMat)[4];
-  u32 reservedF0[4];
+  u32 faultsLogged;  // TI_FAULT_* bits: each fault of the data is logged once
+  u32 reservedF4[3];
 };
 static_assert(sizeof(TiMRPackage) == 256);
 static_assert(offsetof(TiMRPackage, stateA) == 16);
@@ -94,10 +95,14 @@ struct ZhrHeader {
   u32 faceOffset;
   u32 dynamicsOffset;
   u32 locatorOffset;
-  u32 collisionCount;
-  u32 unknown40[3];
-  u32 collisionOffset;
-  u32 unknown50[3];
+  u32 collisionCount;  // spheres
+  u32 planeCount;
+  u32 capsuleCount;
+  u32 linkGroupCount;  // cross links between chains
+  u32 collisionOffset;  // spheres
+  u32 planeOffset;
+  u32 capsuleOffset;
+  u32 linkOffset;
   u32 flags;  // bit 2: the first face node carries the focus offset
   u32 unknown60[4];
 };
@@ -107,6 +112,7 @@ static_assert(offsetof(ZhrHeader, locatorCount) == 36);
 static_assert(offsetof(ZhrHeader, locatorOffset) == 56);
 static_assert(offsetof(ZhrHeader, collisionCount) == 60);
 static_assert(offsetof(ZhrHeader, collisionOffset) == 76);
+static_assert(offsetof(ZhrHeader, linkOffset) == 88);
 static_assert(offsetof(ZhrHeader, flags) == 92);
 
 enum : u32 {
@@ -117,7 +123,10 @@ enum : u32 {
   ZHR_FACE_SIZE = 112,
   ZHR_DYNAMICS_SIZE = 176,
   ZHR_LOCATOR_SIZE = 64,
-  ZHR_COLLISION_SIZE = 48,
+  ZHR_COLLISION_SIZE = 48,  // a sphere
+  ZHR_PLANE_SIZE = 208,
+  ZHR_CAPSULE_SIZE = 224,
+  ZHR_LINK_SIZE = 16,  // a cross-link group head and each link
   ZHR_LOCATOR_ID_OFFSET = 56,
   // Caps of the bind check: the actor heap holds three sets of 64 bytes a
   // node for a few actors at once.
@@ -153,6 +162,9 @@ struct ZacTracks {
 };
 enum ZacTrackKind { ZAC_JOINT, ZAC_GROUP2, ZAC_FACE, ZAC_DYNAMICS, ZAC_VISIBILITY, ZAC_GROUP3 };
 bool zacHeaderTracks(const ZacHeader *anim, ZacTracks *out);
+// Whether an animation's dynamics blocks carry a follow weight: from 1.3 on
+// the solvers read them so, and the bind check walks them alike.
+inline bool zacDynamicsWeighted(f32 version) { return version >= 1.3f; }
 
 // The reach of a motion file at `p`: the bytes from it to the end of
 // console main memory (0 outside it).

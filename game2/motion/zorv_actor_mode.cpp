@@ -1,11 +1,24 @@
-// The body mode and the face selector as far as the pool needs them; the
-// blend swap when a blend runs comes with the blending.
+// The body mode and the face selector as far as the pool needs them, with
+// the blend swap that keeps the pose a change fades from.
 #include "game2/field/assert.h"
+#include "game2/motion/ti_blend.h"
 #include "game2/motion/zorv_actor.h"
 
 namespace {
 const char kModule[] = "zorvActor";
-constexpr u32 MOTION_PLAY_RANGE = 1u << 6;
+constexpr u32 MOTION_SWAPPED = 1u << 4, MOTION_PLAY_RANGE = 1u << 6;
+
+// One swap a frame: a second change in the same frame fades from the pose
+// kept by the first (the update clears the flag).
+void blend_swap(ZorvActor *a, const TiMRState *s) {
+  if ((a->motionFlags & MOTION_SWAPPED) || !(s->flags & TI_STATE_BLENDING)) return;
+  TiMRPackage *m = &a->motionPack;
+  if (s->flags & TI_STATE_LOCAL_BLEND)
+    tiMtnBlendSwapLocal(m, s);
+  else
+    tiMtnBlendSwapGlobal(m, s);
+  a->motionFlags |= MOTION_SWAPPED;
+}
 }  // namespace
 
 extern "C" {
@@ -26,6 +39,7 @@ void ZorvActorSetMode(ZorvActor *a, s32 mode) {
   if (const auto *anim = (const ZacHeader *)m->pAnimData) {
     a->bodyFrame = m->stateA.speed < 0.0f ? anim->endFrame : anim->startFrame;
     m->stateA.position = a->bodyFrame;
+    blend_swap(a, &m->stateA);
   }
 }
 
@@ -40,6 +54,7 @@ void ZorvActorSetSelector(ZorvActor *a, s32 selector) {
   if (const auto *anim = (const ZacHeader *)m->pFaceAnimData) {
     a->faceFrame = anim->startFrame;
     m->stateB.position = a->faceFrame;
+    blend_swap(a, &m->stateB);
   }
 }
 }

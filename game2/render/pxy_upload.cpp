@@ -82,7 +82,9 @@ f32 end_entry(const char *name, bool format) {
   if (!e) return 0.0f;
   e->accumulated += (timer1() - e->start) & TIMER1_MASK;
   const f32 ms = f32(e->accumulated) * tick_ms();
-  if (format) std::snprintf(e->line, sizeof e->line, "%s  %3.2f", e->name, ms);
+  // A long name cuts the line at its end, as the line's room allows.
+  if (format && std::snprintf(e->line, sizeof e->line, "%s  %3.2f", e->name, ms) >= int(sizeof e->line))
+    e->line[sizeof e->line - 1] = '\0';
   return ms;
 }
 

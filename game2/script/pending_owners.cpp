@@ -1,18 +1,39 @@
 #include "game2/script/pending_owners.h"
 
+#include "game2/field/game_work.h"
 #include "game2/script/sb_native.h"
+#include "platform/console/log.h"
 
 namespace {
 
 const SbNativeMethod kNone[] = {{nullptr, nullptr}};
 
+// The scene jump at once (the transition frames and the player's part
+// come with the runtime owner): scene, entry (-1 keeps it).
+s32 runtime_jump_cf(SbThread *t, s32 *) {
+  PC_STUB("sb", "jumpCF: the next scene at once, no transition");
+  const s32 n = VM_PLUGIN_CNT_GET(t);
+  if (n < 2) {
+    sbSlotJumpRequest(t, SB_KEY_BAD_ARGUMENTS);
+    return 0;
+  }
+  gameWork.nextSceneId = vmArgGet(t, 1);
+  const s32 entry = vmArgGet(t, 2);
+  if (entry != -1) gameWork.entryPoint = entry;
+  pc_log("sb: jumpCF: next scene %d, entry %d", (int)gameWork.nextSceneId, (int)entry);
+  return 0;
+}
+const SbNativeMethod kRuntime[] = {{"jumpCF", runtime_jump_cf}, {nullptr, nullptr}};
+
 }  // namespace
 
 extern "C" {
 
+s32 uwamonoEventIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+
 void objxRegisterNatives(void) { sbNativeOwnerAdd("objx", kNone); }
 void enepcRegisterNatives(void) { sbNativeOwnerAdd("enepc", kNone); }
-void runtimeRegisterNatives(void) { sbNativeOwnerAdd("runtime", kNone); }
+void runtimeRegisterNatives(void) { sbNativeOwnerAdd("runtime", kRuntime); }
 void ladderRegisterNatives(void) { sbNativeOwnerAdd("ladder", kNone); }
 void cameraRegisterNatives(void) { sbNativeOwnerAdd("camera", kNone); }
 void menuRegisterNatives(void) { sbNativeOwnerAdd("menu", kNone); }

@@ -3,11 +3,16 @@
 // them link in tolerant mode and are refused plainly otherwise. Each
 // owner's own module takes its register function over with its table.
 #pragma once
+#include "platform/console/types.h"
 
 extern "C" {
+// The scene thread (entry pc) that gets each field-object event kind 0-8
+// (-1 none), and one word more; set by the runtime native "message".
+extern s32 uwamonoEventIds[10];
+
 void objxRegisterNatives(void);     // "objx"
 void enepcRegisterNatives(void);    // "enepc"
-void runtimeRegisterNatives(void);  // "runtime"
+void runtimeRegisterNatives(void);  // "runtime": "jumpCF" alone so far
 void ladderRegisterNatives(void);   // "ladder"
 void cameraRegisterNatives(void);   // "camera"
 void menuRegisterNatives(void);     // "menu"

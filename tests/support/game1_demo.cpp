@@ -14,6 +14,7 @@
 #include "support/collision_data.h"
 #include "support/effect_file.h"
 #include "support/enemy_files.h"
+#include "support/game1_demo_hud.h"
 #include "support/game1_disc.h"
 #include "support/lex_model.h"
 #include "support/nml_vu1.h"
@@ -354,12 +355,6 @@ std::string game_over_picture() {
 // letters' cells are the demo's own, given to the program by its stand-in
 // rows (tag_cell in ZORVTEST.TBL), capitals 16 texels high, small letters
 // 11 as the program draws them.
-struct DemoCell {
-  std::string text;
-  int u, v, w, h;
-  int baseline;  // the text's baseline row in the cell (-1: centred)
-  float size;
-};
 constexpr int TAG_U = 300, TAG_CAPITALS_V = 0, TAG_SMALL_V = 20;
 
 std::vector<DemoCell> tag_cells() {
@@ -396,8 +391,8 @@ std::vector<DemoCell> demo_label_cells() {
   return out;
 }
 
-// The text's coverage in the cell (c.w x c.h): its ink's baseline on the
-// cell's row, or its ink centred.
+}  // namespace
+
 void coverage_in_cell(const DemoCell &c, std::vector<uint8_t> *out) {
   constexpr int W = 64, H = 64, TOP = 16;
   std::vector<uint8_t> big;
@@ -423,6 +418,8 @@ void coverage_in_cell(const DemoCell &c, std::vector<uint8_t> *out) {
       if (sx >= 0 && sx < W && sy >= 0 && sy < H) (*out)[(size_t)y * c.w + x] = big[(size_t)sy * W + sx];
     }
 }
+
+namespace {
 
 // Item box serial 5: three of item 5.
 // The field window texture as a release disc holds it: the fixture's
@@ -563,6 +560,8 @@ GameDisc game1_demo_disc() {
   // Its battle textured: the models and the arena wear checks.
   put_files(files, battle_model_files(true));
   put_files(files, {arc_packed_file("keldrosa/map/map001.bin", arena_map(keldrosa_camera(), true))});
+  // The HUD's pictures readable: the status windows' words and numbers.
+  put_files(files, {{"keldrosa/stat/stat.ztx", demo_hud_stat_ztx()}});
   // The party's packs as a release disc holds them, with the face the
   // battle splits out beside the body (a plain model drawing nothing of its
   // own): without one its offset 0 names the pack's header as the face.

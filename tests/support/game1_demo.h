@@ -3,6 +3,7 @@
 // demo disc (`make_game_disc OUT.iso 1`) that carries the whole road with
 // readable texts and visible models, all of it our own stand-ins.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,17 @@ struct DemoTexts {
   static constexpr const char *rows[3] = {"New Game", "Load", "Theatre"};
   static constexpr const char *game_over = "GAME OVER";
 };
+// A word or glyph the demo's textures carry: `text` set at `size` pixels in
+// a cell of w x h texels at (u, v), its baseline on the cell's row
+// `baseline` (-1: its ink centred).
+struct DemoCell {
+  std::string text;
+  int u, v, w, h;
+  int baseline;
+  float size;
+};
+// The text's coverage 0-255 in the cell (c.w x c.h, row by row).
+void coverage_in_cell(const DemoCell &c, std::vector<uint8_t> *out);
 // The rows of ZORVTEST.TBL.
 std::string demo_table_rows();
 GameDisc game1_demo_disc();

@@ -1,6 +1,7 @@
 #include "support/game2_disc.h"
 
 #include "support/game2_files.h"
+#include "support/game2_scene_files.h"
 #include "support/light_pack.h"
 #include "support/pxy_model.h"
 
@@ -53,6 +54,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   };
   // The file groups' sets: models, a map, motions and an enemy file.
   for (ArcFile &f : game2_file_entries()) archives[0].second.push_back(std::move(f));
+  // The field scenes' scripts, images and sounds.
+  for (ArcFile &f : game2_file_entries(game2_scene_files())) archives[0].second.push_back(std::move(f));
   return archives;
 }
 
@@ -87,6 +90,6 @@ GameDisc game2_disc(int disc) {
 }
 
 // Each fixture that stands in for a release table adds its rows here.
-std::string game2_table_rows() { return game2_file_rows(); }
+std::string game2_table_rows() { return game2_file_rows() + game2_scene_rows(); }
 
 }  // namespace zt

@@ -65,9 +65,11 @@ std::string game2_file(const std::string &path) {
   return "";
 }
 
-std::vector<ArcFile> game2_file_entries() {
+std::vector<ArcFile> game2_file_entries() { return game2_file_entries(game2_files()); }
+
+std::vector<ArcFile> game2_file_entries(const std::vector<Game2File> &files) {
   std::vector<ArcFile> entries;
-  for (const Game2File &f : game2_files()) {
+  for (const Game2File &f : files) {
     std::string p = f.path;
     for (char &c : p)
       if (c == '\\') c = '/';

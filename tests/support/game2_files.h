@@ -44,5 +44,6 @@ const std::vector<Game2File> &game2_files();
 std::string game2_file(const std::string &path);
 // The files as archive entries ('/' between folders).
 std::vector<ArcFile> game2_file_entries();
+std::vector<ArcFile> game2_file_entries(const std::vector<Game2File> &files);
 
 }  // namespace zt

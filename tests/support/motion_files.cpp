@@ -60,6 +60,17 @@ std::string zac_block(const ZacBlock &block) {
   return out;
 }
 
+ZacCurve zac_constant(float value) { return {{0, 0, value}}; }
+
+ZacBlock zac_constant_block(uint16_t mask, const std::vector<float> &values, uint8_t flags, float weight) {
+  ZacBlock b;
+  b.mask = mask;
+  b.flags = flags;
+  b.weight = weight;
+  for (float v : values) b.curves.push_back(zac_constant(v));
+  return b;
+}
+
 std::string zac_file(const ZacDesc &d) {
   const bool current = d.version >= 1.4f;
   std::string out(current ? 72 : 48, '\0');
@@ -87,7 +98,7 @@ std::string zac_file(const ZacDesc &d) {
   stream(d.joints, base, false);
   stream(d.group2, base + 4, false);
   stream(d.faces, base + 8, false);
-  stream(d.dynamics, base + 12, current);
+  stream(d.dynamics, base + 12, d.version >= 1.3f);  // weighted from 1.3 on
   if (current) {
     if (!d.visibility.empty()) {
       put_u32(out, 64, (uint32_t)out.size());
@@ -157,16 +168,41 @@ std::string zhr_file(const ZhrDesc &d) {
     for (int i = 0; i < 3; ++i) put_f32(out, at + 48 + 4 * i, 1.0f);
     ++node;
   });
-  table(d.dynamics, 52, 176, [&](size_t at, uint32_t) {
+  if (d.dynamics) put_u32(out, 52, (uint32_t)out.size());
+  for (uint32_t i = 0; i < d.dynamics; ++i) {
+    const ZhrDynamics *sim = i < d.simulation.size() ? &d.simulation[i] : nullptr;
+    const size_t entries = sim ? sim->spheres.size() + sim->planes.size() + sim->capsules.size() : 0;
+    const size_t at = out.size();
+    out.resize(at + 176 + 16 * entries, '\0');
     put_u32(out, at, node - 1);
-    put_f32(out, at + 48, (float)node);
-    for (int i = 0; i < 3; ++i) put_f32(out, at + 96 + 4 * i, 1.0f);
-    for (size_t v = 128; v < 176; v += 16) {
-      put_f32(out, at + v, (float)node);
-      put_f32(out, at + v + 4, 1.0f);
+    for (int k = 0; k < 3; ++k) put_f32(out, at + 96 + 4 * k, 1.0f);
+    if (!sim) {
+      put_f32(out, at + 48, (float)node);
+      for (size_t v = 128; v < 176; v += 16) {
+        put_f32(out, at + v, (float)node);
+        put_f32(out, at + v + 4, 1.0f);
+      }
+    } else {
+      put_u32(out, at + 4, sim->lock);
+      const float params[] = {sim->link, sim->gravity, sim->damping, sim->stiffness, sim->wind};
+      for (int k = 0; k < 5; ++k) put_f32(out, at + 8 + 4 * k, params[k]);
+      put_u32(out, at + 28, (uint32_t)sim->spheres.size());
+      put_u32(out, at + 32, (uint32_t)sim->planes.size());
+      put_u32(out, at + 36, (uint32_t)sim->capsules.size());
+      put_f32(out, at + 44, sim->follow);
+      for (int k = 0; k < 3; ++k) {
+        put_f32(out, at + 48 + 4 * k, sim->rest[k]);
+        put_f32(out, at + 128 + 4 * k, sim->position[k]);
+        put_f32(out, at + 144 + 4 * k, sim->position[k]);
+      }
+      put_f32(out, at + 140, 1.0f);
+      put_f32(out, at + 156, 1.0f);
+      size_t e = at + 176;
+      for (const auto *list : {&sim->spheres, &sim->planes, &sim->capsules})
+        for (uint32_t index : *list) put_u32(out, (e += 16) - 16, index);
     }
     ++node;
-  });
+  }
   table((uint32_t)d.locator_ids.size(), 56, 64, [&](size_t at, uint32_t i) {
     put_u32(out, at, node - 1);
     put_f32(out, at + 4, (float)node);
@@ -174,10 +210,59 @@ std::string zhr_file(const ZhrDesc &d) {
     put_u32(out, at + 56, (uint32_t)d.locator_ids[i]);
     ++node;
   });
-  table(d.collisions, 76, 48, [&](size_t at, uint32_t) { put_f32(out, at + 4, 0.5f); });
+  auto put_matrix = [&](size_t at, const ZhrMatrix &m) {
+    for (int k = 0; k < 16; ++k) put_f32(out, at + 4 * k, m[k]);
+  };
+  if (d.spheres.empty() && d.planes.empty() && d.capsules.empty() && d.link_groups.empty()) {
+    table(d.collisions, 76, 48, [&](size_t at, uint32_t) { put_f32(out, at + 4, 0.5f); });
+  } else {
+    put_u32(out, 60, (uint32_t)d.spheres.size());
+    table((uint32_t)d.spheres.size(), 76, 48, [&](size_t at, uint32_t i) {
+      const ZhrSphere &s = d.spheres[i];
+      put_u32(out, at, (uint32_t)s.joint);
+      put_f32(out, at + 4, s.radius);
+      put_u32(out, at + 8, s.flags);
+      for (int k = 0; k < 3; ++k) put_f32(out, at + 16 + 4 * k, s.centre[k]);
+      put_f32(out, at + 28, 1.0f);
+    });
+    // Planes and capsules: joint, flags, (capsules: radius, half length),
+    // then the matrices to the joint's frame and back.
+    auto shapes = [&](const std::vector<ZhrShape> &list, size_t count_at, size_t offset_at, size_t size, bool capsule) {
+      put_u32(out, count_at, (uint32_t)list.size());
+      table((uint32_t)list.size(), offset_at, size, [&](size_t at, uint32_t i) {
+        const ZhrShape &s = list[i];
+        put_u32(out, at, (uint32_t)s.joint);
+        put_u32(out, at + 4, s.flags);
+        if (capsule) {
+          put_f32(out, at + 16, s.radius);
+          put_f32(out, at + 20, s.half);
+        }
+        const size_t m = capsule ? 32 : 16;
+        put_matrix(at + m, s.to_joint);
+        put_matrix(at + m + 64, s.from_joint);
+      });
+    };
+    shapes(d.planes, 64, 80, 208, false);
+    shapes(d.capsules, 68, 84, 224, true);
+    put_u32(out, 72, (uint32_t)d.link_groups.size());
+    if (!d.link_groups.empty()) put_u32(out, 88, (uint32_t)out.size());
+    for (const ZhrLinkGroup &g : d.link_groups) {
+      size_t at = out.size();
+      out.resize(at + 16 * (1 + g.links.size()), '\0');
+      put_u32(out, at, (uint32_t)g.node);
+      put_u32(out, at + 4, (uint32_t)g.links.size());
+      for (const auto &l : g.links) {
+        at += 16;
+        put_f32(out, at, l.first);
+        put_u32(out, at + 4, (uint32_t)l.second);
+      }
+    }
+  }
   align16(out);
   return out;
 }
+
+ZhrMatrix zhr_identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 std::string anim_table(const std::vector<std::string> &anims) {
   std::string out(12 + 4 * anims.size(), '\0');
@@ -209,6 +294,60 @@ std::string epf_file(float version, const std::vector<EpfPoint> &points) {
     for (int k = 0; k < 3; ++k) {
       put_f32(out, at + 4 + 4 * k, points[i].pos[k]);
       put_f32(out, at + 16 + 4 * k, points[i].rot[k]);
+    }
+  }
+  align16(out);
+  return out;
+}
+
+std::string pam_file(int16_t start, int16_t end, const std::vector<PamNode> &nodes) {
+  std::string out(12, '\0');
+  memcpy(&out[0], "PAM\0", 4);
+  put_u16(out, 8, (uint16_t)start);
+  put_u16(out, 10, (uint16_t)end);
+  for (const PamNode &n : nodes) {
+    out.append(4, '\0');
+    for (int c = 0; c < 9; ++c) out += zac_curve(n.curves.empty() ? ZacCurve{{0, 0, n.values[c]}} : n.curves[c]);
+  }
+  align16(out);
+  return out;
+}
+
+std::string scene_collision(const SceneCollision &d) {
+  std::string out(0x48, '\0');
+  auto put_matrix = [&](size_t at, const ZhrMatrix &m) {
+    for (int k = 0; k < 16; ++k) put_f32(out, at + 4 * k, m[k]);
+  };
+  auto table = [&](size_t count, int kind, size_t size, auto fill) {
+    put_u32(out, 0x30 + 4 * kind, (uint32_t)count);
+    if (!count) return;
+    put_u32(out, 0x3c + 4 * kind, (uint32_t)out.size());
+    for (size_t i = 0; i < count; ++i) {
+      const size_t at = out.size();
+      out.resize(at + size, '\0');
+      fill(at, i);
+    }
+  };
+  table(d.spheres.size(), 0, 32, [&](size_t at, size_t i) {
+    put_f32(out, at, d.spheres[i].radius);
+    for (int k = 0; k < 3; ++k) put_f32(out, at + 16 + 4 * k, d.spheres[i].centre[k]);
+  });
+  table(d.planes.size(), 1, 128, [&](size_t at, size_t i) {
+    put_matrix(at, d.planes[i].to_world);
+    put_matrix(at + 64, d.planes[i].from_world);
+  });
+  table(d.cylinders.size(), 2, 144, [&](size_t at, size_t i) {
+    put_f32(out, at, d.cylinders[i].radius);
+    put_f32(out, at + 4, d.cylinders[i].half);
+    put_matrix(at + 16, d.cylinders[i].to_world);
+    put_matrix(at + 80, d.cylinders[i].from_world);
+  });
+  for (int kind = 0; kind < 2; ++kind) {
+    const auto &winds = kind == 0 ? d.dir_winds : d.point_winds;
+    for (size_t i = 0; i < winds.size() && i < 4; ++i) {
+      put_u32(out, 0x10 + 0x10 * kind + 4 * i, (uint32_t)out.size());
+      out.append(4, '\0');
+      for (float v : winds[i]) out += zac_curve({{0, 0, v}});
     }
   }
   align16(out);

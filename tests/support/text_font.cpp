@@ -35,6 +35,14 @@ void full_cell(u32 hi, u32 lo, u32 *u, u32 *v, u32 *plane) {
   *u = 20 * (t & 31), *v = 24 * ((t >> 5) & 31), *plane = (t >> 10) & 3;
 }
 
+// The face buttons' marks texts name by their EUC codes ("Press \xA1\xFB to
+// accept."), as the face's code points: circle, cross, triangle, square.
+struct FaceMark {
+  u32 euc;
+  int cp;
+};
+constexpr FaceMark kFaceMarks[4] = {{0xA1FB, 0x25CB}, {0xA1DF, 0x00D7}, {0xA2A4, 0x25B3}, {0xA2A2, 0x25A1}};
+
 }  // namespace
 
 FontSheets text_font_sheets() {
@@ -52,6 +60,13 @@ FontSheets text_font_sheets() {
     u32 u, v, plane;
     full_cell(e >> 8, e & 255, &u, &v, &plane);
     const TtfGlyph g = ttf_glyph(c, CELL_EM);
+    s.clear(plane, (int)u, (int)v, CELL_W, CELL_H);
+    s.draw(g, plane, (int)u, (int)v, CELL_W, CELL_H, (int)std::lround((CELL_W - g.advance) / 2), CELL_BASELINE);
+  }
+  for (const FaceMark &m : kFaceMarks) {
+    u32 u, v, plane;
+    full_cell(m.euc >> 8, m.euc & 255, &u, &v, &plane);
+    const TtfGlyph g = ttf_glyph(m.cp, CELL_EM);
     s.clear(plane, (int)u, (int)v, CELL_W, CELL_H);
     s.draw(g, plane, (int)u, (int)v, CELL_W, CELL_H, (int)std::lround((CELL_W - g.advance) / 2), CELL_BASELINE);
   }

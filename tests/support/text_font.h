@@ -15,7 +15,8 @@ namespace zt {
 // The face's path (the build's DejaVuSans.ttf).
 const char *text_face_path();
 
-// The engine font's sheets with ASCII 0x20-0x7E in its full-width cells
+// The engine font's sheets with ASCII 0x20-0x7E and the face buttons' marks
+// in its full-width cells
 // (the EUC code zglFontAscii2Euc gives), its proportional cells (with box
 // table entries from the glyphs' ink) and its small 8 x 8 cells; empty
 // sheets when the face cannot be read.

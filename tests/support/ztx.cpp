@@ -56,14 +56,16 @@ std::vector<u32> ztx_image_packet(const std::vector<u32> &pixels) {
   return p;
 }
 
-ZtxImageDesc ztx_indexed(u32 psm, u32 area_words, u32 block, u32 bw, u32 w, u32 h, const std::vector<u8> &texels) {
+ZtxImageDesc ztx_indexed(u32 psm, u32 area_words, u32 block, u32 bw, u32 w, u32 h, const std::vector<u8> &texels,
+                         bool own_width) {
   const bool four = psm == ZTX_PSMT4;
   const u32 page_w = 128, page_h = four ? 128 : 64;
   const u32 pages_across = bw >= 2 ? bw / 2 : 1, base = block * 64;
   if (w > pages_across * page_w) throw std::runtime_error("ztx_indexed: texels past the buffer width");
   // The 32-bit upload of the pages: which upload pixel each GS word is.
-  const u32 W = 64 * pages_across, H = 32 * ((h + page_h - 1) / page_h);
-  std::vector<u32> pixel_of(W * H);
+  const u32 pages_sent = own_width ? (w + page_w - 1) / page_w : pages_across;
+  const u32 W = 64 * pages_sent, H = 32 * ((h + page_h - 1) / page_h);
+  std::vector<u32> pixel_of((size_t)64 * pages_across * H);  // the words of the pages' rows
   for (u32 y = 0; y < H; ++y)
     for (u32 x = 0; x < W; ++x) pixel_of[gs_addr32_ct(block, pages_across, x, y) - base] = y * W + x;
   std::vector<u32> pixels(W * H, 0);

@@ -32,7 +32,10 @@ std::vector<u32> ztx_image_packet(const std::vector<u32> &pixels);
 // as the 32-bit upload of the whole pages that puts its texels there; its
 // GS address counts from `area_words`, the texture area the block goes to.
 constexpr u32 ZTX_PSMT8 = 0x13, ZTX_PSMT4 = 0x14;
-ZtxImageDesc ztx_indexed(u32 psm, u32 area_words, u32 block, u32 bw, u32 w, u32 h, const std::vector<u8> &texels);
+// `own_width`: only the pages the w texel columns lie in are sent (a
+// corner of the buffer; its other pages are left as they are).
+ZtxImageDesc ztx_indexed(u32 psm, u32 area_words, u32 block, u32 bw, u32 w, u32 h, const std::vector<u8> &texels,
+                         bool own_width = false);
 // A palette of 16 or 256 colours at GS word address `address` (from
 // `area_words`), laid out as the GS reads a 4-bit or an 8-bit texture's.
 ZtxImageDesc ztx_palette(u32 area_words, u32 address, const std::vector<u32> &colours);

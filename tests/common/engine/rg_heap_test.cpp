@@ -26,8 +26,8 @@ void rec_describe(const RgHeapCore *, const char **comment, const char **tooBig)
   *tooBig = "wanted %d at %s,%d";
 }
 
-const RgHeapKind kNamed = {"named.src", RG_HEAP_NAME_32, "t: ", rec_vlog, rec_error, rec_assert, nullptr};
-const RgHeapKind kById = {"byid.src", RG_HEAP_ID_AND_NAME, "t: ", rec_vlog, rec_error, rec_assert, rec_describe};
+const RgHeapKind kNamed = {"named.src", RG_HEAP_NAME_32, "t: ", rec_vlog, rec_error, rec_assert, nullptr, 0};
+const RgHeapKind kById = {"byid.src", RG_HEAP_ID_AND_NAME, "t: ", rec_vlog, rec_error, rec_assert, rec_describe, 0};
 
 struct Rig {
   alignas(16) u8 area[1024];

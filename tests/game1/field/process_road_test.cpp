@@ -309,6 +309,18 @@ double share(const zt::Ppm &p, int y0, int y1, const std::function<bool(const un
     }
   return all ? (double)n / all : 0;
 }
+// Columns x0-x1 that stand lighter than the columns four left and right of
+// them in most of rows y0-y1: a seam down a window's even inside.
+std::vector<int> ridges(const zt::Ppm &p, int x0, int x1, int y0, int y1) {
+  auto sum = [&p](int x, int y) { return p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2]; };
+  std::vector<int> out;
+  for (int x = std::max(x0, 4); x < x1 && x + 4 < p.w; ++x) {
+    int n = 0;
+    for (int y = y0; y < y1 && y < p.h; ++y) n += sum(x, y) > sum(x - 4, y) + 10 && sum(x, y) > sum(x + 4, y) + 10;
+    if (n * 5 >= (y1 - y0) * 4) out.push_back(x);
+  }
+  return out;
+}
 bool greenish(const unsigned char *c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; }
 bool sandy(const unsigned char *c) { return c[0] > 140 && c[0] > c[2] + 50 && c[1] > c[2] + 30; }
 
@@ -495,6 +507,16 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   const std::string sums = words(trade, {300, 60, 512, 240});
   for (const char *w : {"stock", "money", "total", "result", "000000900"})
     EXPECT_NE(sums.find(w), std::string::npos) << w << ": " << sums;
+  // The help line's button mark between its words.
+  const std::string help = words(trade, {0, 384, 512, 448});
+  EXPECT_TRUE(std::regex_search(help, std::regex("press[^ ]{1,2}toaccept"))) << help;
+  // The windows just come in show no outline of their opening left where
+  // they began to slide: the title bar right of its word, the sums
+  // window's inside below its last row, the field right of the trade menu.
+  const zt::Ppm top = shot(r, "07-shop");
+  EXPECT_EQ(ridges(top, 76, 250, 12, 36), std::vector<int>{}) << "the title bar";
+  EXPECT_EQ(ridges(top, 362, 508, 196, 290), std::vector<int>{}) << "beside the trade menu";
+  EXPECT_EQ(ridges(trade, 310, 490, 206, 226), std::vector<int>{}) << "the sums window";
   // The battle: the party's model and the foe's in their colours.
   int both = 0;
   for (const char *name : {"08-battle", "08-battle-later"}) {
@@ -521,6 +543,14 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
     EXPECT_GT(pixels_like(later, rgba, 128), 150) << "light checks";
     EXPECT_GT(pixels_like(later, rgba, zt::BATTLE_CHECK_DARK), 150) << "dark checks";
   }
+  // The HUD's words: the leader's status window (kind 1 at 120 HP and 30
+  // EP, both full), the targeted foe's name plate and the key guide's ×.
+  const std::string status = words(later, {36, 12, 172, 84});
+  for (const char *w : {"hp", "/0120", "ep30/30"}) EXPECT_NE(status.find(w), std::string::npos) << w << ": " << status;
+  const std::string plate = words(later, {8, 90, 172, 118});
+  EXPECT_NE(plate.find("blob"), std::string::npos) << plate;
+  const std::string guide = words(later, {40, 372, 220, 402});
+  EXPECT_NE(guide.find("menu"), std::string::npos) << guide;
   // No texture block without pixels but the target cursor's (cur.ztx, at
   // its fixed place: its picture lies in cells of release data).
   for (size_t at = err.find(" 0 quadwords"); at != std::string::npos; at = err.find(" 0 quadwords", at + 1)) {

@@ -8,6 +8,7 @@
 
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/print_fixture.h"
 #include "game1/world/save_data.h"
 #include "support/game1_sounds.h"
@@ -315,6 +316,40 @@ TEST_F(Window, AFramedWindowOpensCallsItsOwnerAndQueuesFrameTitleAndPanel) {
   for (int i = 0; i < 20 && w.state != WINDOW_CLOSED; ++i) WindowDXMain(&w);
   EXPECT_EQ(w.state, WINDOW_CLOSED);
   EXPECT_EQ(seen.size(), 1u);
+}
+
+// Owners slide a window in while it opens (the slide first, then the
+// window, every frame): the open animation's outlines follow it, so that
+// on the frame it comes in they lie on its own frame, not where it was
+// when it began to open.
+TEST_F(Window, AWindowSlidingInWhileItOpensEndsItsOutlinesOnItsFrame) {
+  for (const s32 hidden : {528, -272}) {
+    SCOPED_TRACE(hidden);
+    constexpr s32 kPlace = 152, kWidth = 204;
+    WindowDX w{};
+    WindowDXSet(&w);
+    w.x = (s16)hidden, w.y = 192, w.z = 100, w.w = kWidth, w.h = 102;
+    WindowDXFlagChange(&w, WINDOW_OPEN);
+    std::vector<sPrintFrame> outlines, frames;
+    for (int i = 0; i < 40 && w.state != WINDOW_SHOWN; ++i) {
+      endPrintInit();
+      w.x = MoveSlide(w.x, kPlace, 3.0f);
+      WindowDXMain(&w);
+      outlines.clear(), frames.clear();
+      for (const sPrintEntry &e : zt_menu::queued_entries()) {
+        if (e.func == PrintFrame) outlines.push_back(*(const sPrintFrame *)e.record);
+        if (e.func == PrintWindow) frames.push_back(*(const sPrintFrame *)e.record);
+      }
+    }
+    ASSERT_EQ(w.state, WINDOW_SHOWN);
+    ASSERT_FALSE(outlines.empty()) << "the animation's last step";
+    ASSERT_EQ(frames.size(), 1u) << "the window itself";
+    for (const sPrintFrame &o : outlines) {
+      EXPECT_EQ(o.x, frames[0].x);
+      EXPECT_EQ(o.w, kWidth);
+      EXPECT_EQ(o.y, 192);
+    }
+  }
 }
 
 TEST_F(Window, AnOpenListDrawsItsItemsAndPlacesItsCounter) {

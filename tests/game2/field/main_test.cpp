@@ -2,8 +2,10 @@
 // line, the IOP reboot, the eight IOP modules with their argument blocks,
 // the sound module running on the IOP interpreter and set up by the sound
 // front end, the system sound bank, the least logos, the title's "Press
-// START" read back from its picture, START into the first scene ("Scene
-// 7001" read back, nothing of the title left), the soft-reset chord back to
+// START" read back from its picture, START into the first scene (its
+// resource script applied, its image and library read, linked and started:
+// "Scene 7001" and the library's scene name read back, nothing of the title
+// left), the soft-reset chord back to
 // the title, the title's frames paced at two vertical blanks; the same
 // start without the sound module, and without a disc image.
 #include <dirent.h>
@@ -104,13 +106,14 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});   // the studios' main camera once a second
   const zt::Presses k{g.control};
   const std::string waiting = "title: waiting for START\n", scene = "field: scene 7001\n";
+  const std::string started = " main thread started\n";
   std::vector<zt::RunOptions::Signal> s;
   // The title's second second of frames (for their pacing), its picture.
   s.push_back(zt::RunOptions::Signal("title: frame 120\n", 0, 0));
   for (const auto &x : k.shot_later("title", g.shot("title"))) s.push_back(x);
   // R1 zooms the free camera out until its line says so.
   s.push_back(until(k, "R1", " fov 0.7"));
-  s.push_back(until(k, "START", scene));
+  s.push_back(until(k, "START", started));
   for (const auto &x : k.shot_later("scene", g.shot("scene"))) s.push_back(x);
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
   for (const auto &x : k.shot_later("again", g.shot("again"))) s.push_back(x);
@@ -192,6 +195,14 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       " res: player slot 1 at 0x10c7800, 810944 bytes\n",
       " res: player slot 2 at 0x118d800, 810944 bytes\n",
       scene,
+      // The scene's resource script read, parsed and applied, its image
+      // and library read, linked and started.
+      " res: scene 7001: 9 entries, 0 blocks to free\n",
+      " sound: scene music harbour at volume 255\n",
+      " res: scene 7001: script read, 9 entries applied, 0 blocks freed\n",
+      " field: scene 7001: cf\\sc7001.sb (",
+      " bytes) and cf\\en\\sc7001.sbl (",
+      started,
       " field: soft reset: back to the title\n",
       " overlay OV02\n",
       waiting,
@@ -234,6 +245,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_NE(title.find("press start"), std::string::npos) << "read: " << title;
   const std::string field = line_on_clear_picture(g.shot("scene"));
   EXPECT_NE(field.find("scene 7001"), std::string::npos) << "read: " << field;
+  EXPECT_NE(field.find("harbour"), std::string::npos) << "the library's scene name; read: " << field;
   EXPECT_EQ(field.find("press"), std::string::npos) << "read: " << field;
   const std::string again = line_on_clear_picture(g.shot("again"));
   EXPECT_NE(again.find("press start"), std::string::npos) << "read: " << again;

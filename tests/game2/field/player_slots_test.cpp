@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game2/field/file_sets_fixture.h"
+#include "game2/field/uwamono.h"
+#include "game2/motion/zorv_actor.h"
 
 namespace {
 
@@ -102,9 +104,17 @@ TEST_F(Game2PlayerSlots, ClearingASlotOverThreeBlocksLeavesOnePlayerBlock) {
   ASSERT_EQ(rec(first + 3).address, slot(0) + (u32)RES_PLAYER_SLOT_BYTES) << "then the padding";
   const s32 blocks = game_res_block_count();
   const u32 base_at = rec(game_res_base_index()).address;
-  zt::StderrCapture cap;
+  // A field object drawn from the shared block, with an actor.
+  static ZorvActor actor;
+  int model;
+  uwamono_reset_for_tests();
+  uwamonoRecords[0].state = UWAMONO_CHARACTER;
+  uwamonoRecords[0].source = zt::G2_PC_SHARED;
+  uwamonoRecords[0].actor = &actor;
+  actor.model = (PxyModel *)&model;
   resPlayerSlotUpdate(0);
-  EXPECT_NE(cap.take().find("uwamonoActorsResetByKey"), std::string::npos) << "the actors of its models told";
+  EXPECT_EQ(actor.model, nullptr) << "the actors of its models lose them";
+  uwamono_reset_for_tests();
   EXPECT_EQ(game_res_block_count(), blocks - 2);
   EXPECT_EQ(rec(first).size, RES_PLAYER_SLOT_BYTES);
   EXPECT_EQ(rec(first).owner, GAME_RES_OWNER_ANON);

@@ -11,6 +11,7 @@
 
 #include "game2/engine/camera.h"
 #include "game2/engine/studio.h"
+#include "game2/motion/ti_internal.h"
 #include "game2/motion/ti_solver.h"
 #include "support/bytes.h"
 #include "support/capture.h"
@@ -153,7 +154,7 @@ TEST_F(Package, DynamicsNodesAreFilledFromTheHierarchy) {
   const u32 first = d.joints + d.faces;  // the first dynamics node
   EXPECT_FLOAT_EQ(nodes[0].position[0], (float)first);
   EXPECT_FLOAT_EQ(nodes[1].velocity[0], (float)first + 1);
-  EXPECT_FLOAT_EQ(nodes[1].one, 1.0f);
+  EXPECT_FLOAT_EQ(nodes[1].gust, 1.0f);
   EXPECT_EQ(nodes[1].record, (const u8 *)hrc + ((const ZhrHeader *)hrc)->dynamicsOffset + 176);
 }
 
@@ -176,6 +177,8 @@ TEST_F(Package, EveryFileIsCheckedAgainstItsReachBeforeItIsBound) {
       {"node counts past the total", 0, 16, 40},
       {"face records far away", 0, 48, 0x01F00000},
       {"locators far away", 0, 56, 0xFFFFFFF0},
+      {"face records over the header", 0, 48, 16},
+      {"locators over the face records", 0, 56, 240 + 80 * 2 + 16},
       {"too many joint tracks", 1, 16, 100000},
       {"joint stream outside", 1, 48, 0x7FFFFFFF},
       {"joint stream at 0", 1, 48, 0},
@@ -348,59 +351,76 @@ TEST_F(Package, NodeMatricesTurnThenMoveInTheNodesFrame) {
   EXPECT_EQ(tiMRPackageGetNodeMatrix(&pkg, 5, m, 1), 0);
 }
 
+// The update over a skeleton with a group-3 joint (node 4), a face node
+// (5) and two dynamics nodes (6, 7): which solvers ran shows in the poses
+// they leave.
 struct Update : Package {
-  alignas(16) static inline f32 local[16][4][4], global[16][4][4];
-  void SetUp() override {
-    Package::SetUp();
-    tiSolverCalls = {};
-  }
+  alignas(16) static inline f32 local[16][4][4], global[16][4][4], place_mat[4][4];
+  TiDynamicsNode nodes[2];
+  u8 *hrc = nullptr;
   void bind(float hrc_version, float body, float face) {
     zt::ZhrDesc d;
     d.version = hrc_version;
-    tiMRPackageSetHrcData(&pkg, place(FILE_AT, zt::zhr_file(d)));
+    d.group3 = 1;
+    hrc = place<u8>(FILE_AT, zt::zhr_file(d));
+    tiMRPackageSetHrcData(&pkg, hrc);
     tiMRPackageSetLocalMat(&pkg, local);
     tiMRPackageSetGlobalMat(&pkg, global);
+    tiMRPackageFillNodes(&pkg, nodes);
+    memset(place_mat, 0, sizeof place_mat);
+    for (int i = 0; i < 4; ++i) place_mat[i][i] = 1.0f;
+    pkg.pPlaceMat = place_mat;
     zt::ZacDesc a;
     a.version = body;
+    a.joints = {{}, {}, zt::zac_constant_block(0x7, {1, 2, 3})};
+    a.group3 = {zt::zac_constant_block(0x7, {0, 0, 7})};
+    a.dynamics = {zt::zac_constant_block(0, {}, 0, 0.25f)};
     tiMRPackageSetAnimData(&pkg, body ? place(OTHER_AT, zt::zac_file(a)) : nullptr);
-    a.version = face;
-    tiMRPackageSetFaceAnimData(&pkg, face ? place(TABLE_AT, zt::zac_file(a)) : nullptr);
+    zt::ZacDesc f;
+    f.version = face;
+    f.faces = {zt::zac_constant_block(0x7, {0, 9, 0})};
+    tiMRPackageSetFaceAnimData(&pkg, face ? place(TABLE_AT, zt::zac_file(f)) : nullptr);
   }
+  f32 follow_weight() { return ti::fl(hrc + ((const ZhrHeader *)hrc)->dynamicsOffset, 44); }
 };
 
 TEST_F(Update, SolverPathsByVersion) {
   static const struct {
     float body, face;
-    u32 local, localOld, skip, skipOld;
+    f32 joint[3], group3[3], weight, face_at[3];
   } cases[] = {
-      {0, 0, 1, 0, 1, 0},        // no animations: the current solvers
-      {1.4f, 1.4f, 1, 0, 1, 0},  //
-      {1.3f, 1.4f, 0, 1, 1, 0},  // an old body animation
-      {1.4f, 1.3f, 1, 0, 0, 1},  // current body, old face
-      {1.2f, 1.2f, 0, 1, 0, 1},
+      {0, 0, {2, 0, 0}, {4, 0, 0}, 0, {5, 0, 0}},           // no animations: rest poses
+      {1.4f, 1.4f, {1, 2, 3}, {0, 0, 7}, 0.25f, {0, 9, 0}},  //
+      {1.3f, 1.4f, {1, 2, 3}, {4, 0, 0}, 0.25f, {0, 9, 0}},  // old body: no group-3 tracks, weights read
+      {1.4f, 1.3f, {1, 2, 3}, {0, 0, 7}, 0.25f, {0, 9, 0}},  // current body, old face
+      {1.2f, 1.2f, {1, 2, 3}, {4, 0, 0}, 0.5f, {0, 9, 0}},   // before 1.3: half followed
   };
   for (const auto &c : cases) {
     tiMRPackageInit(&pkg);
-    tiSolverCalls = {};
     bind(2.4f, c.body, c.face);
     tiMRPackageUpdate(&pkg);
-    EXPECT_EQ(tiSolverCalls.local, c.local) << c.body << "/" << c.face;
-    EXPECT_EQ(tiSolverCalls.localOld, c.localOld) << c.body << "/" << c.face;
-    EXPECT_EQ(tiSolverCalls.skip, c.skip) << c.body << "/" << c.face;
-    EXPECT_EQ(tiSolverCalls.skipOld, c.skipOld) << c.body << "/" << c.face;
+    const std::string what = std::to_string(c.body) + "/" + std::to_string(c.face);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(local[2][3][i], c.joint[i]) << what;
+      EXPECT_FLOAT_EQ(local[4][3][i], c.group3[i]) << what;
+      EXPECT_FLOAT_EQ(local[5][3][i], c.face_at[i]) << what;
+    }
+    EXPECT_FLOAT_EQ(follow_weight(), c.weight) << what;
   }
 }
 
 TEST_F(Update, PassesRunThenReturnToOne) {
   bind(2.4f, 1.4f, 0);
+  // Each pass of the global solve decays a dropped aim by 20 %.
+  pkg.aimJoint = 2;
+  pkg.stateA.aimAngles[1] = 1.0f;
   tiMRPackageSetSolverPasses(&pkg, 3);
   tiMRPackageUpdate(&pkg);
-  EXPECT_EQ(tiSolverCalls.blend, 3u);
-  EXPECT_EQ(tiSolverCalls.global, 3u);
+  EXPECT_NEAR(pkg.stateA.aimAngles[1], 0.512f, 1e-6f);
   EXPECT_EQ(pkg.solverPasses, 1);
   tiMRPackageSetSolverPasses(&pkg, 0);
   tiMRPackageUpdate(&pkg);
-  EXPECT_EQ(tiSolverCalls.global, 3u) << "no pass at 0";
+  EXPECT_NEAR(pkg.stateA.aimAngles[1], 0.512f, 1e-6f) << "no pass at 0";
   EXPECT_EQ(pkg.solverPasses, 1);
   pkg.stateA.flags = pkg.stateB.flags = TI_STATE_UPDATED | TI_STATE_DONE;
   tiMRPackageUpdate(&pkg);
@@ -417,7 +437,8 @@ TEST_F(Update, AnOldHierarchyIsReportedEveryUpdateAndStillSolved) {
   EXPECT_EQ(zt::times_said(o, "pMRPackage->pHrcData->fileVersion >= CURRENT_ZHR_VERSION && \"illegal zhr version\""),
             2u)
       << o;
-  EXPECT_EQ(tiSolverCalls.local, 2u);
+  EXPECT_FLOAT_EQ(local[2][3][1], 2.0f) << "the joint still takes its track";
+  EXPECT_FLOAT_EQ(global[2][3][0], 2.0f) << "after root 1 at (1, 0, 0)";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The actor pool: allocation order and reuse, release with children left
 // as roots, child slots, parts hidden by name in the right model, the
-// matrix sets from the actor heap sized by the hierarchy, slot ranges.
+// matrix sets from the actor heap sized by the hierarchy, slot ranges, the
+// blend swap of a mode change.
 #include "game2/motion/zorv_actor.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "game2/field/rg_heap.h"
+#include "game2/motion/ti_blend.h"
 #include "support/bytes.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -146,7 +148,7 @@ TEST_F(Pool, MatrixSetsComeFromTheActorHeapSizedByTheHierarchy) {
   EXPECT_EQ(a->motionPack.pHrcData, hrc);
   EXPECT_EQ(a->motionPack.dynamics, a->pDynamics);
   EXPECT_FLOAT_EQ(a->pDynamics[1].position[0], (float)(nodes - 3)) << "second dynamics node";
-  EXPECT_FLOAT_EQ(a->pDynamics[1].one, 1.0f);
+  EXPECT_FLOAT_EQ(a->pDynamics[1].gust, 1.0f);
   // Locator 7 (second in the list) is the last node: group 3 counted.
   ZorvActor *child = ZorvActorAlloc();
   EXPECT_EQ(ZorvActorAttachChildToJoint(a, child, 7), 1);
@@ -267,6 +269,35 @@ TEST_F(Pool, InitCodeStateHookAndHold) {
   EXPECT_EQ(ZorvActorHoldFlag, 1);
   ZorvActorClearHoldFlag();
   EXPECT_EQ(ZorvActorHoldFlag, 0);
+}
+
+TEST_F(Pool, TwoModeChangesWithBlendOnInOneFrameSwapOnce) {
+  zt::ZhrDesc d;
+  d.dynamics = 0;
+  ZorvActor *a = ZorvActorAlloc();
+  a->hierarchy = place(HRC_AT, zt::zhr_file(d));
+  ASSERT_EQ(ZorvActorAllocMatrices(a), 1);
+  zt::ZacDesc e0, e1;
+  e1.end = 20;
+  a->animTables[0] = place(TABLE_AT, zt::anim_table({zt::zac_file(e0), zt::zac_file(e1)}));
+  TiMRPackage *m = &a->motionPack;
+  for (const bool local : {true, false}) {
+    f32(*kept)[4][4] = local ? m->pLocalMat : m->pGlobalMat;
+    f32(*other)[4][4] = m->pBlendMat;
+    m->stateA.flags = TI_STATE_BLENDING | (local ? TI_STATE_LOCAL_BLEND : 0);
+    a->motionFlags = 0;
+    ZorvActorSetMode(a, 1);
+    ZorvActorSetMode(a, 0);
+    EXPECT_EQ(m->pBlendMat, kept) << "the pose from before the first change is kept";
+    EXPECT_EQ(local ? m->pLocalMat : m->pGlobalMat, other);
+  }
+  // Blend off: no swap.
+  f32(*blend)[4][4] = m->pBlendMat;
+  m->stateA.flags = 0;
+  a->motionFlags = 0;
+  ZorvActorSetMode(a, 1);
+  EXPECT_EQ(m->pBlendMat, blend);
+  ZorvActorRelease(a);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+// The effect handles of the field's groups.
+#pragma once
+
+extern "C" {
+void sefResetHandleSlots(void);
+}

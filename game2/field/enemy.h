@@ -1,0 +1,22 @@
+// The field enemies' AI state slots, as far as the field object records
+// use them: the owner of a slot and its number. The rest of the slot comes
+// with the enemy AI.
+#pragma once
+#include "platform/console/types.h"
+
+constexpr s32 ENEPC_LOOK_AT_POINTS = 10;
+
+struct EnepcRecord {
+  s32 recordIndex;  // the owning field object record, -1 free
+  s32 slot;         // own index in the slot table
+};
+
+extern "C" {
+// Reach radii of the map's look-at points (0.0 free).
+extern f32 enepcLookAtReachTable[ENEPC_LOOK_AT_POINTS];
+// The loaded table of enemy parameter sets; null none.
+extern const void *enepcParamSets;
+
+// A slot back to its initial values: free, numbered `slot`.
+void enemySlotReset(EnepcRecord *e, s32 slot);
+}

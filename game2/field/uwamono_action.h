@@ -1,0 +1,21 @@
+// What field objects do once triggered or scripted: the trigger points that
+// alert enemies and the parents objects follow.
+#pragma once
+#include "common/math/math.h"
+#include "platform/console/types.h"
+
+enum : s32 { UWAMONO_POINTS = 16 };
+
+struct UwamonoPoint {
+  ZglVector position;
+  s16 life;  // -1 free
+  f32 radius;
+};
+
+extern "C" {
+extern UwamonoPoint uwamonoPoints[UWAMONO_POINTS];
+
+void uwamonoResetPoints(void);
+// Makes `parent` (-1 none) the record's parent with follow mode `mode`.
+void uwamonoSetTarget(s32 record, s32 parent, s32 mode);
+}
