@@ -1,13 +1,32 @@
 // zorvanel2's disc pieces: every object the build leaves empty for the fill,
-// where on the disc its bytes are, and their digests. The second game's code
-// that needs pieces is not part of the build yet: the table holds only its end.
+// where on the disc its bytes are, and their digests. The release disc's
+// places of the renderer's microprogram images and size records are not
+// known: their rows name the pieces, so that a synthetic disc's tables file
+// can place them; on any other disc they stay empty.
+#include "game2/render/pxy_packet.h"
 #include "platform/console/program.h"
 
 namespace {
 
+const char boot_file[] = "SLUS_972.05";
+
+#define PC_NAMED_PIECE(object) {object, boot_file, PC_RF_NO_OFFSET, sizeof object, 0, #object}
+
 const pc_retail_fill_row pc_retail_fills[] = {
+    PC_NAMED_PIECE(zglBreakUpMicrocodeProgram),
+    PC_NAMED_PIECE(zglBreakUpMicrocodeSize),
+    PC_NAMED_PIECE(zglMode3MicrocodeProgram),
+    PC_NAMED_PIECE(zglMode3MicrocodeSize),
+    PC_NAMED_PIECE(zglMode4MicrocodeProgram),
+    PC_NAMED_PIECE(zglMode4MicrocodeSize),
+    PC_NAMED_PIECE(zglPlainMicrocodeProgram),
+    PC_NAMED_PIECE(zglPlainMicrocodeSize),
+    PC_NAMED_PIECE(zglVertexColorMicrocodeProgram),
+    PC_NAMED_PIECE(zglVertexColorMicrocodeSize),
     {nullptr, nullptr, 0, 0, 0},
 };
+
+#undef PC_NAMED_PIECE
 
 }  // namespace
 

@@ -25,12 +25,17 @@ bool pc_program_holds(const void *p, u32 bytes);
 // piece: copied from `file` (in the image's root directory) at `offset` into
 // `destination`, a zero-initialised object of `length` bytes. A digest of 0
 // means it is not known: the piece is read and its length checked only.
+// A row whose offset is PC_RF_NO_OFFSET has no known place: a synthetic
+// disc's tables file may give it by the piece's name (`disc_piece` rows),
+// at most `length` bytes; without such a row the piece stays empty.
+constexpr u32 PC_RF_NO_OFFSET = 0xFFFFFFFFu;
 struct pc_retail_fill_row {
   void *destination;  // null ends a table
   const char *file;
   u32 offset;
   u32 length;
   u64 digest;  // FNV-1a 64-bit of the piece
+  const char *name = nullptr;  // for PC_RF_NO_OFFSET rows
 };
 
 extern "C" {

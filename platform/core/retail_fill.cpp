@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
@@ -267,11 +270,88 @@ int open_image(const char **path, char *message, size_t message_size) {
 
 }  // namespace
 
+namespace {
+
+// A piece's place from the disc's tables file: `disc_piece N name file
+// offset length`, the last row of the name holding.
+struct PiecePlace {
+  char file[32];
+  u32 offset, length;
+};
+
+// The disc's tables file, or empty when it has none (or it is no text).
+std::string disc_rows(int fd) {
+  s32 sector = -1;
+  u32 size = 0;
+  if (!find(fd, PC_DISC_ROWS_FILE, false, &sector, &size) || size == 0) return "";
+  if (size > PC_DISC_ROWS_MAX) {
+    pc_log("disc pieces: the disc's %s is larger than 256 KiB; no places read from it", PC_DISC_ROWS_FILE);
+    return "";
+  }
+  std::string text(size, '\0');
+  if (!read_at(fd, (u64)(u32)sector * sector_bytes, &text[0], size)) {
+    pc_log("disc pieces: the disc's %s cannot be read; no places read from it", PC_DISC_ROWS_FILE);
+    return "";
+  }
+  return text;
+}
+
+bool parse_u32(const char *word, u32 *out) {
+  if (!word || *word == '-') return false;
+  char *end = nullptr;
+  errno = 0;
+  const unsigned long long v = strtoull(word, &end, 0);
+  if (end == word || *end || errno || v > 0xFFFFFFFFull) return false;
+  *out = (u32)v;
+  return true;
+}
+
+// 1 found, 0 no row of that name, -1 a row of that name that does not read.
+int piece_place(const std::string &rows, const char *name, PiecePlace *out) {
+  int found = 0;
+  size_t at = 0;
+  while (at < rows.size()) {
+    size_t nl = rows.find('\n', at);
+    if (nl == std::string::npos) nl = rows.size();
+    std::string line = rows.substr(at, nl - at);
+    at = nl + 1;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    char *save = nullptr;
+    const char *space = " \t\r";
+    const char *table = strtok_r(&line[0], space, &save);
+    if (!table || strcmp(table, "disc_piece") != 0) continue;
+    const char *id = strtok_r(nullptr, space, &save);
+    const char *piece = strtok_r(nullptr, space, &save);
+    if (!id || !piece || strcmp(piece, name) != 0) continue;
+    const char *file = strtok_r(nullptr, space, &save);
+    const char *offset = strtok_r(nullptr, space, &save);
+    const char *length = strtok_r(nullptr, space, &save);
+    PiecePlace p;
+    if (!file || strlen(file) >= sizeof p.file || !parse_u32(offset, &p.offset) || !parse_u32(length, &p.length) ||
+        strtok_r(nullptr, space, &save)) {
+      found = -1;
+      continue;
+    }
+    strcpy(p.file, file);
+    *out = p;
+    found = 1;
+  }
+  return found;
+}
+
+}  // namespace
+
 void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   if (pc_env_flag("ZORV_PC_NO_RETAIL_FILL")) return;  // any value, even empty or 0
   const char *path = nullptr;
   char message[256];
-  reads_pieces = rows->destination != nullptr;
+  // Only pieces of a known place need a disc: those a tables file may place
+  // are filled from a disc that has one.
+  reads_pieces = false;
+  int count = 0;
+  for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++count)
+    if (row->offset != PC_RF_NO_OFFSET) reads_pieces = true;
   int fd = open_image(&path, message, sizeof message);
   if (fd < 0) {
     // A program without pieces starts without its disc all the same,
@@ -288,8 +368,47 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   }
   check_disc(fd, path, reads_pieces);
 
+  // The pieces to read: those of a known place, and those the disc's
+  // tables file places (checked below as any row).
+  std::vector<pc_retail_fill_row> todo(rows, rows + count);
+  std::vector<PiecePlace> places(count);
+  const bool placing = std::any_of(todo.begin(), todo.end(), [](const pc_retail_fill_row &r) {
+    return r.offset == PC_RF_NO_OFFSET;
+  });
+  const std::string table = placing ? disc_rows(fd) : std::string();
+  std::vector<char> placed(count);
+  int left_empty = 0;
+  for (int i = 0; i < count; ++i) {
+    pc_retail_fill_row &row = todo[i];
+    if (row.offset != PC_RF_NO_OFFSET) continue;
+    const int found = row.name ? piece_place(table, row.name, &places[i]) : 0;
+    if (found == 0) {
+      row.destination = nullptr;
+      ++left_empty;
+      continue;
+    }
+    reads_pieces = true;  // its failures are the pieces'
+    if (found < 0) {
+      snprintf(message, sizeof message, "the disc's %s places %s by a row that is not `name file offset length`",
+               PC_DISC_ROWS_FILE, row.name);
+      pc_rf_fail(path, message);
+    }
+    if (places[i].length == 0 || places[i].length > row.length) {
+      snprintf(message, sizeof message, "the disc's %s gives %s %u bytes, %u at most", PC_DISC_ROWS_FILE, row.name,
+               places[i].length, row.length);
+      pc_rf_fail(path, message);
+    }
+    row.file = places[i].file;
+    row.offset = places[i].offset;
+    row.length = places[i].length;
+    placed[i] = 1;
+  }
+
   int unverified = 0, total = 0;
-  for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++total) {
+  for (int i = 0; i < count; ++i) {
+    const pc_retail_fill_row *row = &todo[i];
+    if (!row->destination) continue;
+    ++total;
     s32 sector = -1;
     u32 size = 0;
     if (!pc_rf_find(fd, row->file, &sector, &size)) {
@@ -299,8 +418,9 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
     if ((u64)size < (u64)row->offset + row->length) {
       // All that the table reads of this file, not only this piece.
       u64 wanted = 0;
-      for (const pc_retail_fill_row *r = rows; r->destination; ++r)
-        if (strcmp(r->file, row->file) == 0 && (u64)r->offset + r->length > wanted) wanted = (u64)r->offset + r->length;
+      for (const pc_retail_fill_row &r : todo)
+        if (r.destination && strcmp(r.file, row->file) == 0 && (u64)r.offset + r.length > wanted)
+          wanted = (u64)r.offset + r.length;
       snprintf(message, sizeof message, "%s is on the disc image but too short (%u bytes, %llu wanted)", row->file,
                size, (unsigned long long)wanted);
       pc_rf_fail(path, message);
@@ -316,9 +436,14 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
                row->file);
       pc_rf_fail(path, message);
     }
+    if (placed[i])
+      pc_log("disc pieces: %s from %s at %#x, %u bytes (the disc's %s)", row->name, row->file, row->offset,
+             row->length, PC_DISC_ROWS_FILE);
   }
   close(fd);
   if (unverified)
     pc_log("disc pieces: %d of %d read from %s unverified (their digests are not known in this build)", unverified,
            total, path);
+  if (left_empty)
+    pc_log("disc pieces: %d of %d left empty (this disc does not place them)", left_empty, count);
 }

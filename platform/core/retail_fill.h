@@ -7,6 +7,12 @@
 #include "platform/console/program.h"
 #include "platform/console/types.h"
 
+// A synthetic disc's own tables file in its root, a name no release disc
+// has (platform/io/test_tables.cpp reads its rows; the fill its pieces'
+// places), and the most of it either reads.
+constexpr char PC_DISC_ROWS_FILE[] = "ZORVTEST.TBL";
+constexpr u32 PC_DISC_ROWS_MAX = 256 * 1024;
+
 extern "C" {
 // Root-directory lookup in the first volume. Set *sector to -1 first.
 // 1 found (sector and size set), 0 not found.

@@ -13,13 +13,14 @@
 #include "platform/console/test_switches.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/retail_fill.h"
 #include "platform/io/disc.h"
 #include "platform/io/test_tables.h"
 
 namespace {
 
-constexpr long MAX_BYTES = 256 * 1024;
-constexpr char DISC_ROWS[] = "ZORVTEST.TBL";
+constexpr long MAX_BYTES = PC_DISC_ROWS_MAX;
+constexpr const char *DISC_ROWS = PC_DISC_ROWS_FILE;
 
 struct TablesState {
   bool read;

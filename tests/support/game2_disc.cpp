@@ -11,6 +11,7 @@
 // for their names, layers and files, and get the archive without them.
 #if defined(__i386__)
 #include "support/game2_font.h"
+#include "support/game2_pieces.h"
 #endif
 
 namespace zt {
@@ -76,7 +77,18 @@ GameDisc game2_disc(int disc) {
   d.archives = game2_archives(disc);
   d.archive_names = ArcNames::coded;
   // The rows of the release tables this build does not carry.
-  d.extra.push_back({"ZORVTEST.TBL", game2_table_rows(), ""});
+  std::string rows = game2_table_rows();
+#if defined(__i386__)
+  // Disc 1's boot file carries the program's pieces the build leaves empty
+  // (the fill's `disc_piece` rows place them); the launcher's 64-bit tests
+  // have no VU1 to make them and keep the plain stand-in.
+  if (disc != 2) {
+    const PlacedPieces p = place_disc_pieces(pattern(3 * 2048 + 100, 71), d.boot_file, game2_disc_pieces());
+    d.boot_data = p.boot;
+    rows += p.rows;
+  }
+#endif
+  d.extra.push_back({"ZORVTEST.TBL", rows, ""});
   return d;
 }
 

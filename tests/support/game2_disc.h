@@ -17,7 +17,8 @@ namespace zt {
 // as a patterned stand-in, its two overlays, the IOP image and the eight
 // modules its start-up loads (KORGIVAG.IRX a patterned stand-in too), two
 // archives with coded names (game2_archives) and its tables file
-// (game2_table_rows).
+// (game2_table_rows). Disc 1's boot file also carries the program's disc
+// pieces (support/game2_pieces.h), placed by rows after those.
 GameDisc game2_disc(int disc);
 // The second game's archives of disc 1 or 2 (patterned files, different on
 // each disc): "ZORVANEL.00" with nested folders and an ARX-packed entry

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,23 @@ std::vector<long> frame_vsyncs(const std::string &err) {
   return v;
 }
 
+// The fill's line for each `disc_piece` row of the demo disc's tables file.
+std::vector<std::string> placed_piece_lines() {
+  std::vector<std::string> lines;
+  for (const zt::IsoFile &f : zt::game2_disc(1).extra) {
+    if (f.path != "ZORVTEST.TBL") continue;
+    std::istringstream in(f.data);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream w(line);
+      std::string table, id, name, file, offset, length;
+      if (!(w >> table >> id >> name >> file >> offset >> length) || table != "disc_piece") continue;
+      lines.push_back(" disc pieces: " + name + " from " + file + " at " + offset + ", " + length +
+                      " bytes (the disc's ZORVTEST.TBL)\n");
+    }
+  }
+  return lines;
+}
+
 // One boot of the main road's first stretch: the start, the title, a new
 // game's first scene, the soft reset and the title again.
 TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleBack) {
@@ -106,6 +124,16 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE_TEXT), 1u) << r.err;
   EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
+  // The renderer's microprogram images and size records, placed by the
+  // disc's own rows, before the game's first line.
+  const std::vector<std::string> pieces = placed_piece_lines();
+  EXPECT_GE(pieces.size(), 10u);
+  for (const std::string &piece : pieces) {
+    const size_t at = r.err.find(piece);
+    ASSERT_NE(at, std::string::npos) << piece << r.err;
+    EXPECT_LT(at, r.err.find(FIRST_LINE_TEXT)) << piece << r.err;
+  }
+  EXPECT_EQ(r.err.find("left empty"), std::string::npos) << r.err;
   // Card 1 listed at the start: an empty card folder, and the start goes on.
   EXPECT_EQ(zt::occurrences(r.err, " main: memory card 1 holds no saves (0 entries)\n"), 1u) << r.err;
   // In order: the first line, the IOP reboot and sync, the modules (each
@@ -247,13 +275,18 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheTitle) {
   line_on_clear_picture(g.shot("title"));
 }
 
-// A disc without the sound module and without its second archive: each is
-// said and the start goes on.
+// A disc without the sound module, without its second archive and without
+// its tables file: each is said and the start goes on.
 TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   zt::GameDisc disc = zt::game2_disc(1);
   disc.iop_modules.pop_back();  // KORGIVAG.IRX
   ASSERT_EQ(disc.archives.back().first, "ZORVANEL.10");
   disc.archives.pop_back();
+  const size_t extras = disc.extra.size();
+  disc.extra.erase(std::remove_if(disc.extra.begin(), disc.extra.end(),
+                                  [](const zt::IsoFile &f) { return f.path == "ZORVTEST.TBL"; }),
+                   disc.extra.end());
+  ASSERT_EQ(disc.extra.size() + 1, extras);
   const std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::TempDir card;
@@ -301,6 +334,12 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   EXPECT_EQ(zt::missing_in_order(r.err, archives), "") << r.err;
   EXPECT_EQ(r.err.find("zgl: zorvanel.10:"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("running on the IOP interpreter"), std::string::npos) << r.err;
+  // The pieces the tables file would place are left empty, and the start
+  // goes on to the title's frames.
+  const size_t empty = r.err.find(" left empty (this disc does not place them)\n");
+  ASSERT_NE(empty, std::string::npos) << r.err;
+  EXPECT_LT(empty, r.err.find("[pc] title: waiting for START\n")) << r.err;
+  EXPECT_EQ(r.err.find("disc pieces: zgl"), std::string::npos) << r.err;
 }
 
 TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {

@@ -518,4 +518,114 @@ TEST(RetailFillDeathTest, FailNamesThePathOrNone) {
               testing::StrEq(failure("m", "none: set ZORV_ISO")));
 }
 
+// ---- pieces without a place of their own, placed by a disc's tables file
+
+const char boot2[] = "SLUS_972.05";
+const std::string boot2_data = zt::pattern(6244, 77);
+
+// The second game's disc with a tables file whose `disc_piece` rows place
+// pieces by name (each the way a test below needs it).
+const std::string &placing_disc() {
+  static const std::string image = zt::iso_image(
+      {{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_972.05;1\r\n", ""},
+       {boot2, boot2_data, ""},
+       {PC_DISC_ROWS_FILE,
+        "file_group 0/1 other rows are passed over\n"
+        "disc_piece 0 good SLUS_972.05 0x40 100\n"
+        "disc_piece 1 mended SLUS_972.05 0x10 16\n"
+        "disc_piece 2 mended SLUS_972.05 0x80 16  # the last row of a name holds\n"
+        "disc_piece 3 known SLUS_972.05 0x10 16\n"
+        "disc_piece 4 past_end SLUS_972.05 6200 100\n"
+        "disc_piece 5 too_long SLUS_972.05 0 200\n"
+        "disc_piece 6 empty SLUS_972.05 0 0\n"
+        "disc_piece 7 no_file NOPE.BIN 0 16\n"
+        "disc_piece 8 bad SLUS_972.05 0x10\n",
+        ""}});
+  return image;
+}
+
+std::string bytes_of(const u8 *p, size_t n) { return std::string((const char *)p, n); }
+
+TEST(RetailFillPlaces, ATablesFileRowPlacesANamedPieceAndAKnownPlaceIgnoresIt) {
+  FillEnv env;
+  AsGame as(2);
+  setenv("ZORV_ISO", placing_disc().c_str(), 1);
+  alignas(16) static u8 good[128], mended[16], known[16], unplaced[16];
+  const pc_retail_fill_row rows[] = {
+      {good, boot2, PC_RF_NO_OFFSET, sizeof good, 0, "good"},
+      {mended, boot2, PC_RF_NO_OFFSET, sizeof mended, 0, "mended"},
+      {known, boot2, 0x20, sizeof known, 0, "known"},
+      {unplaced, boot2, PC_RF_NO_OFFSET, sizeof unplaced, 0, "unplaced"},
+      {nullptr, nullptr, 0, 0, 0},
+  };
+  zt::StderrCapture cap;
+  pc_retail_fill_rows(rows);
+  EXPECT_EQ(cap.take(),
+            "[pc] disc pieces: good from SLUS_972.05 at 0x40, 100 bytes (the disc's ZORVTEST.TBL)\n"
+            "[pc] disc pieces: mended from SLUS_972.05 at 0x80, 16 bytes (the disc's ZORVTEST.TBL)\n"
+            "[pc] disc pieces: 3 of 3 read from " + placing_disc() +
+                " unverified (their digests are not known in this build)\n"
+                "[pc] disc pieces: 1 of 4 left empty (this disc does not place them)\n");
+  EXPECT_EQ(bytes_of(good, 100), boot2_data.substr(0x40, 100));
+  EXPECT_EQ(bytes_of(good + 100, 28), std::string(28, '\0')) << "past the row's length the piece stays empty";
+  EXPECT_EQ(bytes_of(mended, 16), boot2_data.substr(0x80, 16));
+  EXPECT_EQ(bytes_of(known, 16), boot2_data.substr(0x20, 16));
+  EXPECT_EQ(bytes_of(unplaced, 16), std::string(16, '\0'));
+}
+
+// Without a tables file named pieces stay empty and need no disc at all.
+TEST(RetailFillPlaces, WithoutATablesFileNamedPiecesStayEmpty) {
+  struct Case {
+    const char *what;
+    const std::string Images::*image;  // null: none
+    std::string log;
+  };
+  const Images &im = images();
+  const Case cases[] = {
+      {"a disc of its own game", &Images::game2_disc1,
+       "[pc] disc pieces: 1 of 1 left empty (this disc does not place them)\n"},
+      {"no disc", nullptr,
+       "[pc] cannot open the disc image (disc image: none: set ZORV_ISO): starting without a disc\n"},
+  };
+  const std::string empty_dir = zt::temp_dir("unplaced");
+  for (const Case &c : cases) {
+    FillEnv env;
+    AsGame as(2);
+    ASSERT_EQ(chdir(empty_dir.c_str()), 0);
+    if (c.image) setenv("ZORV_ISO", (im.*c.image).c_str(), 1);
+    alignas(16) static u8 piece[16];
+    const pc_retail_fill_row rows[] = {{piece, boot2, PC_RF_NO_OFFSET, sizeof piece, 0, "good"},
+                                       {nullptr, nullptr, 0, 0, 0}};
+    zt::StderrCapture cap;
+    pc_retail_fill_rows(rows);
+    EXPECT_EQ(cap.take(), c.log) << c.what;
+    EXPECT_EQ(bytes_of(piece, 16), std::string(16, '\0')) << c.what;
+  }
+}
+
+TEST(RetailFillPlacesDeathTest, ABadPlaceEndsAsAnyBadPieceDoes) {
+  struct Case {
+    const char *name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"past_end", "SLUS_972.05 is on the disc image but too short (6244 bytes, 6300 wanted)"},
+      {"too_long", "the disc's ZORVTEST.TBL gives too_long 200 bytes, 100 at most"},
+      {"empty", "the disc's ZORVTEST.TBL gives empty 0 bytes, 100 at most"},
+      {"no_file", "NOPE.BIN is missing from the disc image (wrong game or disc?)"},
+      {"bad", "the disc's ZORVTEST.TBL places bad by a row that is not `name file offset length`"},
+  };
+  for (const Case &c : cases) {
+    FillEnv env;
+    AsGame as(2);
+    setenv("ZORV_ISO", placing_disc().c_str(), 1);
+    alignas(16) static u8 piece[100];
+    const pc_retail_fill_row rows[] = {{piece, boot2, PC_RF_NO_OFFSET, sizeof piece, 0, c.name},
+                                       {nullptr, nullptr, 0, 0, 0}};
+    EXPECT_EXIT(pc_retail_fill_rows(rows), testing::ExitedWithCode(3),
+                testing::StrEq(failure(c.message, placing_disc())))
+        << c.name;
+  }
+}
+
 }  // namespace
