@@ -121,7 +121,9 @@ TEST_F(TitlePassTest, TheDeveloperProgramRunsOnceInPlaceOfTheFirstTitle) {
     title_pass(record());
     const std::string err = cap.take();
     EXPECT_EQ(lg.calls, c.first) << err;
-    if (c.told) EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    if (c.told) {
+      EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    }
     lg.calls.clear();
     zt::StderrCapture again;
     title_pass(record());
