@@ -45,6 +45,12 @@ zt_guard_runs(Zorvanel1 900 ${zorv_game1_tests_TESTS} ${zorv_robot_tests_TESTS})
 # or a disc's first look-ups: short, but past the usual guard on a loaded
 # 2-core host.
 zt_guard_runs(Zorvanel2 300 ${zorv_tests_TESTS} ${zorv_game2_tests_TESTS})
+# Whole card matches: thousands of the card game's frames each, a few
+# seconds on a quiet machine; with twice as many tests as cores beside a
+# full load they pass the usual guard without a hang.
+foreach(_family CardCpu CardMatch CardModes CardTurn)
+  zt_guard_runs(${_family} 600 ${zorv_game1_tests_TESTS})
+endforeach()
 
 # Three event scripts in one new game: a battle, the casino and the card game.
 set_tests_properties(Zorvanel1Event.AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField PROPERTIES TIMEOUT 900 COST 900)
