@@ -48,9 +48,7 @@ zt_guard_runs(Zorvanel2 300 ${zorv_tests_TESTS} ${zorv_game2_tests_TESTS})
 # Whole card matches: thousands of the card game's frames each, a few
 # seconds on a quiet machine; with twice as many tests as cores beside a
 # full load they pass the usual guard without a hang.
-foreach(_family CardCpu CardMatch CardModes CardTurn)
-  zt_guard_runs(${_family} 600 ${zorv_game1_tests_TESTS})
-endforeach()
+zt_guard_runs("Card(Cpu|Match|Modes|Turn)" 600 ${zorv_game1_tests_TESTS})
 
 # Three event scripts in one new game: a battle, the casino and the card game.
 set_tests_properties(Zorvanel1Event.AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField PROPERTIES TIMEOUT 900 COST 900)
