@@ -282,7 +282,10 @@ s32 WindowDXMain(WindowDX *w) {
       // there beside it on the frame it comes in.
       geometry_into_anim(w);
       const s32 r = open_step(w);
-      if (r >= 0) return MenuPageMoving(), r;
+      if (r >= 0) {
+        MenuPageMoving();
+        return r;
+      }
     }
       [[fallthrough]];
     case WINDOW_SHOWN: return shown_step(w);
