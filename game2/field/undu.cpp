@@ -28,6 +28,7 @@ struct Block {
   u32 size = 0;
   std::vector<const UnduMesh *> meshes;  // every mesh entry, sorted
   const UnduMesh *lastMesh = nullptr;    // the last query's, already looked up
+  const UnduMesh *ground = nullptr;      // the first mesh of the ground group
   bool refused = false;                  // a block was given and refused
 };
 Block blk;
@@ -132,6 +133,8 @@ struct BlockCheck {
 
 void refuse(const char *why) { pc_log("undu: collision block refused: %s; the field has no ground", why); }
 
+bool known_mesh(const void *m);
+
 bool take_block(u8 *b, u32 size) {
   if (((uintptr_t)b & 3) != 0) {
     refuse("not 4-aligned");
@@ -169,6 +172,8 @@ bool take_block(u8 *b, u32 size) {
   blk.meshes = std::move(meshes);
   blk.lastMesh = nullptr;
   blk.refused = false;
+  const void *g = UnduDataGetHeader(UNDU_KEY_GROUND, -1);
+  blk.ground = known_mesh(g) ? (const UnduMesh *)g : nullptr;
   return true;
 }
 
@@ -225,15 +230,22 @@ struct Mesh {
     const UnduVertex &a = corner(t, k), &b = corner(t, (k + 1) % 3);
     return lineSideXZ(a.x, a.z, b.x, b.z, x, z);
   }
-  // mapPointOutsideTriangle: a triangle without area in x-z holds no point.
+  // mapPointOutsideTriangle
   // No area in x-z (or wound the other way): no ground.
   bool flat(const UnduTriangle *t) const {
     const UnduVertex &c = corner(t, 2);
     return !(edge(t, 0, c.x, c.z) < 0.0f);
   }
+  // The three edge values sum to twice the signed area: a triangle without
+  // area (or wound the other way) leaves no point with none positive but
+  // points where all are 0.
   bool outside(const UnduTriangle *t, f32 x, f32 z) const {
-    if (flat(t)) return true;
-    return edge(t, 0, x, z) > 0.0f || edge(t, 1, x, z) > 0.0f || edge(t, 2, x, z) > 0.0f;
+    const f32 e0 = edge(t, 0, x, z);
+    if (e0 > 0.0f) return true;
+    const f32 e1 = edge(t, 1, x, z);
+    if (e1 > 0.0f) return true;
+    const f32 e2 = edge(t, 2, x, z);
+    return e2 > 0.0f || (e0 == 0.0f && e1 == 0.0f && e2 == 0.0f);
   }
   // mapPlaneDistance: the height at x, z from the triangle's gradient row.
   f32 plane(const UnduTriangle *t, f32 x, f32 z) const {
@@ -402,8 +414,8 @@ struct Work {
     found = nullptr;
   }
   void test(const UnduTriangle *t, f32 x, f32 z) {
-    if (mesh.attribute(t) == UNDU_ATTR_NOT_GROUND) return;
-    offer(t, mesh.height(t, x, z));
+    if (mesh.outside(t, x, z) || mesh.attribute(t) == UNDU_ATTR_NOT_GROUND) return;
+    offer(t, mesh.plane(t, x, z));
   }
 
   // UnduCheckSubCheckAll at the test point.
@@ -611,7 +623,7 @@ struct Work {
 // mapSetupCollisionObject
 bool setup(Work &w, const ZglVector *position, const ZglVector *move, sUnduParam *q) {
   const void *m = q->mesh;
-  if (!m) m = UnduDataGetHeader(UNDU_KEY_GROUND, -1);
+  if (!m) m = blk.ground;
   if (!known_mesh(m)) return false;
   w.q = q;
   w.mesh = Mesh((const UnduMesh *)m);
@@ -678,6 +690,10 @@ void keep_off(ZglVector *p, const sUnduParam *q) {
   const f32 r = q->radius;
   if (elvActiveMask & 0x80) p->z = std::max(p->z, elvRecords[0].current[2] - 7.0f + r);
   if (elvActiveMask & 0x40) p->z = std::min(p->z, elvRecords[0].current[2] + 7.0f - r);
+  // Most maps have no area on: one pass over the flags first.
+  u32 any = 0;
+  for (u32 f : elvKeepOffFlags) any |= f;
+  if (!(any & ~1u)) return;
   for (u32 area = 0; area < ELV_KEEPOFF_AREAS; ++area) {
     const u32 flag = elvKeepOffFlags[area];
     const UnduMesh *entry = (const UnduMesh *)(uintptr_t)(flag & ~1u);
@@ -829,9 +845,9 @@ f32 UnduCheck(ZglVector *position, const ZglVector *move, sUnduParam *q) {
   }
   const UnduTriangle *t = w.mesh.own(q->current) ? w.mesh.own(q->current) : w.mesh.own(q->previous);
   if (w.hasMove) w.point.x += w.move.x, w.point.y += w.move.y, w.point.z += w.move.z;
-  if (t && !w.mesh.outside(t, w.point.x, w.point.z))
-    w.test(t, w.point.x, w.point.z);
-  else if (t && w.hasMove)
+  if (t && !w.mesh.outside(t, w.point.x, w.point.z)) {
+    if (w.mesh.attribute(t) != UNDU_ATTR_NOT_GROUND) w.offer(t, w.mesh.plane(t, w.point.x, w.point.z));
+  } else if (t && w.hasMove)
     w.cross(t);
   else
     w.check_all();

@@ -204,6 +204,11 @@ Undu2Block undu2_fixture() {
   }
   const int alone = undu2_add_tri(layers, {2, 1.5f, 0}, {3, 1.5f, 0}, {2, 1.5f, 1});
   for (int &n : layers.tris[alone].neighbour) n = UNDU2_BOUNDARY;
+  // Upright over x 4-5 at z 0.5: no area in x-z.
+  const int upright = undu2_add_tri(layers, {4, 0, 0.5f}, {5, 0, 0.5f}, {4, 2, 0.5f});
+  for (int &n : layers.tris[upright].neighbour) n = UNDU2_BOUNDARY;
+  const int point = undu2_add_tri(layers, {6, 1, 0.5f}, {6, 1, 0.5f}, {6, 1, 0.5f});
+  for (int &n : layers.tris[point].neighbour) n = UNDU2_BOUNDARY;
 
   Undu2Mesh keepoff;
   keepoff.id = KEEPOFF_AREA;

@@ -83,7 +83,7 @@ constexpr int32_t HIGH_FLOOR = 520;       // cell x 3, z 2: a plain floor
 constexpr int32_t LIGHT = 0x502;          // light area 3
 constexpr float STEP_Y = 0.5f;
 constexpr uint16_t KEEPOFF_AREA = 5;      // x 4-5.5, z 4-6, y -10 to 10
-constexpr int LAYERS_MESH_ID = 1;
+constexpr int LAYERS_MESH_ID = 1;         // also an upright triangle at z 0.5, x 4-5, and one at a point (6, 0.5)
 }  // namespace undu2
 Undu2Block undu2_fixture();
 // A jittered smooth grid of nx x nz cells (2 nx nz triangles) from (0, 0).

@@ -184,6 +184,10 @@ TEST_F(Ground, Queries) {
        [](sUnduParam &q) { q.mesh = UnduDataGetHeader(0x100, u2::LAYERS_MESH_ID); }},
       {"a later candidate within stepHeight and nearer is taken", 0, {0.2f, 1.0f, 0.2f, 1}, {99, 0, 0, 0}, 1.5f, 0.2f,
        0.2f, [](sUnduParam &q) { q.mesh = UnduDataGetHeader(0x100, u2::LAYERS_MESH_ID); }},
+      {"an upright triangle is no ground", 0, {4.2f, 0, 0.5f, 1}, {99, 0, 0, 0}, -1000, 4.2f, 0.5f,
+       [](sUnduParam &q) { q.mesh = UnduDataGetHeader(0x100, u2::LAYERS_MESH_ID); }},
+      {"a triangle at a point is no ground", 0, {6, 1, 0.5f, 1}, {99, 0, 0, 0}, -1000, 6, 0.5f,
+       [](sUnduParam &q) { q.mesh = UnduDataGetHeader(0x100, u2::LAYERS_MESH_ID); }},
       {"the light-area mesh gives its attribute", 0, {0.5f, 0, 0.5f, 1}, {99, 0, 0, 0}, 0, 0.5f, 0.5f,
        [](sUnduParam &q) { q.mesh = UnduDataGetHeader(0xA00, -1); }, u2::LIGHT},
   };
