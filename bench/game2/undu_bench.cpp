@@ -61,33 +61,31 @@ void BM_Undu2PlainContainmentAndHeight(benchmark::State &state) {
 }
 BENCHMARK(BM_Undu2PlainContainmentAndHeight);
 
-void BM_Undu2MoveStayingOnItsTriangle(benchmark::State &state) {
-  Map map(sloped(32, 32));
+// A mover in slide mode going back and forth; the query it ends with.
+sUnduParam back_and_forth(benchmark::State &state, ZglVector p, f32 dx) {
   sUnduParam q;
   UnduParamInit(&q)->flags = UNDU_MODE_SLIDE;
-  ZglVector p = {0.6f, 0.0f, 0.2f, 1.0f};
   UnduCheck(&p, nullptr, &q);
-  ZglVector move = {0.1f, 0.0f, 0.0f, 0.0f};
+  ZglVector move = {dx, 0.0f, 0.0f, 0.0f};
   for (auto _ : state) {
     benchmark::DoNotOptimize(UnduCheck(&p, &move, &q));
     move.x = -move.x;
   }
+  return q;
+}
+
+void BM_Undu2MoveStayingOnItsTriangle(benchmark::State &state) {
+  Map map(sloped(32, 32));
+  const sUnduParam q = back_and_forth(state, {0.6f, 0.0f, 0.2f, 1.0f}, 0.1f);
   if (q.current != (const void *)(map.mesh + 1)) state.SkipWithError("left its triangle");
 }
 BENCHMARK(BM_Undu2MoveStayingOnItsTriangle);
 
 void BM_Undu2WalkOf10Triangles(benchmark::State &state) {
   Map map(sloped(32, 32));
-  sUnduParam q;
-  UnduParamInit(&q)->flags = UNDU_MODE_SLIDE;
-  ZglVector p = {0.5f, 0.0f, 0.25f, 1.0f};
-  UnduCheck(&p, nullptr, &q);
-  ZglVector move = {5.0f, 0.0f, 0.0f, 0.0f};  // 5 cells along a row: 10 triangles
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(UnduCheck(&p, &move, &q));
-    move.x = -move.x;
-  }
-  if (q.height == UNDU_NO_GROUND || (p.x != 0.5f && p.x != 5.5f)) state.SkipWithError("the walk lost its ground");
+  // 5 cells along a row: 10 triangles.
+  const sUnduParam q = back_and_forth(state, {0.5f, 0.0f, 0.25f, 1.0f}, 5.0f);
+  if (q.height == UNDU_NO_GROUND || q.result) state.SkipWithError("the walk lost its ground");
 }
 BENCHMARK(BM_Undu2WalkOf10Triangles);
 

@@ -40,13 +40,18 @@ f32 elvValueToFloat(s32 v) { return (f32)v / 100.0f; }
 bool given(SbThread *t, s32 i) { return i <= VM_PLUGIN_CNT_GET(t) && !vmArgTagIsZero(t, i); }
 s32 arg_or(SbThread *t, s32 i, s32 otherwise) { return i <= VM_PLUGIN_CNT_GET(t) ? vmArgGet(t, i) : otherwise; }
 
-s32 elvSetActive(SbThread *t, s32 *) {
-  const s32 n = elevator_index(arg_or(t, 1, 0), __LINE__);
-  if (n < 0) return 1;
+// Bit (elevator - 1) of a mask set or cleared.
+void set_bit(SbThread *t, u8 *mask, int line) {
+  const s32 n = elevator_index(arg_or(t, 1, 0), line);
+  if (n < 0) return;
   if (arg_or(t, 2, 0))
-    elvActiveMask |= (u8)(1u << n);
+    *mask |= (u8)(1u << n);
   else
-    elvActiveMask &= (u8)~(1u << n);
+    *mask &= (u8)~(1u << n);
+}
+
+s32 elvSetActive(SbThread *t, s32 *) {
+  set_bit(t, &elvActiveMask, __LINE__);
   return 1;
 }
 
@@ -74,12 +79,7 @@ s32 elvMove(SbThread *t, s32 *) {
 }
 
 s32 elvSetNoOut(SbThread *t, s32 *) {
-  const s32 n = elevator_index(arg_or(t, 1, 0), __LINE__);
-  if (n < 0) return 1;
-  if (arg_or(t, 2, 0))
-    elvNoOutMask |= (u8)(1u << n);
-  else
-    elvNoOutMask &= (u8)~(1u << n);
+  set_bit(t, &elvNoOutMask, __LINE__);
   return 1;
 }
 
