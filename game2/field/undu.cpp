@@ -586,8 +586,9 @@ struct Work {
   void push() {
     const f32 r = q->radius;
     if (!(r > 0.0f) || !found) return;
-    s32 n = (s32)(2 * PI * r * (r > 1.0f ? 3.0f : 10.0f));
-    n &= ~3;
+    // A caller's radius: the samples stay a number an int holds.
+    const f32 samples = std::min(2 * PI * r * (r > 1.0f ? 3.0f : 10.0f), 4096.0f);
+    const s32 n = (s32)samples & ~3;
     const ZglVector first = point;
     const UnduTriangle *firstTri = found, *tri = found;
     ZglVector centre = point;
