@@ -43,7 +43,6 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   using namespace zorvanel2_rig;
   Game g;
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  g.o.env.push_back({"ZORV_PC_SBTRACE", "1"});
   const zt::Presses k{g.control};
   const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
   const std::string title = " title: waiting for START\n";
@@ -67,13 +66,14 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " field: the field begins at scene 7001\n",
       " synopsis: before scene 7001: nothing shown yet\n",
       " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
-      " res: player slot 0 at 0x1001800, 810944 bytes\n",
-      " res: player slot 2 at 0x118d800, 810944 bytes\n",
+      " res: player slot 0 at 0x1013800, 810944 bytes\n",
+      " res: player slot 2 at 0x119f800, 810944 bytes\n",
       " field: scene 7001 starts\n",
       " res: scene 7001: script read, 9 entries applied, 0 blocks freed\n",
       " field: scene 7001: cf\\sc7001.sb (",
       " main thread started\n",
       " field: scene 7001, map -1, no player\n",
+      " actor: ZorvActorDoit",  // the actors step: the scene is not paused
       " control: starting event 7002\n",
       " field: event 7002: the next scene\n",
       " field: scene 7002 starts\n",
@@ -99,6 +99,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
                            "zmod: zmodAutosaveTick", "render: fadeStartIn"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
   EXPECT_EQ(zt::occurrences(r.err, title), 2u) << r.err;
 
   // What a person sees: the field's first picture keeps nothing of the
