@@ -633,7 +633,8 @@ bool setup(Work &w, const ZglVector *position, const ZglVector *move, sUnduParam
   if (move) {
     u32 words[4];
     memcpy(words, move, sizeof words);
-    for (u32 word : words) w.hasMove &= word != NO_MOVE_WORD;
+    w.hasMove = (words[0] != NO_MOVE_WORD) & (words[1] != NO_MOVE_WORD) & (words[2] != NO_MOVE_WORD) &
+                (words[3] != NO_MOVE_WORD);
   }
   w.move = w.hasMove ? *move : ZglVector{0, 0, 0, 0};
   w.clear();
@@ -844,7 +845,8 @@ f32 UnduCheck(ZglVector *position, const ZglVector *move, sUnduParam *q) {
     w.clear();
     w.edge = w.result = 0;
   }
-  const UnduTriangle *t = w.mesh.own(q->current) ? w.mesh.own(q->current) : w.mesh.own(q->previous);
+  // Current and previous are this mesh's or null by now.
+  const UnduTriangle *t = q->current ? (const UnduTriangle *)q->current : (const UnduTriangle *)q->previous;
   if (w.hasMove) w.point.x += w.move.x, w.point.y += w.move.y, w.point.z += w.move.z;
   if (t && !w.mesh.outside(t, w.point.x, w.point.z)) {
     if (w.mesh.attribute(t) != UNDU_ATTR_NOT_GROUND) w.offer(t, w.mesh.plane(t, w.point.x, w.point.z));
