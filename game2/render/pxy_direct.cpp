@@ -322,7 +322,8 @@ void nmlPacketSendCircleTexture(const u128 *image, const u128 *clut) {
   const void *copy = nmlPacketSetAttributeData16N(clut, s32(PXY_CIRCLE_CLUT_QWC));
   Vif1Pk *pk = copy ? pxy_packet_room(2 * (16 + 16 + 5 * 16 + 16)) : nullptr;
   if (!pk) return;
-  sceVif1PkCnt(pk, PXY_VIF_FLUSH);
+  sceVif1PkCnt(pk, 0);
+  sceVif1PkAddCode(pk, PXY_VIF_FLUSH);
   load_header(pk, tbp, zgs::PSMT8, 64, 64);
   sceVif1PkRef(pk, image, PXY_CIRCLE_IMAGE_QWC, 0, 0, 0);
   sceVif1PkCnt(pk, 0);
