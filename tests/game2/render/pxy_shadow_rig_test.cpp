@@ -17,6 +17,7 @@
 #include "support/live_gs.h"
 #include "support/pxy_model.h"
 #include "support/pxy_rig.h"
+#include "support/pxy_shadow_scene.h"
 #include "support/pxy_vu1.h"
 #include "support/vu1_rig.h"
 
@@ -43,32 +44,13 @@ std::vector<PxyVertex> flat_quad(f32 x0, f32 z0, f32 x1, f32 z1, f32 y, f32 alph
   return v;
 }
 
-ZglMatrix unit() {
-  ZglMatrix m = {};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
-  return m;
-}
-
 // A one-part model of that quad bound to the record, entry `entry` of the
 // draw-entry table its batch.
 void quad_model(PxyDrawRecord &r, PxyBatch &b, u32 at, s16 entry, const std::vector<PxyVertex> &quad) {
   PxyModelDesc d;
   d.geometry = {pxy_vu1_part_stream(quad)};
-  const std::string bytes = pxy_model(d);
-  std::memcpy(bytes_at(at), bytes.data(), bytes.size());
-  r = PxyDrawRecord{};
-  ASSERT_TRUE(pxy_record_bind_model(&r, (PxyModel *)bytes_at(at)));
-  r.nmlModelDrawMatrix = r.nmlModelDrawInverseMatrix = unit();
-  r.pxyCurrentLight = &light;
-  r.pxyReflTransparency = r.pxyCircleShadowScale = r.pxyShadowAlpha = 1.0f;
-  r.pxyCameraVisible[0] = 1;
-  r.pxyColorLimitR = PXY_NO_FOG;
-  r.nmlRenderStatus = PXY_STATUS_FORCED_VISIBLE;
-  b = PxyBatch{};
-  b.first = entry;
-  b.count = 1;
-  b.record = &r;
-  pxyDrawEntryTable[entry] = {&r.pxyParts[0], &r};
+  ASSERT_TRUE(pxy_shadow_bind(r, at, d, &light));
+  pxy_shadow_batch(b, r, entry);
 }
 
 // Seen from straight above with w 1: clip x = x / 4, clip y = z / 4, depth
@@ -84,11 +66,7 @@ void top_down_camera() {
   cam.viewportOffset = {2048, 2048, 0, 0};
 }
 
-std::vector<PxyVu1Slot> slots() {
-  std::vector<PxyVu1Slot> s;
-  for (const PxyProgramMode &m : pxyProgramModes) s.push_back({m.image, m.size, m.capacity});
-  return s;
-}
+const auto &slots = pxy_shadow_vu1_slots;
 
 // The GS context the passes expect: the frame and depth buffers, the
 // drawing offset, the whole screen, cleared to the background at depth 0.
@@ -151,10 +129,7 @@ TEST_F(PxyShadowRig, AModelsCircleShadowDarkensTheGroundUnderIt) {
   PxyModelDesc d;
   d.box_min[0] = d.box_min[2] = -1;
   d.box_max[0] = d.box_max[2] = 1;
-  const std::string bytes = pxy_model(d);
-  std::memcpy(bytes_at(MODEL_AT), bytes.data(), bytes.size());
-  record = PxyDrawRecord{};
-  ASSERT_TRUE(pxy_record_bind_model(&record, (PxyModel *)bytes_at(MODEL_AT)));
+  ASSERT_TRUE(pxy_shadow_bind(record, MODEL_AT, d, &light));
   record.pxyShadowMode = 2;
   record.pxyShadowAlpha = 0.5f;
   record.pxyCircleShadowScale = 2.0f;  // ramp step 1

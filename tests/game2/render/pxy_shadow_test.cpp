@@ -13,6 +13,7 @@
 #include "game2/render/pxy_model.h"
 #include "support/pxy_model.h"
 #include "support/pxy_rig.h"
+#include "support/pxy_shadow_scene.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ PxyBatch casterBatch, receiverBatch, receiverPair;
 u32 lo32(u64 v) { return u32(v); }
 
 ZglMatrix unit() {
-  ZglMatrix m = {};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+  ZglMatrix m;
+  zglMatrixUnit(&m);
   return m;
 }
 
@@ -50,27 +51,11 @@ void bind(PxyDrawRecord &r, u32 at, const std::vector<u32> &flags, f32 radius = 
     d.parts.push_back(p);
   }
   d.radius = radius;
-  const std::string bytes = pxy_model(d);
-  std::memcpy(bytes_at(at), bytes.data(), bytes.size());
-  r = PxyDrawRecord{};
-  ASSERT_TRUE(pxy_record_bind_model(&r, (PxyModel *)bytes_at(at)));
-  r.nmlModelDrawMatrix = r.nmlModelDrawInverseMatrix = unit();
-  r.pxyCurrentLight = &light;
-  r.pxyReflTransparency = r.pxyCircleShadowScale = r.pxyShadowAlpha = 1.0f;
-  r.pxyCameraVisible[0] = 1;
-  r.nmlRenderStatus = PXY_STATUS_FORCED_VISIBLE;
-  r.pxyShadowHeightUpper = 0.5f;
-  r.pxyShadowHeightLower = -1.0f;
+  ASSERT_TRUE(pxy_shadow_bind(r, at, d, &light));
+  r.pxyColorLimitR = 0;
 }
 
-// Batch of the record's parts at entry `first` of the table.
-void batch(PxyBatch &b, PxyDrawRecord &r, s16 first) {
-  b = PxyBatch{};
-  b.first = first;
-  b.count = s16(r.pxyCurrentHeader->partCount);
-  b.record = &r;
-  for (s32 i = 0; i < b.count; ++i) pxyDrawEntryTable[first + i] = {&r.pxyParts[i], &r};
-}
+constexpr auto &batch = pxy_shadow_batch;
 
 // Part draws: MSCALs of a mode's part-draw entry.
 size_t part_draws(const std::vector<VifEvent> &ev) {
