@@ -43,11 +43,13 @@ inline void pxy_shadow_batch(PxyBatch &b, PxyDrawRecord &r, s16 first) {
   for (s32 i = 0; i < b.count; ++i) pxyDrawEntryTable[first + i] = {&r.pxyParts[i], &r};
 }
 
-// The five program modes' slots for the test microprograms.
-inline std::vector<PxyVu1Slot> pxy_shadow_vu1_slots() {
+// The test microprograms into the five program modes' buffers, and out.
+inline std::vector<PxyVu1Slot> pxy_rig_vu1_slots() {
   std::vector<PxyVu1Slot> s;
   for (const PxyProgramMode &m : pxyProgramModes) s.push_back({m.image, m.size, m.capacity});
   return s;
 }
+inline void pxy_rig_vu1_fill() { pxy_vu1_fill(pxy_rig_vu1_slots().data()); }
+inline void pxy_rig_vu1_clear() { pxy_vu1_clear(pxy_rig_vu1_slots().data()); }
 
 }  // namespace zt

@@ -66,8 +66,6 @@ void top_down_camera() {
   cam.viewportOffset = {2048, 2048, 0, 0};
 }
 
-const auto &slots = pxy_shadow_vu1_slots;
-
 // The GS context the passes expect: the frame and depth buffers, the
 // drawing offset, the whole screen, cleared to the background at depth 0.
 void environment() {
@@ -115,12 +113,10 @@ class PxyShadowRig : public testing::Test {
     pxy_construct_state();
     pxyResetGlobals();
     vu1_rig_fresh();
-    const auto s = slots();
-    pxy_vu1_fill(s.data());
+    pxy_rig_vu1_fill();
   }
   void TearDown() override {
-    const auto s = slots();
-    pxy_vu1_clear(s.data());
+    pxy_rig_vu1_clear();
   }
 };
 

@@ -26,8 +26,6 @@ constexpr u32 MODEL_AT = 0x01000000;
 alignas(16) PxyDrawRecord record;
 alignas(16) sLightSet light;
 
-const auto &slots = pxy_shadow_vu1_slots;
-
 std::vector<PxyVertex> quad(f32 x0, f32 y0, f32 x1, f32 y1, f32 red) {
   std::vector<PxyVertex> v;
   const f32 corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
@@ -42,12 +40,10 @@ class PxyVu1Run : public testing::Test {
     ASSERT_TRUE(pxy_rig_reset());
     pxy_model_reset_for_tests();
     vu1_rig_fresh();
-    const auto s = slots();
-    pxy_vu1_fill(s.data());
+    pxy_rig_vu1_fill();
   }
   void TearDown() override {
-    const auto s = slots();
-    pxy_vu1_clear(s.data());
+    pxy_rig_vu1_clear();
     vu1_rig_tap_kicks(nullptr);
   }
 };
