@@ -9,6 +9,7 @@
 #include "game2/engine/math.h"
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
+#include "game2/render/culling.h"
 #include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/pxy_part.h"
@@ -356,8 +357,10 @@ void pxySetupShadowProjector(PxyDrawRecord *r) {
   const f32 ex = bmax.x - bmin.x, ey = bmax.y - bmin.y, ez = bmax.z - bmin.z;
   centre.w = std::sqrt(ex * ex + ey * ey + ez * ez) / 2;
 
-  // Visibility of the shadow on camera 0.
-  if (!point_visible(zglStudioSelectGetActiveCamera(0), centre) ||
+  // Visibility of the shadow on camera 0: in view and, under the frame
+  // flag, not behind an occlusion volume.
+  const sCamera *first = zglStudioSelectGetActiveCamera(0);
+  if (!point_visible(first, centre) || ((S.pxyFlags & PXY_FRAME_MODE3) && zglCullingCheck(first, &centre) == 1) ||
       (r->nmlRenderStatus & 0x30) == 0x30)
     r->nmlRenderStatus &= ~PXY_STATUS_FORCED_VISIBLE;
 

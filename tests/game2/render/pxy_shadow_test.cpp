@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game2/engine/studio.h"
+#include "game2/render/culling.h"
 #include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_model.h"
 #include "support/pxy_model.h"
@@ -300,6 +301,28 @@ TEST_F(PxyShadow, AShadowOutsideCameraZeroOrOfStatus30IsNotShown) {
     pxySetupShadowProjector(&caster);
     EXPECT_EQ((caster.nmlRenderStatus & PXY_STATUS_FORCED_VISIBLE) != 0, c.shown);
   }
+}
+
+TEST_F(PxyShadow, UnderTheFrameFlagAShadowBehindAnOcclusionVolumeIsNotShown) {
+  // Camera 0 at (0, 0, 10) looking down -z, a volume of +-1 at z 0 between
+  // it and the shadow at z -10 (in view: the clip space is the world / 20).
+  sCamera &first = asStudioSource[0].camera[0];
+  first.viewMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -10, 1}}};
+  first.clipMatrix = unit();
+  for (int i = 0; i < 3; ++i) first.clipMatrix.m[i][i] = 0.05f;
+  zglCullingMapInit();
+  zglCullingMapCreate();
+  for (const u32 frame : {0u, u32(PXY_FRAME_MODE3)}) {
+    SCOPED_TRACE(frame);
+    bind(caster, CASTER_AT, {0}, 0.1f);
+    caster.pxyShadowMode = 1;
+    caster.pxyModelPosition = {0, 0, -10, 0.2f};
+    caster.pxyFadeMetric = 200000;
+    pxyState.pxyFlags = frame;
+    pxySetupShadowProjector(&caster);
+    EXPECT_EQ((caster.nmlRenderStatus & PXY_STATUS_FORCED_VISIBLE) != 0, frame == 0);
+  }
+  zglCullingMapInit();
 }
 
 TEST_F(PxyShadow, TheCastersHeightBandClipsItsReceivers) {
