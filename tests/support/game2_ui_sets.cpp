@@ -32,27 +32,28 @@ struct Strip {
   const char *chars;  // one glyph a cell width; ' ' none
   float em;
   int inset;  // OUTLINE: the face's place inside the cell, and its growth
+  int fw = 0;  // OUTLINE: the width of the face it surrounds
 };
 
 // The font set's 8-bit rows are 0-63 and 384-511 (its 4-bit texels take
 // the pages of 8-bit rows 64-191, 4-bit rows 128-383).
 const Strip STRIPS[] = {
     // Large style: outlines, faces.
-    {18, 0, 0, 0, 18, 24, OUTLINE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 13, 4},
-    {19, 0, 0, 24, 18, 24, OUTLINE, "abcdefghijklmnopqrstuvwxyz-", 13, 4},
-    {20, 0, 64, 448, 18, 24, OUTLINE, "0123456789/:", 13, 4},
-    {21, 0, 300, 448, 14, 24, OUTLINE, ".", 13, 4},
-    {76, 0, 320, 448, 18, 24, OUTLINE, "+", 13, 4},
-    {160, 0, 0, 128, 11, 16, FACE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 13, 0},
-    {161, 0, 300, 128, 11, 16, FACE, "Z", 13, 0},
-    {22, 0, 0, 144, 11, 16, FACE, "abcdefghijklmnopqrstuvwxyz-", 13, 0},
-    {32, 0, 300, 144, 6, 16, FACE, ".", 13, 0},
-    {75, 0, 320, 144, 11, 16, FACE, "+", 13, 0},
-    {23, 0, 0, 160, 11, 16, FACE, "0123456789/:", 13, 0},
+    {18, 0, 0, 0, 18, 24, OUTLINE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12, 4, 10},
+    {19, 0, 0, 24, 18, 24, OUTLINE, "abcdefghijklmnopqrstuvwxyz-", 12, 4, 10},
+    {20, 0, 64, 448, 18, 24, OUTLINE, "0123456789/:", 14, 4, 10},
+    {21, 0, 300, 448, 14, 24, OUTLINE, ".", 12, 4, 6},
+    {76, 0, 320, 448, 18, 24, OUTLINE, "+", 12, 4, 10},
+    {160, 0, 0, 128, 10, 16, FACE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12, 0},
+    {161, 0, 300, 128, 10, 16, FACE, "Z", 12, 0},
+    {22, 0, 0, 144, 10, 16, FACE, "abcdefghijklmnopqrstuvwxyz-", 12, 0},
+    {32, 0, 300, 144, 6, 16, FACE, ".", 12, 0},
+    {75, 0, 320, 144, 10, 16, FACE, "+", 12, 0},
+    {23, 0, 0, 160, 10, 16, FACE, "0123456789/:", 14, 0},
     // Small style.
-    {123, 0, 0, 48, 12, 16, OUTLINE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10, 2},
-    {125, 0, 0, 472, 12, 16, OUTLINE, "abcdefghijklmnopqrstuvwxyz .", 10, 2},
-    {127, 0, 0, 488, 12, 16, OUTLINE, "0123456789/:+-", 10, 2},
+    {123, 0, 0, 48, 12, 16, OUTLINE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10, 2, 8},
+    {125, 0, 0, 472, 12, 16, OUTLINE, "abcdefghijklmnopqrstuvwxyz .", 10, 2, 8},
+    {127, 0, 0, 488, 12, 16, OUTLINE, "0123456789/:+-", 10, 2, 8},
     {122, 0, 0, 176, 8, 12, FACE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10, 0},
     {124, 0, 0, 188, 8, 12, FACE, "abcdefghijklmnopqrstuvwxyz .", 10, 0},
     {126, 0, 0, 200, 8, 12, FACE, "0123456789/:+-", 10, 0},
@@ -91,12 +92,19 @@ struct Image {
 
 u8 level(uint8_t coverage) { return (u8)((coverage * 15 + 127) / 255); }
 
+// How far the small style draws a character below its line: its glyph
+// sits that much higher in its cell.
+int small_drop(char c) {
+  if (c >= 'A' && c <= 'Z') return 0;
+  return c == '-' ? 1 : 2;
+}
+
 // The glyph of `c` centred in a w x h box, as levels 0-15.
-std::vector<u8> glyph_levels(char c, float em, int w, int h) {
+std::vector<u8> glyph_levels(char c, float em, int w, int h, int lift = 0) {
   std::vector<u8> out((size_t)w * h, 0);
   if (c == ' ') return out;
   const TtfGlyph g = ttf_glyph((unsigned char)c, em);
-  const int baseline = h - h / 4;
+  const int baseline = h - h / 4 - lift;
   const int pen = (int)std::lround((w - g.advance) / 2.0f);
   for (int y = 0; y < g.h; ++y)
     for (int x = 0; x < g.w; ++x) {
@@ -107,14 +115,16 @@ std::vector<u8> glyph_levels(char c, float em, int w, int h) {
   return out;
 }
 
+bool small(const Strip &s) { return s.cell >= 122 && s.cell <= 127; }
+
 void draw_strip(const Strip &s, Image &im) {
   const int n = (int)std::char_traits<char>::length(s.chars);
   for (int i = 0; i < n; ++i) {
     const int cu = s.u + i * s.w;
     if (s.kind == OUTLINE) {
       // The face's glyph at the inset, grown by half the inset on each side.
-      const int fw = s.w - 2 * s.inset + (s.inset > 2 ? 1 : 0), fh = s.h - 2 * s.inset;
-      const std::vector<u8> face = glyph_levels(s.chars[i], s.em, fw, fh);
+      const int fw = s.fw, fh = s.h - 2 * s.inset;
+      const std::vector<u8> face = glyph_levels(s.chars[i], s.em, fw, fh, small(s) ? small_drop(s.chars[i]) : 0);
       const int r = s.inset / 2;
       for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
@@ -127,7 +137,7 @@ void draw_strip(const Strip &s, Image &im) {
           if (best) im.put(cu + x, s.v + y, best);
         }
     } else {
-      const std::vector<u8> face = glyph_levels(s.chars[i], s.em, s.w, s.h);
+      const std::vector<u8> face = glyph_levels(s.chars[i], s.em, s.w, s.h, small(s) ? small_drop(s.chars[i]) : 0);
       for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x)
           if (face[(size_t)y * s.w + x]) im.put(cu + x, s.v + y, face[(size_t)y * s.w + x]);

@@ -15,7 +15,6 @@
 #include "support/capture.h"
 #include "support/font_file.h"
 #include "support/frame_compare.h"
-#include "support/live_gs.h"
 
 namespace {
 
@@ -354,10 +353,7 @@ class UiLive : public ui_rig::UiDisc {
   static constexpr u32 CLEAR = 0x604020;  // R 0x20, G 0x40, B 0x60
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-    zglRenderInit();
-    zglRenderVSyncInterval = 1;
-    zglRenderClearColor(CLEAR | 0x80000000u);
+    ui_rig::live_start(CLEAR);
     UiDisc::SetUp();
     if (HasFatalFailure()) return;
     zgl_font_reset_for_tests();
@@ -365,15 +361,7 @@ class UiLive : public ui_rig::UiDisc {
     zgl_font_set_file_for_tests(font.data(), (u32)font.size());
     load({0});
   }
-  // One frame step; the picture of the buffer it drew into.
-  static std::vector<u32> step() {
-    zglRenderMove();
-    sceGsSyncPath(0, 0);
-    const std::vector<u8> rgb = zt::live_gs_read_rgb(sRender.sRenderPrevDispfbBase * 32u, 512 / 64, 512, 448, 0, 0);
-    std::vector<u32> pic(512 * 448);
-    for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
-    return pic;
-  }
+  static std::vector<u32> step() { return ui_rig::live_frame(); }
   static u32 at(const std::vector<u32> &pic, s32 x, s32 y) { return pic[(size_t)y * 512 + (size_t)x]; }
 };
 

@@ -11,6 +11,9 @@
 #include "game2/engine/font.h"
 #include "game2/engine/render.h"
 #include "game2/ui/ui_rig.h"
+#include "support/game2_ui_sets.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
 
 namespace {
 
@@ -324,6 +327,55 @@ TEST_F(TextDraw, CellsAtTheirSizeOrStretched) {
   EXPECT_EQ(s.prims[0].u[0], 8u) << "no texel offset";
   EXPECT_EQ(s.prims[1].x, (std::vector<s32>{10, 60}));
   EXPECT_EQ(s.prims[1].y, (std::vector<s32>{20, 80}));
+}
+
+// The demo disc's own sets and rows: its glyph cells read as the words
+// drawn with them.
+class DemoSets : public ui_rig::UiDisc {
+ protected:
+  static constexpr u32 CLEAR = 0x302010;
+  const std::string &image_path() override {
+    static const std::string image = zt::game_disc_image(zt::game2_disc(1));
+    return image;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    ui_rig::live_start(CLEAR);
+    UiDisc::SetUp();
+    if (HasFatalFailure()) return;
+    static const std::string rows = zt::game2_ui_set_rows();
+    table_rows_for_tests(rows.c_str());
+    fontObjInitGlobals();
+    load({0, 2});
+  }
+};
+
+TEST_F(DemoSets, TheWordsDrawnFromTheDiscsCellsReadBack) {
+  fontObjResetAndBuild();
+  textDrawGlyphString(40, 60, "Save Game", 0x80000000);
+  textDrawShadow(40, 110, "Quit 42", 0x80000000);
+  textDrawStringAlt(40, 160, "Load Data", 0x80000000);
+  textDrawTitle(0, 40, 200, "Options");
+  textDrawDigitsZero(40, 260, 305, 4);
+  EXPECT_GT(menuDrawCell(zt::game2_ui_label_cell(2), 40, 300, 0), 0);
+  // The framed panel's corner pieces in the four corners of a box.
+  const struct {
+    s32 cell, x, y;
+  } frame[] = {{6, 300, 60}, {8, 400, 60}, {0, 300, 160}, {2, 400, 160}};
+  for (const auto &f : frame) EXPECT_GT(menuDrawCell(f.cell, f.x, f.y, 0), 0);
+  const std::vector<u32> pic = ui_rig::live_frame();
+  zt::Ppm shot;
+  shot.w = 512, shot.h = 448;
+  for (u32 p : pic) shot.rgb += std::string{(char)(p & 0xFF), (char)((p >> 8) & 0xFF), (char)((p >> 16) & 0xFF)};
+  const std::string read = zt::ocr_plain(zt::ocr_text(shot, {0, 0, 290, 340}));
+  for (const char *word : {"save game", "quit", "42", "load data", "options", "0305", "bg01"})
+    EXPECT_NE(read.find(word), std::string::npos) << word << " in: " << read;
+  // The corners: the border's light colour at the box's outer edge, its
+  // fill inside.
+  auto px = [&](s32 x, s32 y) { return pic[(size_t)y * 512 + (size_t)x]; };
+  EXPECT_NE(px(312, 61), CLEAR) << "the top border";
+  EXPECT_NE(px(310, 70), CLEAR) << "the fill";
+  EXPECT_EQ(px(300, 60), CLEAR) << "the rounded corner";
 }
 
 }  // namespace

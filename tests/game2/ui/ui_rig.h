@@ -16,6 +16,7 @@
 #include "game2/ui/font_obj.h"
 #include "platform/console/vif1_packet.h"
 #include "support/console_memory.h"
+#include "support/live_gs.h"
 #include "support/ztx.h"
 
 namespace ui_rig {
@@ -241,5 +242,23 @@ class UiDisc : public zt_cd2::Game2CdDisc {
     return fontObjDraw(&d);
   }
 };
+
+// The frame step drawing through DMA, VIF1 and the software GS, clearing
+// to `clear` (R in the low byte); call before UiDisc's set-up.
+inline void live_start(u32 clear) {
+  zt::live_gs_start();
+  zglRenderInit();
+  zglRenderVSyncInterval = 1;
+  zglRenderClearColor(clear | 0x80000000u);
+}
+// One frame step; the picture of the buffer it drew into (R in the low byte).
+inline std::vector<u32> live_frame() {
+  zglRenderMove();
+  sceGsSyncPath(0, 0);
+  const std::vector<u8> rgb = zt::live_gs_read_rgb(sRender.sRenderPrevDispfbBase * 32u, 512 / 64, 512, 448, 0, 0);
+  std::vector<u32> pic(512 * 448);
+  for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
+  return pic;
+}
 
 }  // namespace ui_rig
