@@ -158,7 +158,9 @@ TEST_F(TextDraw, NumbersInTheGlyphStyle) {
     std::vector<s32> digits, xs;
     for (const Drawn &d : glyphs(since(m))) {
       if (d.cell == 23) digits.push_back(d.index), xs.push_back(d.x);
-      if (d.cell == 20) EXPECT_EQ(d.rgba, 0x80102030u) << "outlines in the caller's colour";
+      if (d.cell == 20) {
+        EXPECT_EQ(d.rgba, 0x80102030u) << "outlines in the caller's colour";
+      }
     }
     EXPECT_EQ(digits, c.digits);
     EXPECT_EQ(xs, c.xs);
