@@ -50,7 +50,36 @@ s32 cell_at(s32 cell, s32 x, s32 y, s32 du, u32 flags) {
   return fontObjDraw(&packetRequest);
 }
 
-void large_string(s32 x, s32 y, const char *text, u64 colour) {
+// What the large and the small glyph styles do apart.
+struct Style {
+  bool (*glyph)(char c, Glyph *g);
+  s32 inset;                                  // the outline's offset up and left
+  s32 (*before)(char c);                      // kerning before the glyph
+  s32 (*face_dx)(char c);                     // the face's place from the pen
+  s32 (*advance)(char c, const Glyph &g, s32 face_width);
+};
+
+const Style LARGE = {
+    glyph_large, 4,
+    [](char c) -> s32 { return c == '.' ? -2 : strchr("Iilr", c) ? -1 : c == 'm' || c == 'w' ? 1 : 0; },
+    [](char c) -> s32 { return c == '.' ? 2 : 0; },
+    [](char c, const Glyph &g, s32 fw) -> s32 {
+      const s32 after = c == '.' ? -3 : strchr("fijltI", c) ? -1 : c == 'm' || c == 'w' ? 1 : 0;
+      return fw - 1 + (g.face == 23 || g.face == 75 ? 3 : 0) + after;
+    }};
+
+const Style SMALL = {
+    glyph_small, 2,
+    [](char c) -> s32 { return c == '.' || c == 'i' ? -2 : c == 'I' || c == 'l' ? -1 : 0; },
+    [](char) -> s32 { return 0; },
+    [](char c, const Glyph &g, s32 fw) -> s32 {
+      const s32 after = c == '.' ? -2 : c == 'I' || c == 'i' || c == 't' ? -1 : 0;
+      return fw + (g.face == 126 ? 1 : 0) + after;
+    }};
+
+// Per character: the outline in the caller's colour, then the face in the
+// UI colour of the call; a space moves by the spacing, others are skipped.
+void glyph_string(const Style &st, s32 x, s32 y, const char *text, u64 colour) {
   if (!text) return;
   const u64 face_colour = fontObjGetColor();
   for (const char *p = text; *p; ++p) {
@@ -60,46 +89,20 @@ void large_string(s32 x, s32 y, const char *text, u64 colour) {
       x += textCharSpacing;
       continue;
     }
-    if (!glyph_large(c, &g)) continue;
-    if (c == '.') x -= 2;
-    else if (c == 'I' || c == 'i' || c == 'l' || c == 'r') x -= 1;
-    else if (c == 'm' || c == 'w') x += 1;
+    if (!st.glyph(c, &g)) continue;
+    x += st.before(c);
     fontObjSetColor(colour);
-    cell_at(g.outline, x - 4, y - 4, g.index * fontObjCellOffsetX(g.outline), FONT_CELL_TINT | FONT_CELL_OFFSET);
+    cell_at(g.outline, x - st.inset, y + g.drop - st.inset, g.index * fontObjCellOffsetX(g.outline),
+            FONT_CELL_TINT | FONT_CELL_OFFSET);
     fontObjSetColor(face_colour);
-    const s32 fw = fontObjCellOffsetX(g.face);
-    const s32 face_index = g.face_index >= 0 ? g.face_index : g.index;
-    cell_at(g.face, c == '.' ? x + 2 : x, y, face_index * fw, FONT_CELL_TINT | FONT_CELL_OFFSET | FONT_CELL_4BIT);
-    x += fw - 1 + (g.face == 23 || g.face == 75 ? 3 : 0);
-    if (c == '.') x -= 3;
-    else if (strchr("fijltI", c)) x -= 1;
-    else if (c == 'm' || c == 'w') x += 1;
+    const s32 fw = fontObjCellOffsetX(g.face), face_index = g.face_index >= 0 ? g.face_index : g.index;
+    cell_at(g.face, x + st.face_dx(c), y + g.drop, face_index * fw, FONT_CELL_TINT | FONT_CELL_OFFSET | FONT_CELL_4BIT);
+    x += st.advance(c, g, fw);
   }
 }
 
-void small_string(s32 x, s32 y, const char *text, u64 colour) {
-  if (!text) return;
-  const u64 face_colour = fontObjGetColor();
-  for (const char *p = text; *p; ++p) {
-    const char c = *p;
-    Glyph g;
-    if (c == ' ') {
-      x += textCharSpacing;
-      continue;
-    }
-    if (!glyph_small(c, &g)) continue;
-    if (c == '.' || c == 'i') x -= 2;
-    else if (c == 'I' || c == 'l') x -= 1;
-    fontObjSetColor(colour);
-    cell_at(g.outline, x - 2, y + g.drop - 2, g.index * fontObjCellOffsetX(g.outline), FONT_CELL_TINT | FONT_CELL_OFFSET);
-    fontObjSetColor(face_colour);
-    const s32 fw = fontObjCellOffsetX(g.face);
-    cell_at(g.face, x, y + g.drop, g.index * fw, FONT_CELL_TINT | FONT_CELL_OFFSET | FONT_CELL_4BIT);
-    x += fw + (g.face == 126 ? 1 : 0);
-    if (c == '.') x -= 2;
-    else if (c == 'I' || c == 'i' || c == 't') x -= 1;
-  }
-}
+void large_string(s32 x, s32 y, const char *text, u64 colour) { glyph_string(LARGE, x, y, text, colour); }
+void small_string(s32 x, s32 y, const char *text, u64 colour) { glyph_string(SMALL, x, y, text, colour); }
 
 void shadowed(void (*draw)(s32, s32, const char *, u64), s32 x, s32 y, const char *text, u64 colour) {
   const u64 saved = fontObjGetColor();
