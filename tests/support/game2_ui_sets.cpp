@@ -234,9 +234,10 @@ std::string game2_ui_set_rows() {
 
 std::vector<ArcFile> game2_ui_set_files() {
   if (!ttf_face_ready()) return {};
+  // Stored packed: the pictures are mostly clear texels.
   std::vector<ArcFile> files;
-  files.push_back({std::string("nerumato\\") + SET_FILES[0], font_set(), false, 0});
-  for (int set = 1; set < 11; ++set) files.push_back({std::string("nerumato\\") + SET_FILES[set], other_set(set), false, 0});
+  for (int set = 0; set < 11; ++set)
+    files.push_back(arc_packed_file(std::string("nerumato\\") + SET_FILES[set], set == 0 ? font_set() : other_set(set)));
   return files;
 }
 
