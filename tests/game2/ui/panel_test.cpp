@@ -18,7 +18,8 @@
 
 namespace {
 
-// The text of the last entry the font queued.
+// The last entry the font queued, from the last zero before its
+// terminator (the tail of its position head, then its text).
 std::string last_print() {
   const std::string q((const char *)fontPrintQueueBuffer, (const char *)pcFontState.write);
   if (q.size() < 2) return "";
@@ -46,16 +47,15 @@ FontTextLayout layout_of(const char *text, u8 wait_per_step, u8 per_step) {
   return l;
 }
 
-// One frame; what it printed (the text's entry ends the queue: a head of
-// position bytes precedes it, so only its tail is the text).
+// One frame; the entry it printed last (its text).
 std::string frame(FontTextLayout &l) {
   zgl_font_reset_for_tests();
   fontObjLayoutString(&l);
   return last_print();
 }
 
-// The layout's entry text (the position head stripped: the text starts
-// after the last byte below 0x20 of the head, which is at most 9 bytes).
+// Whether what the entry shows ends with `want` (the head's bytes come
+// before the text).
 bool shows(const std::string &printed, const std::string &want) {
   const std::string s = seen(printed);
   return s.size() >= want.size() && s.compare(s.size() - want.size(), want.size(), want) == 0;

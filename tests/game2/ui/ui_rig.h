@@ -189,7 +189,7 @@ inline Sent sent(const u32 *from, const u32 *to) {
 inline void put_file(zt::GameDisc &d, const std::string &path, const std::string &bytes) {
   for (zt::ArcFile &f : d.archives[0].second)
     if (f.path == path) {
-      f.data = bytes;
+      f = zt::ArcFile{path, bytes, false, 0};  // stored as it is
       return;
     }
   d.archives[0].second.push_back({path, bytes, false, 0});
