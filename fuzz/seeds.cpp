@@ -312,6 +312,16 @@ void model_seeds() {
   put("model", "texture", std::string(1, '\1') + std::string((const char *)(uintptr_t)AT, end - AT));
 }
 
+// Texture files: the fixtures' (runs of pixels, indexed pictures and their
+// palettes) and one without images.
+void ztx_seeds() {
+  const zt::ZtxImageDesc image{16, 16, 0, std::vector<u32>(16 * 16 / 4, 0xFF)};
+  put("ztx", "two_runs", zt::ztx_file({image, image}));
+  put("ztx", "empty", zt::ztx_file({}));
+  put("ztx", "indexed", zt::ztx_file({zt::ztx_indexed(zt::ZTX_PSMT8, 0xF0000, 0x3C00, 8, 64, 32, std::vector<u8>(64 * 32, 3), true),
+                                      zt::ztx_palette(0xF0000, 0x3F80 * 64, std::vector<u32>(256, 0x80FFFFFF))}));
+}
+
 // Packs of both versions: constant, keyed and empty curves on joints, an
 // empty slot, ranges and names.
 void anim_seeds() {
@@ -719,6 +729,7 @@ int main(int argc, char **argv) {
   class_seeds();
   sound_seeds();
   model_seeds();
+  ztx_seeds();
   anim_seeds();
   hd_seeds();
   jpeg_seeds();
