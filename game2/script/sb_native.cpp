@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game2/cutscene/cfe_data.h"
 #include "game2/script/math_natives.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/sb_image.h"
@@ -24,7 +25,7 @@ using SbRegisterFn = void (*)(void);
 const SbRegisterFn kFieldSet[] = {
     objxRegisterNatives,  enepcRegisterNatives, runtimeRegisterNatives, ladderRegisterNatives,
     cameraRegisterNatives, mathRegisterNatives, menuRegisterNatives,    uwamonoRegisterNatives,
-    cfeRegisterPlugIn,    elvReset,             scriptRegisterNatives,  runtimeInitState,
+    [] { cfeRegisterPlugIn(); }, elvReset,             scriptRegisterNatives,  runtimeInitState,
 };
 const SbRegisterFn kBattleSet[] = {runtimeInitState, batRegisterNatives, mathRegisterNatives, cameraRegisterNatives};
 
