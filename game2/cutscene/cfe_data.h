@@ -118,21 +118,21 @@ struct CfeLightRow {
   f32 angles[3];
   ZglVector *direction;  // into the light set; none on row 0
   ZglVector *colour;
-  ZglVector *third;  // never bound
+  ZglVector *third;                  // never bound
   CfeKey *tracks[CFE_LIGHT_TRACKS];  // third slot 0-2, angles, colour
 };
 
 struct CfeFogRec {
   s32 enable;
   f32 colour[4];
-  f32 params[4];  // the renderer's global fog distances
+  f32 params[4];                   // the renderer's global fog distances
   CfeKey *tracks[CFE_FOG_TRACKS];  // colour, parameters (smooth), enable (step)
 };
 
 struct CfeScreenSlot {
   s32 kind;  // 0 none
   s32 parameter;
-  f32 value;  // drawing depth as a fraction of the depth range
+  f32 value;                          // drawing depth as a fraction of the depth range
   CfeKey *tracks[CFE_SCREEN_TRACKS];  // kind, value, parameter
 };
 

@@ -107,9 +107,10 @@ CfeKey *cfeNodePool;
 void cfeNodePoolInit(void) {
   const u32 block = GameResBufferAlloc(CFE_NODE_POOL_BYTES);
   if (!block)
-    pc_log("cfe: no room in the resource arena for the %d-byte key pool: no key is kept, the cut-scene plays "
-           "still frames",
-           (int)CFE_NODE_POOL_BYTES);
+    pc_log(
+        "cfe: no room in the resource arena for the %d-byte key pool: no key is kept, the cut-scene plays "
+        "still frames",
+        (int)CFE_NODE_POOL_BYTES);
   cfeNodePoolSet(block ? (CfeKey *)(uintptr_t)block : nullptr);
   cfeNodePoolClear();
 }
@@ -185,7 +186,9 @@ CfeKey *cfeListSetValue(CfeKey **track, s32 frame, f32 value) { return set_value
 CfeKey *cfeListSetValueLinear(CfeKey **track, s32 frame, f32 value) {
   return set_value(track, frame, value, true, false);
 }
-CfeKey *cfeListSetAngle(CfeKey **track, s32 frame, f32 radians) { return set_value(track, frame, radians, false, true); }
+CfeKey *cfeListSetAngle(CfeKey **track, s32 frame, f32 radians) {
+  return set_value(track, frame, radians, false, true);
+}
 CfeKey *cfeListSetAngleLinear(CfeKey **track, s32 frame, f32 radians) {
   return set_value(track, frame, radians, true, true);
 }

@@ -41,7 +41,8 @@ struct K {
 };
 CfeKey *track_of(std::initializer_list<K> keys) {
   CfeKey *t = nullptr;
-  for (const K &k : keys) EXPECT_NE(k.linear ? cfeListSetValueLinear(&t, k.frame, k.value) : cfeListSetValue(&t, k.frame, k.value), nullptr);
+  for (const K &k : keys)
+    EXPECT_NE(k.linear ? cfeListSetValueLinear(&t, k.frame, k.value) : cfeListSetValue(&t, k.frame, k.value), nullptr);
   return t;
 }
 
@@ -67,10 +68,23 @@ TEST(CfeFixed, FloatsConvertByIntegerThenFractionTruncated) {
     f32 in;
     s32 raw;
   } cases[] = {
-      {1.5f, 384},         {-1.5f, -384},     {1.0f / 3.0f, 85},  {-1.0f / 3.0f, -85},       {1.0f / 256.0f, 1},
-      {0.0039f, 0},        {-0.0039f, 0},     {255.999f, 65535},  {-2.75f, -704},            {8388607.0f, 8388607 * 256},
-      {8388608.0f, INT_MAX}, {1e20f, INT_MAX}, {-8388608.0f, INT_MIN}, {-1e20f, INT_MIN}, {NAN, 0},
-      {0.70710677f, 181},  {-0.70710677f, -181},
+      {1.5f, 384},
+      {-1.5f, -384},
+      {1.0f / 3.0f, 85},
+      {-1.0f / 3.0f, -85},
+      {1.0f / 256.0f, 1},
+      {0.0039f, 0},
+      {-0.0039f, 0},
+      {255.999f, 65535},
+      {-2.75f, -704},
+      {8388607.0f, 8388607 * 256},
+      {8388608.0f, INT_MAX},
+      {1e20f, INT_MAX},
+      {-8388608.0f, INT_MIN},
+      {-1e20f, INT_MIN},
+      {NAN, 0},
+      {0.70710677f, 181},
+      {-0.70710677f, -181},
   };
   for (const auto &c : cases) EXPECT_EQ(cfe_fixed_from_float(c.in), c.raw) << c.in;
   EXPECT_FLOAT_EQ(cfe_fixed_to_float(384), 1.5f);
@@ -327,9 +341,8 @@ TEST_F(CfeTrack, NormalisationTruncatesTowardZeroAndKeepsZero) {
   const struct {
     s32 in[2], out[2];
   } cases[] = {
-      {{256, 256}, {181, 181}},     {{-256, -256}, {-181, -181}}, {{768, 1024}, {153, 204}},
-      {{0, 0}, {0, 0}},             {{0, -5}, {0, -256}},         {{1, 0}, {256, 0}},
-      {{-3 * 256, 4 * 256}, {-153, 204}},
+      {{256, 256}, {181, 181}}, {{-256, -256}, {-181, -181}}, {{768, 1024}, {153, 204}},          {{0, 0}, {0, 0}},
+      {{0, -5}, {0, -256}},     {{1, 0}, {256, 0}},           {{-3 * 256, 4 * 256}, {-153, 204}},
   };
   for (const auto &c : cases) {
     s32 v[2] = {c.in[0], c.in[1]};
@@ -405,9 +418,7 @@ TEST_F(CfeTrack, SearchCountAndShift) {
   EXPECT_EQ(cfeTrackAnyHasTime(both, 1, 33), 0);
   EXPECT_EQ(frame(cfeTrackFindTime(t, 30)), 30);
   EXPECT_EQ(frame(cfeTrackFindTime(t, 31)), -1);
-  const struct {
-    s32 at, expected;
-  } atOrAfter[] = {{5, 10}, {10, 10}, {25, 30}, {40, 40}, {41, -1}};
+  const struct { s32 at, expected; } atOrAfter[] = {{5, 10}, {10, 10}, {25, 30}, {40, 40}, {41, -1}};
   for (const auto &c : atOrAfter) EXPECT_EQ(frame(cfeTrackFindAtOrAfter(t, c.at)), c.expected) << c.at;
   const struct {
     s32 at, direction, expected;
@@ -543,7 +554,8 @@ f32 ref_sample(const RefTrack &t, s32 frame, bool step) {
   const f32 ix = cfe_fixed_to_float(n.in[0]), iy = cfe_fixed_to_float(n.in[1]);
   const f32 s0 = oy / ox, s1 = iy / ix;
   const f32 dx = (f32)(n.frame - k.frame), dy = y3 - y0, x = (f32)(frame - k.frame);
-  const f32 c0 = (s0 * dx + s1 * dx - 2.0f * dy) / (dx * dx * dx), c1 = (3.0f * dy - 2.0f * s0 * dx - s1 * dx) / (dx * dx);
+  const f32 c0 = (s0 * dx + s1 * dx - 2.0f * dy) / (dx * dx * dx),
+            c1 = (3.0f * dy - 2.0f * s0 * dx - s1 * dx) / (dx * dx);
   return ((c0 * x + c1) * x + s0) * x + y0;
 }
 
