@@ -28,8 +28,8 @@ void unit_direction(f32 dx, f32 dy, s32 *x, s32 *y) {
   *y = cfe_fixed_from_float(dy / length);
 }
 
-// The direction from key a to key b: the frame difference as 8.8 and the
-// raw value difference, taken wide so far-apart keys cannot overflow.
+// The unit direction from key a to key b in the (frame, value) plane; the
+// differences are taken wide, so far-apart keys cannot overflow.
 void chord(const CfeKey *a, const CfeKey *b, s32 *x, s32 *y) {
   unit_direction((f32)((s64)b->frame - a->frame), (f32)((s64)b->value - a->value) / 256.0f, x, y);
 }
