@@ -30,6 +30,7 @@
 #include "support/collision_data.h"
 #include "support/dds.h"
 #include "support/font_file.h"
+#include "support/game2_collision.h"
 #include "support/game2_save.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
@@ -456,6 +457,19 @@ void undu_seeds() {
   put("undu", "list_cut_short.id", cut);
 }
 
+// The second game's collision blocks: the walking fixture, a large mesh,
+// random ground, the demo disc's map, and the fixture cut short.
+void undu2_seeds() {
+  const std::string fixture = zt::undu2_block(zt::undu2_fixture());
+  put("undu2", "fixture.id", fixture);
+  put("undu2", "large.id", zt::undu2_block(zt::undu2_large(3100)));
+  zt::Undu2Block random;
+  random.groups.push_back({0x100, 0, {zt::undu2_random_grid(5, 12, 10)}, {}});
+  put("undu2", "random.id", zt::undu2_block(random));
+  put("undu2", "map7001.id", zt::game2_map7001_id());
+  put("undu2", "cut.id", fixture.substr(0, fixture.size() / 2));
+}
+
 // Packs of the browser tests: two scenes' previews, a picture of another
 // size, none.
 void theatre_pak_seeds() {
@@ -710,6 +724,7 @@ int main(int argc, char **argv) {
   jpeg_seeds();
   theatre_seeds();
   undu_seeds();
+  undu2_seeds();
   theatre_pak_seeds();
   font_seeds();
   game2_font_seeds();

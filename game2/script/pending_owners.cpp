@@ -38,7 +38,6 @@ void ladderRegisterNatives(void) { sbNativeOwnerAdd("ladder", kNone); }
 void cameraRegisterNatives(void) { sbNativeOwnerAdd("camera", kNone); }
 void menuRegisterNatives(void) { sbNativeOwnerAdd("menu", kNone); }
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
-void elvReset(void) { sbNativeOwnerAdd("id", kNone); }
 
 void scriptRegisterNatives(void) {
   sbNativeOwnerAdd("talk", kNone);
