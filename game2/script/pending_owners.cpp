@@ -38,7 +38,6 @@ void ladderRegisterNatives(void) { sbNativeOwnerAdd("ladder", kNone); }
 void cameraRegisterNatives(void) { sbNativeOwnerAdd("camera", kNone); }
 void menuRegisterNatives(void) { sbNativeOwnerAdd("menu", kNone); }
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
-void cfeRegisterPlugIn(void) { sbNativeOwnerAdd("cfe", kNone); }
 
 void scriptRegisterNatives(void) {
   sbNativeOwnerAdd("talk", kNone);

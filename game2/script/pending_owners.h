@@ -17,7 +17,6 @@ void ladderRegisterNatives(void);   // "ladder"
 void cameraRegisterNatives(void);   // "camera"
 void menuRegisterNatives(void);     // "menu"
 void uwamonoRegisterNatives(void);  // "uwamono"
-void cfeRegisterPlugIn(void);       // "cfe"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
 // "samp" and "deb", and the battle script state cleared.
 void runtimeInitState(void);

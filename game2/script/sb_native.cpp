@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game2/cutscene/cfe_data.h"
 #include "game2/field/elevator.h"
 #include "game2/script/math_natives.h"
 #include "game2/script/pending_owners.h"
@@ -25,7 +26,7 @@ using SbRegisterFn = void (*)(void);
 const SbRegisterFn kFieldSet[] = {
     objxRegisterNatives,  enepcRegisterNatives, runtimeRegisterNatives, ladderRegisterNatives,
     cameraRegisterNatives, mathRegisterNatives, menuRegisterNatives,    uwamonoRegisterNatives,
-    cfeRegisterPlugIn,    elvReset,             scriptRegisterNatives,  runtimeInitState,
+    [] { cfeRegisterPlugIn(); }, elvReset,             scriptRegisterNatives,  runtimeInitState,
 };
 const SbRegisterFn kBattleSet[] = {runtimeInitState, batRegisterNatives, mathRegisterNatives, cameraRegisterNatives};
 
