@@ -64,12 +64,20 @@ bool push(u32 reg, u64 value) {
 }
 
 // Room for `n` more entries: a queue that would outgrow the scratchpad is
-// sent first and begun again, so nothing is written past its end.
-void make_room(ZglPacket *packet, u32 n, const GsDrawContext *context) {
-  if (gsQueueCount == 0 || gsQueueCount + n <= GS_QUEUE_CAPACITY) return;
-  gsQueueFlush(packet);
-  gsQueueRestart(context ? context : begun_with);
+// sent first and begun again, so nothing is written past its end. False
+// (logged once) when no queue is begun.
+bool make_room(ZglPacket *packet, u32 n, const GsDrawContext *context) {
+  if (gsQueueCount != 0 && gsQueueCount + n > GS_QUEUE_CAPACITY) {
+    gsQueueFlush(packet);
+    gsQueueRestart(context ? context : begun_with);
+  }
+  if (gsQueueCount != 0 && gsQueueCount + n <= GS_QUEUE_CAPACITY) return true;
+  PC_LOG_ONCE("gsQueue: geometry with no begun queue: dropped");
+  return false;
 }
+
+// An entry make_room has found room for.
+inline void put(u32 reg, u64 value) { gsQueueBase[gsQueueCount++] = u128{value, reg}; }
 
 // After a flushing add: a queue above 900 entries is sent and begun again.
 void auto_flush(ZglPacket *packet, const GsDrawContext *context) {
@@ -253,57 +261,51 @@ void gsQueueSetAlphaFlags(s32 alphaExpand, s32 alphaTest) {
 // ---- geometry
 
 void gsQueueAddVertex(ZglPacket *packet, const ZglVector *p) {
-  if (!p) return;
-  make_room(packet, 1, nullptr);
-  push(GS_REG_XYZF3, xyzf(*p));
+  if (!p || !make_room(packet, 1, nullptr)) return;
+  put(GS_REG_XYZF3, xyzf(*p));
 }
 
 void gsQueueAddKickVertex(ZglPacket *packet, const ZglVector *p, const GsDrawContext *c) {
-  if (!p) return;
-  make_room(packet, 1, c);
-  push(GS_REG_XYZF2, xyzf(*p));
+  if (!p || !make_room(packet, 1, c)) return;
+  put(GS_REG_XYZF2, xyzf(*p));
   auto_flush(packet, c);
 }
 
 void gsQueueAddTexturedVertex(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uv) {
-  if (!p) return;
-  make_room(packet, 2, nullptr);
-  if (gsQueueTextured && uv) push(zgs::UV, uv_of(*uv));
-  push(GS_REG_XYZF3, xyzf(*p));
+  if (!p || !make_room(packet, 2, nullptr)) return;
+  if (gsQueueTextured && uv) put(zgs::UV, uv_of(*uv));
+  put(GS_REG_XYZF3, xyzf(*p));
 }
 
 void gsQueueAddTexturedKickVertex(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uv,
                                   const GsDrawContext *c) {
-  if (!p) return;
-  make_room(packet, 2, c);
-  if (gsQueueTextured && uv) push(zgs::UV, uv_of(*uv));
-  push(GS_REG_XYZF2, xyzf(*p));
+  if (!p || !make_room(packet, 2, c)) return;
+  if (gsQueueTextured && uv) put(zgs::UV, uv_of(*uv));
+  put(GS_REG_XYZF2, xyzf(*p));
   auto_flush(packet, c);
 }
 
 void gsQueueAddTriangle(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uvs, const GsDrawContext *c) {
-  if (!p) return;
-  make_room(packet, 6, c);
+  if (!p || !make_room(packet, 6, c)) return;
   for (u32 i = 0; i < 3; ++i) {
-    if (uvs) push(zgs::UV, uv_of(uvs[i]));
-    push(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
+    if (uvs) put(zgs::UV, uv_of(uvs[i]));
+    put(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
   }
   auto_flush(packet, c);
 }
 
 void gsQueueAddTexturedQuad(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uvs, const GsDrawContext *c) {
-  if (!p) return;
-  make_room(packet, 8, c);
+  if (!p || !make_room(packet, 8, c)) return;
   for (u32 i = 0; i < 4; ++i) {
-    if (uvs) push(zgs::UV, uv_of(uvs[i]));
-    push(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
+    if (uvs) put(zgs::UV, uv_of(uvs[i]));
+    put(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
   }
   auto_flush(packet, c);
 }
 
 void gsQueueAddColor(ZglPacket *packet, u32 color, const GsDrawContext *c) {
-  make_room(packet, 1, c);
-  gsQueueAddRgbaq(color, c && c->textured);
+  if (!make_room(packet, 1, c)) return;
+  put(zgs::RGBAQ, c && c->textured ? halved(color) : color);
   auto_flush(packet, c);
 }
 
