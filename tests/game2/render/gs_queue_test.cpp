@@ -17,6 +17,7 @@
 #include "game2/engine/font_internal.h"
 #include "game2/engine/render.h"
 #include "platform/console/vif1_packet.h"
+#include "support/live_gs.h"
 #include "support/pxy_rig.h"
 #include "support/vif_chain.h"
 
@@ -539,6 +540,128 @@ TEST_F(GsQueue, FrameRegisterCopyAndDarkening) {
     c.op();
     EXPECT_EQ(lists_since(mark), c.want);
   }
+}
+
+// --- drawn by the frame step through DMA, VIF1 and the software GS ---
+
+class GsQueueLive : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(console_windows());
+    live_gs_start();
+    zglPacketInit(0xC00000, 0x400000, 50.0f);
+    zglRenderInit();
+    zglRenderVSyncInterval = 1;
+    gsQueueCount = 0;
+    gsQueueSetAlphaFlags(0, 0);
+  }
+  void TearDown() override { sRender.renderHooks[5] = nullptr; }
+  // One frame step with `hook` drawing among the frame hooks.
+  static void step_with(ZglRenderHook hook) {
+    sRender.renderHooks[5] = hook;
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+    sRender.renderHooks[5] = nullptr;
+  }
+  // The RGB pixels of a 512 x 448 buffer.
+  static std::vector<u32> picture(u32 page) {
+    const std::vector<u8> rgb = live_gs_read_rgb(page * 32u, 512 / 64, 512, 448, 0, 0);
+    std::vector<u32> pic(512 * 448);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
+    return pic;
+  }
+  static u32 at(const std::vector<u32> &pic, s32 x, s32 y) { return pic[(size_t)y * 512 + (size_t)x]; }
+};
+
+u32 live_page;  // the display base the hook drew into
+
+// Two untextured sprites of the queue, the second in the colour added
+// after a vertex pair.
+void queue_sprites(ZglPacket *p) {
+  static const GsDrawContext ctx{0, 0, 0, 0x800000E0, 0, 0, 0, 0};  // red, normal blend
+  live_page = sRender.sRenderDisplayBase;
+  gsQueueBeginSprites(&ctx);
+  const ZglVector a{100, 100, 100, 0}, b{164, 132, 100, 0}, c{200, 300, 100, 0}, d{232, 340, 100, 0};
+  gsQueueAddVertex(p, &a);
+  gsQueueAddKickVertex(p, &b, &ctx);
+  gsQueueAddColor(p, 0x8000C000, &ctx);  // green
+  gsQueueAddVertex(p, &c);
+  gsQueueAddKickVertex(p, &d, &ctx);
+  gsQueueFlush(p);
+}
+
+TEST_F(GsQueueLive, QueuedSpritesCoverTheirRectanglesInTheirColours) {
+  step_with(queue_sprites);
+  const std::vector<u32> drawn = picture(live_page);
+  const u32 around = at(drawn, 0, 0);
+  const struct {
+    s32 x0, y0, x1, y1;
+    u32 colour;
+  } boxes[] = {{100, 100, 164, 132, 0x0000E0}, {200, 300, 232, 340, 0x00C000}};
+  for (const auto &b : boxes) {
+    u32 bad = 0;
+    for (s32 y = b.y0; y < b.y1; ++y)
+      for (s32 x = b.x0; x < b.x1; ++x) bad += at(drawn, x, y) != b.colour;
+    EXPECT_EQ(bad, 0u) << std::hex << b.colour;
+    // The row and column past each edge keep what was there.
+    for (s32 x = b.x0 - 1; x <= b.x1; ++x) {
+      EXPECT_EQ(at(drawn, x, b.y0 - 1), around) << x;
+      EXPECT_EQ(at(drawn, x, b.y1), around) << x;
+    }
+    for (s32 y = b.y0; y < b.y1; ++y) {
+      EXPECT_EQ(at(drawn, b.x0 - 1, y), around) << y;
+      EXPECT_EQ(at(drawn, b.x1, y), around) << y;
+    }
+  }
+  EXPECT_NE(around, 0x0000E0u);
+}
+
+void fill_frame_base(ZglPacket *) { grFillFrame(); }
+
+TEST_F(GsQueueLive, DarkeningLowersEveryChannelOfTheFrameBaseBy17) {
+  const u32 page = sRender.sRenderFrameBase;
+  live_gs_fill(page, 512, 448, 0x805A3010);
+  step_with(fill_frame_base);
+  // R 0x10 stops at 0.
+  EXPECT_EQ(live_gs_only_colour(page, 512, 448), 0x491F00u);
+}
+
+void screen_fade_0(ZglPacket *) {
+  live_page = sRender.sRenderDisplayBase;
+  grSetRenderFrame();
+  grDrawScreenFade(0);
+}
+
+TEST_F(GsQueueLive, AFadeOfStrengthZeroAddsTheFrameBaseOneToOne) {
+  // A frame base of one colour with a marked texel, over the cleared frame.
+  const u32 base = 0x00081020, mark = 0x00400000;
+  zglRenderClearColor(0x80102030);
+  live_gs_fill(sRender.sRenderFrameBase, 512, 448, base);
+  std::vector<u8> dot;
+  for (int i = 0; i < 8 * 2; ++i) dot.insert(dot.end(), {0x00, 0x00, 0x40});
+  live_gs_upload_rgb(sRender.sRenderFrameBase * 32u, 8, dot, 8, 2, 300, 200);
+  step_with(screen_fade_0);
+  const std::vector<u32> pic = picture(live_page);
+  const u32 clear = 0x102030;
+  EXPECT_EQ(at(pic, 0, 0), clear) << "outside the sprite";
+  EXPECT_EQ(at(pic, 10, 10), clear + base);
+  EXPECT_EQ(at(pic, 510, 446), clear + base);
+  // Bilinear sampling at the pixel's corner: a pixel mixes the texels up
+  // and left of it, so the marked block (300-307, 200-201) shows whole one
+  // pixel down and right, and in parts along its edges.
+  auto mix = [&](u32 marked_quarters) {
+    u32 v = 0;
+    for (u32 sh = 0; sh < 24; sh += 8)
+      v |= (((base >> sh & 0xFF) * (4 - marked_quarters) + (mark >> sh & 0xFF) * marked_quarters) / 4) << sh;
+    return clear + v;
+  };
+  const struct {
+    s32 x, y;
+    u32 quarters;
+  } texels[] = {{301, 201, 4}, {307, 201, 4}, {304, 200, 2}, {304, 202, 2}, {300, 201, 2}, {308, 201, 2},
+                {300, 200, 1}, {308, 200, 1}, {300, 202, 1}, {308, 202, 1}, {299, 201, 0}, {309, 201, 0},
+                {304, 199, 0}, {304, 203, 0}};
+  for (const auto &t : texels) EXPECT_EQ(at(pic, t.x, t.y), mix(t.quarters)) << t.x << "," << t.y;
 }
 
 // --- the font stream's scissor callbacks ---
