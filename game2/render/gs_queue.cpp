@@ -7,6 +7,7 @@
 #include "common/screen/gs_reg.h"
 #include "game2/engine/font.h"
 #include "game2/engine/render.h"
+#include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
@@ -379,6 +380,11 @@ void grSetFrameBase(void) { DirectList()(zgs::FRAME_1, u64(sRender.sRenderFrameB
 void grSetRenderFrame(void) {
   DirectList()(zgs::FRAME_1, u64(sRender.sRenderDisplayBase) | u64(u32(sRender.cameraScreenWidth) / 64) << 16 |
                                  u64(u32(sRender.sRenderPsm)) << 24);
+}
+
+void grResetRenderState(void) {
+  zglPacketInitVuState();
+  nmlPacketAddScreenClear(sRender.sRenderFrameBase, PXY_CLEAR_ALPHA | PXY_CLEAR_COLOUR | PXY_CLEAR_BLACK | PXY_CLEAR_DEPTH);
 }
 
 void grDrawScreenSprite(s32 a, s32 fix) {

@@ -16,6 +16,7 @@
 #include "game2/engine/font.h"
 #include "game2/engine/font_internal.h"
 #include "game2/engine/render.h"
+#include "game2/render/pxy_direct.h"
 #include "platform/console/vif1_packet.h"
 #include "support/live_gs.h"
 #include "support/pxy_rig.h"
@@ -540,6 +541,37 @@ TEST_F(GsQueue, FrameRegisterCopyAndDarkening) {
     c.op();
     EXPECT_EQ(lists_since(mark), c.want);
   }
+}
+
+TEST_F(GsQueue, ResetRenderStateLaysOutTheVuStateAndClearsTheFrameBaseWhole) {
+  // What the two steps send on their own, from the same fresh state.
+  pxy_rig_reset();
+  bases();
+  zglPacketInitVuState();
+  nmlPacketAddScreenClear(FRAME_BASE, 15);
+  const std::vector<VifEvent> want = pxy_rig_events();
+  const std::vector<PxyQueue> want_queues = pxy_rig_queues(want);
+  pxy_rig_reset();
+  bases();
+  grResetRenderState();
+  const std::vector<VifEvent> got = pxy_rig_events();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].kind, want[i].kind) << i;
+    EXPECT_EQ(got[i].code, want[i].code) << i;
+    EXPECT_EQ(got[i].data, want[i].data) << i;
+  }
+  const std::vector<PxyQueue> queues = pxy_rig_queues(got);
+  ASSERT_EQ(queues.size(), want_queues.size());
+  for (size_t i = 0; i < queues.size(); ++i) EXPECT_EQ(queues[i].writes, want_queues[i].writes) << i;
+  // The clear's frame is the frame base, every channel written.
+  bool framed = false;
+  for (const PxyQueue &q : queues)
+    for (const auto &w : q.writes) framed |= w.first == zgs::FRAME_1 && (w.second & 0x1FF) == FRAME_BASE;
+  const std::vector<const VifEvent *> ups = pxy_rig_uploads(got, PXY_VU1_BONES);
+  for (const VifEvent *u : ups)
+    for (const auto &w : vif_gs_list(*u)) framed |= w.first == zgs::FRAME_1 && (w.second & 0x1FF) == FRAME_BASE;
+  EXPECT_TRUE(framed);
 }
 
 // --- drawn by the frame step through DMA, VIF1 and the software GS ---
