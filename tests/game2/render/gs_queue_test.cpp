@@ -369,6 +369,34 @@ TEST_F(GsQueue, ALongRunOfNonFlushingAddsStaysInTheScratchpadAndLosesNothing) {
   EXPECT_EQ(vertices, N);
 }
 
+TEST_F(GsQueue, EntriesWithoutRoomOrABegunQueueAreDropped) {
+  bases();
+  const GsDrawContext ctx = context(0);
+  const ZglVector v{1, 2, 3, 0};
+  ZglPacket *p = zglPacketGetCurrent();
+  const u32 *from = pxy_rig_mark();
+  // No begin yet: nothing is staged or sent.
+  gsQueueAddKickVertex(p, &v, &ctx);
+  gsQueueSetFrame(0);
+  EXPECT_EQ(gsQueueCount, 0u);
+  gsQueueFlush(p);
+  EXPECT_TRUE(sent_since(from).writes.empty());
+  // A full scratchpad takes no setter: they have no packet to flush into.
+  gsQueueBeginLines(&ctx);
+  for (u32 i = 0; i < 2 * GS_QUEUE_CAPACITY && gsQueueCount < GS_QUEUE_CAPACITY; ++i) gsQueueAddVertex(p, &v);
+  EXPECT_TRUE(sent_since(from).writes.empty()) << "filled to the last quadword without a flush";
+  const u128 last = gsQueueBase[GS_QUEUE_CAPACITY - 1];
+  gsQueueSetFrame(1);
+  gsQueueAddRgbaq(0x80808080, 0);
+  EXPECT_EQ(gsQueueCount, GS_QUEUE_CAPACITY);
+  EXPECT_EQ(std::memcmp(&gsQueueBase[GS_QUEUE_CAPACITY - 1], &last, 16), 0);
+  // The next vertex sends the full queue and begins again.
+  gsQueueAddVertex(p, &v);
+  const AdPackets sent = sent_since(from);
+  EXPECT_EQ(sent.nloops, std::vector<u32>{GS_QUEUE_CAPACITY - 1});
+  EXPECT_EQ(gsQueueBeginHandler, gsQueueBeginLines);
+}
+
 TEST_F(GsQueue, HalfScreenDiamonds) {
   const ZglVector untouched{-1, -2, -3, -4};
   const struct {
