@@ -104,6 +104,17 @@ u64 uv_of(const GsTexCoord &t) { return zgs::uv(u32(F2I(t.u * 16.0f)), u32(F2I(t
 
 u32 halved(u32 color) { return (color >> 1 & 0x7F7F7F) | (color & 0xFF000000u); }
 
+// `n` vertices, each its UV then XYZ: the first two without a kick, the
+// others each drawing (a triangle, or a two-triangle strip).
+void add_kicked(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uvs, const GsDrawContext *c, u32 n) {
+  if (!p || !make_room(packet, 2 * n, c)) return;
+  for (u32 i = 0; i < n; ++i) {
+    if (uvs) put(zgs::UV, uv_of(uvs[i]));
+    put(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
+  }
+  auto_flush(packet, c);
+}
+
 void start(GsQueueBeginHandler self, const GsDrawContext *context) {
   gsQueueBase[0] = u128{gif_tag_lo(0, true, GIF_FLG_PACKED, 1), GIF_REG_AD};
   gsQueueCount = 1;
@@ -287,21 +298,11 @@ void gsQueueAddTexturedKickVertex(ZglPacket *packet, const ZglVector *p, const G
 }
 
 void gsQueueAddTriangle(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uvs, const GsDrawContext *c) {
-  if (!p || !make_room(packet, 6, c)) return;
-  for (u32 i = 0; i < 3; ++i) {
-    if (uvs) put(zgs::UV, uv_of(uvs[i]));
-    put(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
-  }
-  auto_flush(packet, c);
+  add_kicked(packet, p, uvs, c, 3);
 }
 
 void gsQueueAddTexturedQuad(ZglPacket *packet, const ZglVector *p, const GsTexCoord *uvs, const GsDrawContext *c) {
-  if (!p || !make_room(packet, 8, c)) return;
-  for (u32 i = 0; i < 4; ++i) {
-    if (uvs) put(zgs::UV, uv_of(uvs[i]));
-    put(i < 2 ? GS_REG_XYZF3 : GS_REG_XYZF2, xyzf(p[i]));
-  }
-  auto_flush(packet, c);
+  add_kicked(packet, p, uvs, c, 4);
 }
 
 void gsQueueAddColor(ZglPacket *packet, u32 color, const GsDrawContext *c) {
