@@ -9,6 +9,7 @@
 #include "game2/engine/math.h"
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
+#include "game2/render/culling.h"
 #include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/pxy_part.h"
@@ -54,16 +55,23 @@ bool camera_draws(const PxyDrawRecord *r) {
 }
 
 ZglMatrix identity() {
-  ZglMatrix m = {};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+  ZglMatrix m;
+  zglMatrixUnit(&m);
   return m;
 }
 
-// Row vector through a matrix: p.x row0 + p.y row1 + p.z row2 + p.w row3.
-ZglVector apply(const ZglMatrix &m, const ZglVector &p) {
+// A point (w 1) and a direction (w 0) through a matrix.
+ZglVector point(const ZglMatrix &m, const ZglVector &p) {
   ZglVector o;
-  f32 *out = &o.x;
-  for (int j = 0; j < 4; ++j) out[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + p.w * m.m[3][j];
+  const ZglVector v = {p.x, p.y, p.z, 1};
+  _ApplyMatrix(&o, &m, &v);
+  return o;
+}
+
+ZglVector direction(const ZglMatrix &m, const ZglVector &d) {
+  ZglVector o;
+  const ZglVector v = {d.x, d.y, d.z, 0};
+  _ApplyMatrix33(&o, &m, &v);
   return o;
 }
 
@@ -168,11 +176,11 @@ bool receives(const PxyDrawRecord *caster, const PxyDrawRecord *r, const PxyPart
   const ZglVector centre = {part->sphere[0], part->sphere[1], part->sphere[2], 1};
   if (!own_frames) {
     if (frame & PXY_FRAME_MODE3) return box_in_box(part->boxMin, part->boxMax, draw.m[3], min, max);
-    return sphere_in_box(apply(draw, centre), part->sphere[3], min, max);
+    return sphere_in_box(point(draw, centre), part->sphere[3], min, max);
   }
   const ZglMatrix *node = node_matrix(r, part);
   const ZglMatrix n = node ? *node : identity();
-  const ZglVector c = frame & PXY_FRAME_MODE3 ? apply(then(n, draw), centre) : apply(n, centre);
+  const ZglVector c = frame & PXY_FRAME_MODE3 ? point(then(n, draw), centre) : point(n, centre);
   return sphere_in_box(c, part->sphere[3], min, max);
 }
 
@@ -187,8 +195,8 @@ void upload_projector(const PxyDrawRecord *caster, const PxyDrawRecord *r, const
   ZglVector p = vector_at(sh, PXY_SHADOW_POSITION), d = vector_at(sh, PXY_SHADOW_LIGHT_DIRECTION);
   if (part) {
     const ZglMatrix back = inverse(to_receiver);
-    p = apply(back, ZglVector{p.x, p.y, p.z, 1});
-    d = apply(back, ZglVector{d.x, d.y, d.z, 0});
+    p = point(back, p);
+    d = direction(back, d);
   }
   ZglMatrix block = identity();
   const f32 radius = caster->pxyModelPosition.w;
@@ -259,9 +267,10 @@ void light_box(const ZglVector &d, const ZglVector &p, f32 R, ZglVector &min, Zg
 
 bool point_visible(const sCamera *cam, const ZglVector &p) {
   if (!cam) return false;
-  const ZglVector h = apply(cam->clipMatrix, ZglVector{p.x, p.y, p.z, 1});
-  const f32 v[4] = {h.x, h.y, h.z, h.w};
-  return cmn_clip_flags(v) == 0;
+  _CurMatrixSet(&cam->clipMatrix);
+  f32 h[4];
+  cmn_cur_apply(h, p.x, p.y, p.z, 1);
+  return cmn_clip_flags(h) == 0;
 }
 
 }  // namespace
@@ -348,8 +357,10 @@ void pxySetupShadowProjector(PxyDrawRecord *r) {
   const f32 ex = bmax.x - bmin.x, ey = bmax.y - bmin.y, ez = bmax.z - bmin.z;
   centre.w = std::sqrt(ex * ex + ey * ey + ez * ez) / 2;
 
-  // Visibility of the shadow on camera 0.
-  if (!point_visible(zglStudioSelectGetActiveCamera(0), centre) ||
+  // Visibility of the shadow on camera 0: in view and, under the frame
+  // flag, not behind an occlusion volume.
+  const sCamera *first = zglStudioSelectGetActiveCamera(0);
+  if (!point_visible(first, centre) || ((S.pxyFlags & PXY_FRAME_MODE3) && zglCullingCheck(first, &centre) == 1) ||
       (r->nmlRenderStatus & 0x30) == 0x30)
     r->nmlRenderStatus &= ~PXY_STATUS_FORCED_VISIBLE;
 
@@ -400,7 +411,7 @@ void pxySetupShadowProjector(PxyDrawRecord *r) {
   ZglMatrix scaled = P;
   for (int row = 0; row < 2; ++row)
     for (int k = 0; k < 4; ++k) scaled.m[row][k] *= 2.0f / c;
-  const ZglVector light = apply(scaled, ZglVector{0, 0, 1000, 1});
+  const ZglVector light = point(scaled, ZglVector{0, 0, 1000, 1});
   vector_at(sh, PXY_SHADOW_LIGHT_POSITION) = light;
   ZglVector ld = normal(ZglVector{light.x - scaled.m[3][0], light.y - scaled.m[3][1], light.z - scaled.m[3][2], 0});
   vector_at(sh, PXY_SHADOW_LIGHT_DIRECTION) = {-ld.x, -ld.y, -ld.z, 0};

@@ -17,6 +17,7 @@
 #include "support/live_gs.h"
 #include "support/pxy_model.h"
 #include "support/pxy_rig.h"
+#include "support/pxy_shadow_scene.h"
 #include "support/pxy_vu1.h"
 #include "support/vu1_rig.h"
 
@@ -29,14 +30,40 @@ constexpr u32 FRAME_PAGE = 0x46, TEXTURE_PAGE = 0x1A0;
 constexpr u32 W = 512, H = 448;
 constexpr u32 BACKGROUND = 0x80C08040;  // A B G R
 
-alignas(16) PxyDrawRecord record;
-alignas(16) sLightSet light;
-PxyBatch shadowBatch;
+constexpr u32 CASTER_AT = 0x01000000, PLANE_AT = 0x01010000;
 
-std::vector<PxyVu1Slot> slots() {
-  std::vector<PxyVu1Slot> s;
-  for (const PxyProgramMode &m : pxyProgramModes) s.push_back({m.image, m.size, m.capacity});
-  return s;
+alignas(16) PxyDrawRecord record, plane;
+alignas(16) sLightSet light;
+PxyBatch shadowBatch, planeBatch;
+
+// A flat quad at height y over x0..x1, z0..z1 of one colour.
+std::vector<PxyVertex> flat_quad(f32 x0, f32 z0, f32 x1, f32 z1, f32 y, f32 alpha) {
+  std::vector<PxyVertex> v;
+  const f32 corners[4][2] = {{x0, z0}, {x1, z0}, {x0, z1}, {x1, z1}};
+  for (const auto &c : corners) v.push_back({{c[0], y, c[1], 1}, {0, 0, 0, alpha}, {0, 0, 1, 0}});
+  return v;
+}
+
+// A one-part model of that quad bound to the record, entry `entry` of the
+// draw-entry table its batch.
+void quad_model(PxyDrawRecord &r, PxyBatch &b, u32 at, s16 entry, const std::vector<PxyVertex> &quad) {
+  PxyModelDesc d;
+  d.geometry = {pxy_vu1_part_stream(quad)};
+  ASSERT_TRUE(pxy_shadow_bind(r, at, d, &light));
+  pxy_shadow_batch(b, r, entry);
+}
+
+// Seen from straight above with w 1: clip x = x / 4, clip y = z / 4, depth
+// 0.5 of 2000; a world point lands at pixel (256 + 64 x, 224 + 56 z).
+void top_down_camera() {
+  sCamera &cam = pxy_rig_camera();
+  std::memset(&cam.clipMatrix, 0, sizeof cam.clipMatrix);
+  cam.clipMatrix.m[0][0] = 0.25f;
+  cam.clipMatrix.m[2][1] = 0.25f;
+  cam.clipMatrix.m[3][2] = 0.5f;
+  cam.clipMatrix.m[3][3] = 1;
+  cam.viewportScale = {256, 224, 2000, 1};
+  cam.viewportOffset = {2048, 2048, 0, 0};
 }
 
 // The GS context the passes expect: the frame and depth buffers, the
@@ -86,26 +113,19 @@ class PxyShadowRig : public testing::Test {
     pxy_construct_state();
     pxyResetGlobals();
     vu1_rig_fresh();
-    const auto s = slots();
-    pxy_vu1_fill(s.data());
+    pxy_rig_vu1_fill();
   }
   void TearDown() override {
-    const auto s = slots();
-    pxy_vu1_clear(s.data());
+    pxy_rig_vu1_clear();
   }
 };
 
 TEST_F(PxyShadowRig, AModelsCircleShadowDarkensTheGroundUnderIt) {
-  // A model of box +-1 at the origin: corners 1.4 out on the plane y 0,
-  // seen from straight above with w 1 (no perspective): clip x = x / 4,
-  // clip y = z / 4, depth 0.5 of 2000.
+  // A model of box +-1 at the origin: corners 1.4 out on the plane y 0.
   PxyModelDesc d;
   d.box_min[0] = d.box_min[2] = -1;
   d.box_max[0] = d.box_max[2] = 1;
-  const std::string bytes = pxy_model(d);
-  std::memcpy(bytes_at(MODEL_AT), bytes.data(), bytes.size());
-  record = PxyDrawRecord{};
-  ASSERT_TRUE(pxy_record_bind_model(&record, (PxyModel *)bytes_at(MODEL_AT)));
+  ASSERT_TRUE(pxy_shadow_bind(record, MODEL_AT, d, &light));
   record.pxyShadowMode = 2;
   record.pxyShadowAlpha = 0.5f;
   record.pxyCircleShadowScale = 2.0f;  // ramp step 1
@@ -115,14 +135,7 @@ TEST_F(PxyShadowRig, AModelsCircleShadowDarkensTheGroundUnderIt) {
   shadowBatch.record = &record;
   pxyState.shadowBatches[0] = &shadowBatch;
   pxyState.pxyShadowBatchCount = 1;
-  sCamera &cam = pxy_rig_camera();
-  std::memset(&cam.clipMatrix, 0, sizeof cam.clipMatrix);
-  cam.clipMatrix.m[0][0] = 0.25f;
-  cam.clipMatrix.m[2][1] = 0.25f;
-  cam.clipMatrix.m[3][2] = 0.5f;
-  cam.clipMatrix.m[3][3] = 1;
-  cam.viewportScale = {256, 224, 2000, 1};
-  cam.viewportOffset = {2048, 2048, 0, 0};
+  top_down_camera();
 
   CONSTRUCT_CIRCLR_SHADOW();
   zglPacketInitVuState();
@@ -163,6 +176,58 @@ TEST_F(PxyShadowRig, AModelsCircleShadowDarkensTheGroundUnderIt) {
   // Darkest at the centre, untouched outside the quad.
   EXPECT_LT(got[(H / 2) * W + W / 2] & 0xFF, 0x40u / 2);
   EXPECT_EQ(got[10 * W + 10] & 0xFFFFFF, BACKGROUND & 0xFFFFFF);
+}
+
+TEST_F(PxyShadowRig, ACastersShadowFallsOnThePlaneUnderIt) {
+  // A caster off the centre (x 0.1 to 0.9, z -0.6 to 0.2) at height 1,
+  // alpha 0, over a plane at height 0; the light straight down.
+  quad_model(record, shadowBatch, CASTER_AT, 0, flat_quad(0.1f, -0.6f, 0.9f, 0.2f, 1.0f, 0));
+  quad_model(plane, planeBatch, PLANE_AT, 8, flat_quad(-3, -3, 3, 3, 0, 128));
+  record.pxyShadowMode = 1;
+  record.pxyShadowAlpha = 0.5f;  // the shadow halves the ground's colour
+  record.pxyModelPosition = {0, 1, 0, 1};
+  pxyState.shadowBatches[0] = &shadowBatch;
+  pxyState.pxyShadowBatchCount = 1;
+  pxyState.overlayBatches[0] = &planeBatch;
+  pxyState.pxyOverlayBatchCount = 1;
+  std::memset(&light, 0, sizeof light);
+  light.v[15] = {0, 1, 0, 1};
+  top_down_camera();
+  asStudioSource[0].camera[0] = pxy_rig_camera();
+  asStudioSource[0].camera[0].active = 1;
+  pxySetupShadowProjector(&record);
+  ASSERT_TRUE(record.nmlRenderStatus & PXY_STATUS_FORCED_VISIBLE);
+
+  zglPacketInitVuState();
+  environment();
+  pxyDrawShadowPass(FRAME_PAGE);
+  run_packet();
+  asStudioSource[0].camera[0].active = 0;
+  const std::vector<u32> got = frame();
+
+  // The reference: the caster's footprint halved, the rest as it was; a
+  // band of 8 pixels about its edge (the blur, the texel rounding) and the
+  // camera window's outside are left out.
+  const f32 x0 = 256 + 64 * 0.1f, x1 = 256 + 64 * 0.9f, y0 = 224 - 56 * 0.6f, y1 = 224 + 56 * 0.2f;
+  const f32 band = 8;
+  std::vector<u32> want(got);
+  size_t inside = 0;
+  for (u32 py = 8; py < 440; ++py)
+    for (u32 px = 16; px < 496; ++px) {
+      const f32 x = f32(px) + 0.5f, y = f32(py) + 0.5f;
+      const bool in = x > x0 + band && x < x1 - band && y > y0 + band && y < y1 - band;
+      const bool out = x < x0 - band || x > x1 + band || y < y0 - band || y > y1 + band;
+      if (in) want[py * W + px] = scale_rgb(BACKGROUND, 64), ++inside;
+      if (out) want[py * W + px] = BACKGROUND;
+    }
+  std::vector<u32> want_rgb(want), got_rgb(got);
+  for (u32 &c : want_rgb) c &= 0xFFFFFF;
+  for (u32 &c : got_rgb) c &= 0xFFFFFF;
+  const FrameDiff diff = frame_compare(want_rgb, got_rgb, W, H, 2);
+  EXPECT_GT(inside, 1000u);
+  EXPECT_TRUE(diff.within(0.0)) << frame_report(diff);
+  EXPECT_EQ(got[int(224 - 56 * 0.2f) * W + int(256 + 64 * 0.5f)] & 0xFF, 0x20u) << "the footprint's middle";
+  EXPECT_EQ(got[int(224 - 56 * 0.2f) * W + int(256 - 64 * 0.5f)] & 0xFF, 0x40u) << "its mirror: no shadow";
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "game2/engine/studio.h"
+#include "game2/render/culling.h"
 #include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_model.h"
 #include "support/pxy_model.h"
 #include "support/pxy_rig.h"
+#include "support/pxy_shadow_scene.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ PxyBatch casterBatch, receiverBatch, receiverPair;
 u32 lo32(u64 v) { return u32(v); }
 
 ZglMatrix unit() {
-  ZglMatrix m = {};
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1;
+  ZglMatrix m;
+  zglMatrixUnit(&m);
   return m;
 }
 
@@ -50,27 +52,11 @@ void bind(PxyDrawRecord &r, u32 at, const std::vector<u32> &flags, f32 radius = 
     d.parts.push_back(p);
   }
   d.radius = radius;
-  const std::string bytes = pxy_model(d);
-  std::memcpy(bytes_at(at), bytes.data(), bytes.size());
-  r = PxyDrawRecord{};
-  ASSERT_TRUE(pxy_record_bind_model(&r, (PxyModel *)bytes_at(at)));
-  r.nmlModelDrawMatrix = r.nmlModelDrawInverseMatrix = unit();
-  r.pxyCurrentLight = &light;
-  r.pxyReflTransparency = r.pxyCircleShadowScale = r.pxyShadowAlpha = 1.0f;
-  r.pxyCameraVisible[0] = 1;
-  r.nmlRenderStatus = PXY_STATUS_FORCED_VISIBLE;
-  r.pxyShadowHeightUpper = 0.5f;
-  r.pxyShadowHeightLower = -1.0f;
+  ASSERT_TRUE(pxy_shadow_bind(r, at, d, &light));
+  r.pxyColorLimitR = 0;
 }
 
-// Batch of the record's parts at entry `first` of the table.
-void batch(PxyBatch &b, PxyDrawRecord &r, s16 first) {
-  b = PxyBatch{};
-  b.first = first;
-  b.count = s16(r.pxyCurrentHeader->partCount);
-  b.record = &r;
-  for (s32 i = 0; i < b.count; ++i) pxyDrawEntryTable[first + i] = {&r.pxyParts[i], &r};
-}
+constexpr auto &batch = pxy_shadow_batch;
 
 // Part draws: MSCALs of a mode's part-draw entry.
 size_t part_draws(const std::vector<VifEvent> &ev) {
@@ -315,6 +301,28 @@ TEST_F(PxyShadow, AShadowOutsideCameraZeroOrOfStatus30IsNotShown) {
     pxySetupShadowProjector(&caster);
     EXPECT_EQ((caster.nmlRenderStatus & PXY_STATUS_FORCED_VISIBLE) != 0, c.shown);
   }
+}
+
+TEST_F(PxyShadow, UnderTheFrameFlagAShadowBehindAnOcclusionVolumeIsNotShown) {
+  // Camera 0 at (0, 0, 10) looking down -z, a volume of +-1 at z 0 between
+  // it and the shadow at z -10 (in view: the clip space is the world / 20).
+  sCamera &first = asStudioSource[0].camera[0];
+  first.viewMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -10, 1}}};
+  first.clipMatrix = unit();
+  for (int i = 0; i < 3; ++i) first.clipMatrix.m[i][i] = 0.05f;
+  zglCullingMapInit();
+  zglCullingMapCreate();
+  for (const u32 frame : {0u, u32(PXY_FRAME_MODE3)}) {
+    SCOPED_TRACE(frame);
+    bind(caster, CASTER_AT, {0}, 0.1f);
+    caster.pxyShadowMode = 1;
+    caster.pxyModelPosition = {0, 0, -10, 0.2f};
+    caster.pxyFadeMetric = 200000;
+    pxyState.pxyFlags = frame;
+    pxySetupShadowProjector(&caster);
+    EXPECT_EQ((caster.nmlRenderStatus & PXY_STATUS_FORCED_VISIBLE) != 0, frame == 0);
+  }
+  zglCullingMapInit();
 }
 
 TEST_F(PxyShadow, TheCastersHeightBandClipsItsReceivers) {
