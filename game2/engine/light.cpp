@@ -666,7 +666,7 @@ sLightSet *zglLightSetDefault(sLightSet *lightSet) {
 
 sLightSet *zglStudioLightReset(sLightSet *lightSet) { return zglLightSetDefault(lightSet); }
 
-// The outlines need the GS primitive queue to go anywhere.
+// The game submits none of its light outlines: they leave nothing to see.
 void zglLightPackDebugDrawAll(void) {}
 void zglLightPackDebugBox(const sLightRecord *) {}
 void zglLightPackDebugSpot(const sLightRecord *) {}

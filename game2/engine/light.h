@@ -101,8 +101,8 @@ void zglLightSetClear(sLightSet *lightSet);
 sLightSet *zglLightSetDefault(sLightSet *lightSet);
 sLightSet *zglStudioLightReset(sLightSet *lightSet);
 
-// Outlines of the registered lights: nothing is drawn until the engine has
-// a primitive queue to draw them through.
+// Debug outlines of the registered lights: the game submits none of them,
+// so they draw nothing.
 void zglLightPackDebugDrawAll(void);
 void zglLightPackDebugBox(const sLightRecord *light);
 void zglLightPackDebugSpot(const sLightRecord *light);
