@@ -1,10 +1,12 @@
 #include "game2/render/pxy_direct.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/math/cur_matrix.h"
 #include "common/screen/gs_reg.h"
 #include "game2/engine/render.h"
+#include "game2/render/pxy_batch.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/transform.h"
 #include "platform/console/log.h"
@@ -19,9 +21,6 @@ constexpr u32 PRIM_SPRITE = 6, PRIM_BLENDED_SPRITE = 0x46, PRIM_UV_SPRITE = 0x11
               PRIM_CIRCLE = 0x5C, PRIM_BLENDED_UV_SPRITE = 0x156;
 constexpr u64 BILINEAR = 0x60;
 constexpr u32 GREY_80 = 0x80808080;
-
-PxyDeferredQueue deferred[PXY_DEFERRED_MAX];
-u32 deferred_count;
 
 s32 screen_w() { return sRender.cameraScreenWidth; }
 s32 screen_h() { return sRender.cameraScreenHeight; }
@@ -59,16 +58,6 @@ u32 close_direct() {
   return count;
 }
 
-// The part of the renderer's direct-send list a deferred queue needs.
-void direct_send(u32 code, const u128 *data, u32 quadwords, s32 order, u32 refOffset) {
-  if (deferred_count >= PXY_DEFERRED_MAX) {
-    pxy_packet_skip();
-    PC_LOG_ONCE("pxy: the deferred queue list is full: a queue is not kept");
-    return;
-  }
-  deferred[deferred_count++] = {code, data, quadwords, order, refOffset};
-}
-
 // The load-image header of a transfer, EOP set on its register tag.
 void load_header(Vif1Pk *pk, u32 dbp, u32 psm, u32 w, u32 h) {
   GsLoadImage li;
@@ -87,10 +76,6 @@ u64 pxy_frame(u32 base, u32 mask) {
   return u64(base) | u64(u32(screen_w()) / 64) << 16 | u64(u32(sRender.sRenderPsm)) << 24 | u64(mask) << 32;
 }
 
-u32 pxy_deferred_count(void) { return deferred_count; }
-const PxyDeferredQueue *pxy_deferred(u32 i) { return i < deferred_count ? &deferred[i] : nullptr; }
-void pxy_deferred_clear(void) { deferred_count = 0; }
-
 extern "C" {
 
 u32 zglDirectQueueSubmitRef(void) {
@@ -104,7 +89,10 @@ u32 zglDirectQueueSubmitRef(void) {
 
 u32 zglDirectQueueDefer(s32 order, u32 key) {
   const u32 count = close_direct();
-  if (count) direct_send(key | 1, zglDirectQueueBuffer, count, order, zglDirectQueueRefOffset);
+  // The rows stay in the heap: the entry refers to them (an odd code).
+  if (count && !nmlModelDirectSendFull(s32(key | 1), zglDirectQueueBuffer, s32(count), order,
+                                       (void *)uintptr_t(zglDirectQueueRefOffset)))
+    pxy_packet_skip();
   pxy_queue_forget();
   return count * 16;
 }

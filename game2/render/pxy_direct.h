@@ -62,17 +62,3 @@ f32 zglPacketBufferUsedPercent(void);
 // FRAME of a base with the screen's width and format and a write mask
 // (1 bits are kept).
 u64 pxy_frame(u32 base, u32 mask);
-
-// Until the renderer's direct-send list exists, deferred queues are
-// recorded here, as its entry would hold them.
-struct PxyDeferredQueue {
-  u32 code;
-  const u128 *data;
-  u32 quadwords;
-  s32 order;
-  u32 refOffset;
-};
-constexpr u32 PXY_DEFERRED_MAX = 64;
-u32 pxy_deferred_count(void);
-const PxyDeferredQueue *pxy_deferred(u32 i);
-void pxy_deferred_clear(void);

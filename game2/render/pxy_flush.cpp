@@ -2,7 +2,9 @@
 #include "game2/render/pxy_flush.h"
 
 #include "common/math/matrix_stack.h"
+#include "game2/engine/render.h"
 #include "game2/render/pxy.h"
+#include "game2/render/pxy_batch.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -18,10 +20,16 @@ ZglVector *zglDirectionFromAngles(ZglVector *out, const ZglVector *angles) {
 void zglRenderFrameBeginFlushEIrq(void) { PC_STUB("pxy", "zglRenderFrameBeginFlushEIrq"); }
 void zglRenderFrameEndFlushEIrq(void) { PC_STUB("pxy", "zglRenderFrameEndFlushEIrq"); }
 void pxyFlush(void) { PC_STUB("pxy", "pxyFlush"); }
-void pxyBeginFrame(void) { PC_STUB("pxy", "pxyBeginFrame"); }
+void pxyBeginFrame(void) {
+  // The direct entries refer to the packet heap of the frame just sent.
+  pxyState.pxyEntryCount = 0;
+  pxyState.pxyEntryGroupMask = 0;
+  PC_STUB("pxy", "pxyBeginFrame");
+}
 void nmlModelConstruct(void) {
   pxy_construct_state();
-  // The circle-shadow texture and the two final-packet hooks come with the flush.
+  pxyEntryGroupHooks = pxyEntryGroupHook;
+  // The circle-shadow texture and the frame-copy hook come with the flush.
   PC_STUB("pxy", "nmlModelConstruct");
 }
 }

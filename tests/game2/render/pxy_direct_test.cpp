@@ -41,7 +41,8 @@ class PxyDirect : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pxy_rig_reset());
-    pxy_deferred_clear();
+    pxyClearEntryTable();
+    pxyState.pxyFlushDoneFlag = 0;
     sRender.sRenderFrameBase = 0x8C;
   }
   std::vector<PxyQueue> queues() { return pxy_rig_queues(pxy_rig_events()); }
@@ -270,13 +271,15 @@ TEST_F(PxyDirect, ADeferredQueueGoesToTheDirectSendListWithItsKeyOdd) {
   zglDirectQueueSetRefOffset(9);
   u8 *const cursor = zglPacketGetCurrent()->attrCursor;
   EXPECT_EQ(zglDirectQueueDefer(3, 4), 48u);
-  ASSERT_EQ(pxy_deferred_count(), 1u);
-  const PxyDeferredQueue &d = *pxy_deferred(0);
-  EXPECT_EQ(d.code, 5u);
-  EXPECT_EQ(d.data, queue);
-  EXPECT_EQ(d.quadwords, 3u);
-  EXPECT_EQ(d.order, 3);
-  EXPECT_EQ(d.refOffset, 9u);
+  ASSERT_EQ(pxyState.pxyEntryCount, 1);
+  const PxyDirectEntry &d = pxyState.pxyEntryQueue[0];
+  EXPECT_EQ(d.group, 2u) << "code 5";
+  EXPECT_EQ(d.kind, 0u);
+  EXPECT_EQ(d.data, queue) << "kept where it is, not copied";
+  EXPECT_EQ(d.size, 3u);
+  EXPECT_EQ(d.camera, 3u);
+  EXPECT_EQ((uintptr_t)d.state, 9u);
+  EXPECT_EQ(pxyState.pxyEntryGroupMask, 1u << 2);
   EXPECT_EQ(zglPacketGetCurrent()->attrCursor, cursor + 48) << "the rows kept in the heap";
   const u32 *row = (const u32 *)queue;
   EXPECT_EQ(row[3], PXY_VIF_DIRECT + 2);
