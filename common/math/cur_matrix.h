@@ -41,10 +41,6 @@ void _CurMatrixMul(const ZglMatrix *m);
 void _CurApplyMatrix(ZglVector *out, const ZglVector *p);
 // out = (c.x, c.y, c.z, clamp(fog.z + fog.w / c.w, fog.x, fog.y)).
 void _CurRotTransPersFog(ZglVector *out, const ZglVector *p, const ZglVector *fog);
-// The fog parameters both renderers give _CurRotTransPersFog: levels
-// (1 - amount) x 255 kept to 0..255 at the far (x) and near (y) distances,
-// and z + w / depth running from the near level to the far one.
-void nmlModelFogPara(ZglVector *fog, f32 near, f32 far, f32 near_amount, f32 far_amount);
 
 // x row0 + y row1 + z row2 (+ row3), summed in that order; w passes through.
 void _ApplyMatrix(ZglVector *out, const ZglMatrix *m, const ZglVector *v);

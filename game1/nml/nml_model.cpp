@@ -2,6 +2,7 @@
 // direct sends, part visibility and the frame's end.
 #include <cstring>
 
+#include "common/screen/fog.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/nml_fade.h"

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "common/math/cur_matrix.h"
+#include "common/screen/fog.h"
 #include "game2/render/pxy.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/log.h"

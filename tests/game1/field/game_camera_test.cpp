@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/screen/fog.h"
 #include "game1/actors/actor.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/matrix_stack.h"

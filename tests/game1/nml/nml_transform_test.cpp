@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/screen/fog.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/math/cur_matrix.h"
+#include "common/screen/fog.h"
 #include "game2/engine/render.h"
 #include "game2/render/pxy_flush.h"
 #include "support/capture.h"
