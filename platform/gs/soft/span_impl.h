@@ -272,7 +272,7 @@ void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   const bool tcc = P.tcc;
   const __m128i m_mul = lane_mask(tfx != 1, tcc && tfx == 0), m_tex = lane_mask(tfx == 1, tcc && tfx != 0),
                 m_col = lane_mask(false, !tcc), m_add = lane_mask(tfx >= 2, tcc && tfx == 2);
-  const bool modulates = tfx != 1;
+  const bool modulates = tfx != 1, modulates_all = tfx == 0 && tcc;
   // Fog toward FOGCOL on the colour lanes.
   const bool fge = P.fge;
   const __m128i fogc = _mm_setr_epi32((s32)(P.fogcol & 0xFF), (s32)((P.fogcol >> 8) & 0xFF), (s32)((P.fogcol >> 16) & 0xFF), 0);
@@ -283,6 +283,9 @@ void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
                 dd = is(P.a_d, 1);
   const u32 a_c = P.a_c;
   const __m128i fix = _mm_set1_epi32((s32)P.fix);
+  // The common blend from the frame's colour toward the pixel's (A source,
+  // B and D the frame) without the selections.
+  const bool lerp = P.a_a == 0 && P.a_b == 1 && P.a_d == 1;
   const bool pabe = P.pabe, colclamp = P.colclamp, keep_dst = P.keep_dst_alpha, need_dst = P.need_dst, date = P.date;
   const u32 datm = P.datm, m = P.fbmsk, atst = P.atst, afail = P.afail;
   const s32 aref = (s32)P.aref;
@@ -328,9 +331,14 @@ void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
       const __m128i T = _mm_srli_epi32(
           _mm_add_epi32(_mm_add_epi32(_mm_loadu_si128((const __m128i *)c.part), tap(t1, weight(c.w1))), tap(t0, weight(c.w0))), 16);
       const __m128i V = _mm_setr_epi32(in.vr[i], in.vg[i], in.vb[i], in.va[i]);
-      __m128i O = _mm_or_si128(_mm_and_si128(T, m_tex), _mm_and_si128(V, m_col));
-      if (modulates) O = _mm_or_si128(O, _mm_and_si128(_mm_srai_epi32(mul32(V, T), 7), m_mul));
-      O = _mm_add_epi32(O, _mm_and_si128(_mm_set1_epi32(in.va[i]), m_add));
+      __m128i O;
+      if (modulates_all) {
+        O = _mm_srai_epi32(mul32(V, T), 7);
+      } else {
+        O = _mm_or_si128(_mm_and_si128(T, m_tex), _mm_and_si128(V, m_col));
+        if (modulates) O = _mm_or_si128(O, _mm_and_si128(_mm_srai_epi32(mul32(V, T), 7), m_mul));
+        O = _mm_add_epi32(O, _mm_and_si128(_mm_set1_epi32(in.va[i]), m_add));
+      }
       const s32 Au = lane3(O), As = soft_clamp255(Au);
       bool write_fb = WR != WR_ZONLY, write_z = true;
       if constexpr (WR == WR_ATEST) {
@@ -364,12 +372,19 @@ void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         const __m128i Dv = lanes_of(D);
         if (BL == 1 && (!pabe || Au > 127)) {
           const __m128i Y = a_c == 0 ? _mm_shuffle_epi32(C, 0xFF) : a_c == 1 ? _mm_shuffle_epi32(Dv, 0xFF) : fix;
-          const __m128i xa = _mm_or_si128(_mm_and_si128(as, C), _mm_and_si128(ad, Dv));
-          const __m128i xb = _mm_or_si128(_mm_and_si128(bs, C), _mm_and_si128(bd, Dv));
-          const __m128i xd = _mm_or_si128(_mm_and_si128(ds, C), _mm_and_si128(dd, Dv));
+          __m128i diff, xd;
+          if (lerp) {
+            diff = _mm_sub_epi32(C, Dv);
+            xd = Dv;
+          } else {
+            const __m128i xa = _mm_or_si128(_mm_and_si128(as, C), _mm_and_si128(ad, Dv));
+            const __m128i xb = _mm_or_si128(_mm_and_si128(bs, C), _mm_and_si128(bd, Dv));
+            diff = _mm_sub_epi32(xa, xb);
+            xd = _mm_or_si128(_mm_and_si128(ds, C), _mm_and_si128(dd, Dv));
+          }
           // (xa - xb) lies within -255..255, Y within 0..255: the low
           // halves' product is the whole one.
-          C = pick(rgb_lanes, _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(_mm_sub_epi32(xa, xb), Y), 7), xd), C);
+          C = pick(rgb_lanes, _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(diff, Y), 7), xd), C);
         }
         C = colclamp ? clamp255x4(C) : _mm_and_si128(C, low8);
         const __m128i A = keep_dst ? Dv : _mm_or_si128(C, fba);
