@@ -404,7 +404,7 @@ s32 MainMenu(void) {
     zglTaskExecute(MenuTask);
     MenuModelMain();
     MenuBibrationMain();
-    tell_page_in_place();
+    MenuTellPageInPlace();
     zglSleep();
   }
   tear_down();
@@ -461,6 +461,8 @@ s32 MenuSelectMove2(s32 pos, s32 count, s32) {
 }
 
 void MenuPageMoving(void) { mw.slid_frame = true; }
+
+void MenuTellPageInPlace(void) { tell_page_in_place(); }
 
 s16 MoveSlide(s16 value, s16 target, f32 divisor) {
   if (value == target) return value;

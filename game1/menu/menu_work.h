@@ -100,6 +100,9 @@ s16 MoveSlide(s16 value, s16 target, f32 divisor);
 s16 MoveSlide2(s16 value, s16 target, s16 speed);
 // A window still opening holds back the page's "in place" line, as a slide does.
 void MenuPageMoving(void);
+// Once a frame, by whichever loop runs the page: says "menu: page N in place"
+// for a scripted run at the page's first still frame.
+void MenuTellPageInPlace(void);
 void MenuKeepSelectReset(void);
 // The 64 KiB menu scratch area, zeroed, for temporary files.
 void *MenuWorkEndGet(void);

@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "game1/engine/font.h"
+#include "game1/menu/menu_work.h"
 #include "platform/console/buttons.h"
 #include "platform/console/log.h"
 
@@ -207,6 +208,7 @@ void eMessageMain(eMessage *m) {
       } else {
         ++m->frames;
         ++m->reveal;
+        MenuPageMoving();  // its text still typing out
       }
       break;
     case 80: m->mode = 81; break;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game1/engine/scalar.h"
+#include "game1/menu/menu_work.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ void eWindowMain(eWindow *w) {
     case 35:
       OpenCloseMain(&w->anim);
       if (w->anim.state == OPEN_CLOSE_DONE) w->mode = 32;
+      else MenuPageMoving();
       break;
     case 80:
       w->mode = 81;

@@ -9,6 +9,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/menu/top_menu.h"
 #include "game1/nml/lex.h"
@@ -135,7 +136,10 @@ void OxaInterface2Main(void) {
   u8 &c = r->centre[3], &e = r->edge[3];
   if (c) c = c > CENTRE_STEP ? (u8)(c - CENTRE_STEP) : 0;
   if (e) e = e > EDGE_STEP ? (u8)(e - EDGE_STEP) : 0;
-  if (c || e) zglFontPrintExtFunc(DISSOLVE_TARGET, (u32)(uintptr_t)r, DrawOxaInterface2);
+  if (c || e) {
+    MenuPageMoving();  // still dissolving in
+    zglFontPrintExtFunc(DISSOLVE_TARGET, (u32)(uintptr_t)r, DrawOxaInterface2);
+  }
 }
 
 void DrawOxaInterface2(sFontRender *state, u32 record) {

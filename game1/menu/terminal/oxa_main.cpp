@@ -431,6 +431,7 @@ void OxaMain(void) {
     zglTaskExecute(task_xmx);
     MenuModelMain();
     zglTaskExecute(oxa_task);
+    MenuTellPageInPlace();
     zglSleep();
     if (OxaSimulationNo) OxaWork.type = OXA_LEAVE;
   }
@@ -525,7 +526,11 @@ void OxaTopMenu(void) {
       OxaWork.busy = 0;
       break;
     case 33: {
-      if (OxaWork.countdown || OxaWork.direction) break;
+      // Its rows turn into place before it takes input.
+      if (OxaWork.countdown || OxaWork.direction) {
+        MenuPageMoving();
+        break;
+      }
       const u16 held = PadData[0].word2.held, pressed = PadData[0].word2.pressed;
       if (t.count > 1 && (held & (ZGL_PAD_UP | ZGL_PAD_DOWN))) {
         OxaWork.direction = held & ZGL_PAD_DOWN ? 1 : -1;

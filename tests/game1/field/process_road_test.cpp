@@ -749,7 +749,6 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   r.shot("16-menu");
   r.press_until("UP", "top menu: row 0");
   constexpr int kRows = 9;
-  auto still = std::make_shared<std::vector<int>>();
   for (int row = 0; row < kRows; ++row) {
     const std::string n = std::to_string(row);
     if (row > 0) r.press_until("DOWN", "top menu: row " + n);
@@ -759,13 +758,8 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
       return !opened || rd.seen(err, "menu: page ");
     });
     // Its windows slide in over the kept picture, which fades to black:
-    // the shot once they are in place (a page whose windows never slide
-    // is shot as it is, its row kept in `still`).
-    r.add("row " + n + "'s page in place", [n, still](Road &rd, const std::string &err) {
-      if (rd.seen(err, " in place")) return true;
-      if (rd.frame() > rd.began + 600) return still->push_back(std::stoi(n)), true;
-      return false;
-    }, 1200);
+    // the shot once they are in place.
+    r.add("row " + n + "'s page in place", [](Road &rd, const std::string &err) { return rd.seen(err, " in place"); }, 1200);
     r.shot("17-row" + n);
     // Back to the top menu from the page (a row that opened none is there).
     r.add("CROSS back from row " + n, [n](Road &rd, const std::string &err) {
@@ -812,7 +806,6 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
     EXPECT_NE(menu.find(w), std::string::npos) << w << ": " << menu;
   // Each page shows its windows: its shot is not black.
   for (int row = 0; row < kRows; ++row) {
-    if (std::find(still->begin(), still->end(), row) != still->end()) continue;
     const zt::Ppm page = shot(r, "17-row" + std::to_string(row));
     long lit = 0;
     for (int y = 0; y < page.h; y += 2)
@@ -821,7 +814,7 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   }
   // The items page is shot once its list window has opened: the window's
   // blue panel fills its inside, not the outlines that open it.
-  if (std::find(still->begin(), still->end(), 0) == still->end()) {
+  {
     const zt::Ppm items = shot(r, "17-row0");
     long blue = 0, all = 0;
     for (int y = 90; y < 310; y += 2)
