@@ -192,14 +192,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         u16 &h = gs_halves(gs_mem)[fa];
         h = (u16)((soft_frame_half(W) & ~m) | (h & m));
       }
-      if constexpr (ZW == 1) {
-        if constexpr (ZK == ZK_32)
-          gs_words(gs_mem)[za] = in.Z;
-        else if constexpr (ZK == ZK_24)
-          gs_words(gs_mem)[za] = (gs_words(gs_mem)[za] & 0xFF000000) | in.Z;
-        else
-          gs_halves(gs_mem)[za] = (u16)in.Z;
-      }
+      if constexpr (ZW == 1) soft_store_z<ZK>(za, in.Z);
     }
   });
 }
@@ -396,14 +389,7 @@ void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         keep();
       }
       if constexpr (ZW == 1) {
-        if (write_z) {
-          if constexpr (ZK == ZK_32)
-            gs_words(gs_mem)[za] = Z;
-          else if constexpr (ZK == ZK_24)
-            gs_words(gs_mem)[za] = (gs_words(gs_mem)[za] & 0xFF000000) | Z;
-          else
-            gs_halves(gs_mem)[za] = (u16)Z;
-        }
+        if (write_z) soft_store_z<ZK>(za, Z);
       }
     }
   });
