@@ -30,6 +30,7 @@
 #include "support/collision_data.h"
 #include "support/dds.h"
 #include "support/font_file.h"
+#include "support/game2_collision.h"
 #include "support/game2_save.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
@@ -311,6 +312,16 @@ void model_seeds() {
   put("model", "texture", std::string(1, '\1') + std::string((const char *)(uintptr_t)AT, end - AT));
 }
 
+// Texture files: the fixtures' (runs of pixels, indexed pictures and their
+// palettes) and one without images.
+void ztx_seeds() {
+  const zt::ZtxImageDesc image{16, 16, 0, std::vector<u32>(16 * 16 / 4, 0xFF)};
+  put("ztx", "two_runs", zt::ztx_file({image, image}));
+  put("ztx", "empty", zt::ztx_file({}));
+  put("ztx", "indexed", zt::ztx_file({zt::ztx_indexed(zt::ZTX_PSMT8, 0xF0000, 0x3C00, 8, 64, 32, std::vector<u8>(64 * 32, 3), true),
+                                      zt::ztx_palette(0xF0000, 0x3F80 * 64, std::vector<u32>(256, 0x80FFFFFF))}));
+}
+
 // Packs of both versions: constant, keyed and empty curves on joints, an
 // empty slot, ranges and names.
 void anim_seeds() {
@@ -454,6 +465,19 @@ void undu_seeds() {
   cut.append(8, '\0');
   zt::put_u32(cut, 16, (uint32_t)cut.size() - 8);
   put("undu", "list_cut_short.id", cut);
+}
+
+// The second game's collision blocks: the walking fixture, a large mesh,
+// random ground, the demo disc's map, and the fixture cut short.
+void undu2_seeds() {
+  const std::string fixture = zt::undu2_block(zt::undu2_fixture());
+  put("undu2", "fixture.id", fixture);
+  put("undu2", "large.id", zt::undu2_block(zt::undu2_large(3100)));
+  zt::Undu2Block random;
+  random.groups.push_back({0x100, 0, {zt::undu2_random_grid(5, 12, 10)}, {}});
+  put("undu2", "random.id", zt::undu2_block(random));
+  put("undu2", "map7001.id", zt::game2_map7001_id());
+  put("undu2", "cut.id", fixture.substr(0, fixture.size() / 2));
 }
 
 // Packs of the browser tests: two scenes' previews, a picture of another
@@ -705,11 +729,13 @@ int main(int argc, char **argv) {
   class_seeds();
   sound_seeds();
   model_seeds();
+  ztx_seeds();
   anim_seeds();
   hd_seeds();
   jpeg_seeds();
   theatre_seeds();
   undu_seeds();
+  undu2_seeds();
   theatre_pak_seeds();
   font_seeds();
   game2_font_seeds();

@@ -18,6 +18,8 @@
 //                           position 1 up: file id = the group's first + it)
 //   zap_group               a shared motion row by row 0-21: its name, then
 //                           the model ids that use it (`man2 0x10001 0x10002`)
+//   font_cell               a UI cell by cell number: `set u v w h`, a palette
+//                           block after them optional (0x3B3C without)
 // A row the file does not give is no row: the game's own table answers.
 // A synthetic disc carries its rows as ZORVTEST.TBL in its root, read when
 // the variable is not set (platform/io/test_tables.cpp).

@@ -48,7 +48,7 @@ ZglVector *CalcCrossPoint(const ZglVector *a, const ZglVector *b, const ZglVecto
 }
 
 int CheckPointLine(const ZglVector *a, const ZglVector *b, const ZglVector *p) {
-  f32 s = (b->x - a->x) * (p->z - a->z) - (p->x - a->x) * (b->z - a->z);
+  const f32 s = lineSideXZ(a->x, a->z, b->x, b->z, p->x, p->z);
   if (s > 0.0f) return 1;
   if (s < 0.0f) return 2;
   return 0;

@@ -3,6 +3,12 @@
 #pragma once
 #include "common/math/math.h"
 
+// The 2D cross product of a->b with a->p: positive left of the line, negative
+// right of it; the ground queries use the value itself.
+inline f32 lineSideXZ(f32 ax, f32 az, f32 bx, f32 bz, f32 px, f32 pz) {
+  return (bx - ax) * (pz - az) - (px - ax) * (bz - az);
+}
+
 extern "C" {
 // Perpendicular to the line a-b in the plane of a, b, c, pointing away from c.
 ZglVector *CalcVerticalVector(const ZglVector *a, const ZglVector *b, const ZglVector *c, ZglVector *out);

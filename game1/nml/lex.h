@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/formats/ztx.h"
 #include "game1/engine/math.h"
 
 constexpr u32 LEX_MAGIC = 0x78656C;  // "lex" in the low 24 bits; the high byte is not read
@@ -172,23 +173,7 @@ static_assert(offsetof(LexImage, bytes) == 20);
 static_assert(sizeof(LexImage) == 64);
 
 // ZTX texture: the texture block the engine's texture upload reads.
-struct ZtxTexture {
-  char magic[3];  // "ZTX"
-  u8 unused3[5];
-  s32 count;         // images
-  s32 table_offset;  // ZtxImage entries
-};
-static_assert(offsetof(ZtxTexture, count) == 8);
-static_assert(offsetof(ZtxTexture, table_offset) == 12);
-
-struct ZtxImage {
-  u32 width_word;  // above 0xFFFF: the buffer width in 64-pixel units in the high half
-  u32 height;
-  u32 gs_words;  // GS address in 32-bit words from the texture area
-  u32 qwc;       // data length in quadwords
-  u32 data_offset;
-};
-static_assert(sizeof(ZtxImage) == 20);
+// ZtxTexture and ZtxImage: common/formats/ztx.h.
 
 inline const LexPart *lex_part(const LexModel *m, s32 i) {
   const s32 *table = (const s32 *)((const u8 *)m + LEX_PART_TABLE);

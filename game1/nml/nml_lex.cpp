@@ -165,29 +165,26 @@ bool nml_ztx_usable(const ZtxTexture *ztx, bool need_image) {
     refuse(what, a, "it lies outside console memory or off a quadword");
     return false;
   }
-  if (memcmp(ztx->magic, "ZTX", 3) != 0) {
-    refuse(what, a, "no \"ZTX\" magic");
-    return false;
-  }
-  const s32 count = ztx->count;
-  if (count < 0 || (need_image && count < 1)) {
-    refuse(what, a, "%d images", count);
-    return false;
-  }
-  u64 table;
-  if (count && !field(a, ztx->table_offset, sizeof(ZtxImage) * (u64)count, &table, 4)) {
-    refuse(what, a, "its table of %d images at +0x%x lies outside console memory", count, (u32)ztx->table_offset);
-    return false;
-  }
-  for (s32 i = 0; i < count; ++i) {
-    const ZtxImage &e = ((const ZtxImage *)(uintptr_t)table)[i];
-    u64 data;
-    if (!field(a, (s64)e.data_offset, 16 * (u64)e.qwc, &data, 16)) {
-      refuse(what, a, "image %d (%u quadwords at +0x%x) lies outside console memory", i, e.qwc, e.data_offset);
-      return false;
+  // Offsets from main memory stay in it; from the program's memory, in the
+  // stretch of it the texture starts.
+  const u64 bytes = in_main(a, 0) ? MAIN_END - a : readable_extent(a, 0xFFFFFFFFu);
+  s32 bad = -1;
+  switch (ztx_check(ztx, bytes, need_image, &bad)) {
+    case ZTX_USABLE: return true;
+    case ZTX_SHORT: refuse(what, a, "it lies outside console memory or off a quadword"); break;
+    case ZTX_NO_MAGIC: refuse(what, a, "no \"ZTX\" magic"); break;
+    case ZTX_COUNT: refuse(what, a, "%d images", ztx->count); break;
+    case ZTX_TABLE:
+      refuse(what, a, "its table of %d images at +0x%x lies outside console memory", ztx->count,
+             (u32)ztx->table_offset);
+      break;
+    case ZTX_RUN: {
+      const ZtxImage &e = ztx_runs(ztx)[bad];
+      refuse(what, a, "image %d (%u quadwords at +0x%x) lies outside console memory", bad, e.qwc, e.data_offset);
+      break;
     }
   }
-  return true;
+  return false;
 }
 
 // The lex model test; without `full` only what keeps reads in bounds (the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/screen/circle_shadow.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
@@ -97,7 +98,6 @@ alignas(16) u128 pc_circleShadowClutBlock[2 + 64];
 
 namespace {
 
-constexpr u32 CIRCLE_SIZE = 64;
 constexpr f32 circleRadiusScale = 0.4f;
 
 // The drop shadow: the model flattened onto height h + 0.005, slid along
@@ -242,27 +242,17 @@ bool receives(const NmlLayout &caster, const NmlProReal &q, const NmlLayout &l, 
 }  // namespace
 
 void nml_circle_build(void) {
-  u8 *texels = (u8 *)&s_aCircleShadow[2];
-  s_aCircleShadow[0] = u128{0, (u64)vif_code(VIF_CMD_DIRECT, 0, 1 + NML_CIRCLE_TEXELS / 16) << 32};
-  s_aCircleShadow[1] = u128{gif_tag_lo(NML_CIRCLE_TEXELS / 16, true, GIF_FLG_IMAGE, 0), 0};
-  for (u32 y = 0; y < CIRCLE_SIZE; ++y)
-    for (u32 x = 0; x < CIRCLE_SIZE; ++x) {
-      const f32 dx = (f32)x - 32.0f, dy = (f32)y - 32.0f, d = sqrtf(dx * dx + dy * dy);
-      const f32 b = d <= 1.0f ? 0.0f : (d <= 32.0f ? (d - 1.0f) / 31.0f : 1.0f);
-      texels[y * CIRCLE_SIZE + x] = (u8)(s32)((1.0f - b) * 14.0f);
-    }
-  pc_circleShadowClutBlock[0] = u128{0, (u64)vif_code(VIF_CMD_DIRECT, 0, 65) << 32};
-  pc_circleShadowClutBlock[1] = u128{gif_tag_lo(64, true, GIF_FLG_IMAGE, 0), 0};
-  memset(&pc_circleShadowClutBlock[2], 0, 64 * 16);
+  circle_shadow_image(s_aCircleShadow, 14.0f);
+  circle_shadow_clut(pc_circleShadowClutBlock);
   set_circle_shadow_ratio(30);
 }
 
 extern "C" void set_circle_shadow_ratio(s32 ratio) {
-  u32 *clut = (u32 *)&pc_circleShadowClutBlock[2];
-  for (s32 i = 0; i < 16; ++i) {
+  u32 *clut = circle_shadow_clut_entries(pc_circleShadowClutBlock);
+  for (u32 i = 0; i < 16; ++i) {
     s32 a = (s32)(128.0f - (f32)i * (f32)ratio / 16.0f);
     a = a < 0 ? 0 : (a > 255 ? 255 : a);
-    clut[i < 8 ? i : i + 8] = (u32)a << 24;
+    clut[circle_shadow_clut_slot(i)] = (u32)a << 24;
   }
 }
 

@@ -7,3 +7,5 @@
 extern "C" void resPlayerSlotsLoadModels(s32, s32, s32) {
   PC_STUB("field", "resPlayerSlotsLoadModels: no party models yet");
 }
+
+extern "C" void uwamonoPlayerUpdate(void) { PC_STUB("field", "uwamonoPlayerUpdate: no player update yet"); }

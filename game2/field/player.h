@@ -6,4 +6,6 @@ extern "C" {
 // Makes the three player slots hold the three model ids (an id a slot
 // holds already stays there).
 void resPlayerSlotsLoadModels(s32 id0, s32 id1, s32 id2);
+// The player's update of the frame.
+void uwamonoPlayerUpdate(void);
 }

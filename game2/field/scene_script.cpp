@@ -680,7 +680,7 @@ void resApplyCfFile(s32 scene) {
   }
   resResetDescriptorTables();
   gameWork.mapHandle = 0;
-  mapLoadBlock(nullptr);
+  mapLoadBlock(nullptr, 0);
   resJumpRecords[0].id = RES_JUMP_END;
   st.jumpsDirty = true;
   seBgmVolume = 255;

@@ -3,12 +3,17 @@
 #include <cmath>
 
 #include "common/field/geometry.h"
+#include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/uwamono.h"
+#include "platform/console/log.h"
+
+s32 uwamonoSquareWaitCount;
 
 s32 uwamonoFindSelected(void) {
-  if ((u32)uwamonoCurrentIndex >= (u32)UWAMONO_RECORDS) return -1;
-  const ZglVector &player = uwamonoRecords[uwamonoCurrentIndex].position;
+  const UwamonoRecord *p = uwamonoCurrentRecord();
+  if (!p) return -1;
+  const ZglVector &player = p->position;
   for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
     const UwamonoRecord &r = uwamonoRecords[i];
     if (r.state == UWAMONO_FREE || r.state == UWAMONO_PERSISTENT || r.reachState != 1) continue;
@@ -16,5 +21,17 @@ s32 uwamonoFindSelected(void) {
         std::fabs(player.y - r.position.y) <= gameWork.reachHeight.current)
       return i;
   }
+  return -1;
+}
+
+// Until the objects' events are built nobody listens and nothing is near.
+s32 uwamonoSendEvent(s32 kind, s32 value1, s32 value2) {
+  PC_STUB("field", "uwamonoSendEvent: no listeners yet");
+  pc_log("field: event %d (%d, %d): nobody listens yet", (int)kind, (int)value1, (int)value2);
+  return -1;
+}
+
+s32 uwamonoGetNearbyUnitType(void) {
+  PC_STUB("field", "uwamonoGetNearbyUnitType: nothing near yet");
   return -1;
 }

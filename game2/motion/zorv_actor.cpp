@@ -79,6 +79,10 @@ extern "C" {
 
 void ZorvActorPoolInitDefault(void) { ZorvActorPoolInit(zorvActorPoolBuffer, ZORV_ACTOR_POOL_DEFAULT); }
 
+// Until the actor update and drawing are built the actors stand still unseen.
+void ZorvActorDoit(void) { PC_STUB("actor", "ZorvActorDoit: no actor update yet"); }
+void ZorvActorDisp(void) { PC_STUB("actor", "ZorvActorDisp: no actor drawing yet"); }
+
 void *ZorvActorPoolInit(void *buffer, s32 count) {
   if (!ACT_ASSERT(buffer, "pBuffer") || !ACT_ASSERT(count >= 0, "count >= 0")) return buffer;
   ZorvActorPool = (ZorvActor *)buffer;

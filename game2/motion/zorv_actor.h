@@ -177,6 +177,9 @@ extern s32 ZorvActorPoolCount;
 extern s32 ZorvActorHoldFlag;
 
 void ZorvActorPoolInitDefault(void);
+// Each frame: every actor stepped, then queued for drawing.
+void ZorvActorDoit(void);
+void ZorvActorDisp(void);
 // Lays the pool and its active table over `buffer`; the address past them.
 void *ZorvActorPoolInit(void *buffer, s32 count);
 void ZorvActorInitHeap(void *buffer, u32 size);

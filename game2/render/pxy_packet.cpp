@@ -201,6 +201,25 @@ Vif1Pk *pxy_packet_room(u32 bytes) {
 }
 
 u32 pxy_packet_skips(void) { return skips; }
+void pxy_packet_skip(void) { ++skips; }
+
+bool pxy_queue_append(const u128 &row) {
+  if (zglDirectQueueCount < 2 || !zglDirectQueueBuffer) {
+    ++skips;
+    PC_LOG_ONCE("pxy: a GS register write without a started queue: dropped");
+    return false;
+  }
+  if (!queue_row_fits(zglDirectQueueCount + 1)) {
+    // The queue stays as far as it is and goes with its exit.
+    ++skips;
+    PC_LOG_ONCE("pxy: the packet buffer is full: a GS register write dropped");
+    return false;
+  }
+  zglDirectQueueBuffer[zglDirectQueueCount++] = row;
+  return true;
+}
+
+void pxy_queue_forget(void) { queue_drop(); }
 
 void pxy_packet_reset_for_tests(void) {
   zglPacketMode = -1;
@@ -444,33 +463,11 @@ void packet_gs_entry64(u64 reg, u64 value) {
     nmlPacketAddGsFlushWide();
     if (!nmlPacketGsInit()) return;
   }
-  if (!queue_row_fits(zglDirectQueueCount + 1)) {
-    ++skips;
-    PC_LOG_ONCE("pxy: the packet heap is full: a GS register write dropped");
-    return;
-  }
-  zglDirectQueueBuffer[zglDirectQueueCount++] = u128{value, reg};
+  pxy_queue_append(u128{value, reg});
 }
 
 void nmlPacketAddGsFlush(void) { close_kick(false); }
 void nmlPacketAddGsFlushWide(void) { close_kick(true); }
-
-u32 zglDirectQueueSubmitRef(void) {
-  const u32 count = zglDirectQueueCount;
-  Vif1Pk *pk = count >= 2 && zglDirectQueueBuffer ? pxy_packet_room(16) : nullptr;
-  if (!pk) {
-    queue_drop();
-    return 0;
-  }
-  zglPacketGetCurrent()->attrCursor = (u8 *)(zglDirectQueueBuffer + count);
-  zglDirectQueueBuffer[0] = qw(0, 0, 0, PXY_VIF_DIRECT + (count - 1));
-  zglDirectQueueBuffer[1] = qw(0x8000 + (count - 2), 0x10000000, 0xE, 0);
-  sceVif1PkRef(pk, zglDirectQueueBuffer, count, 0, zglDirectQueueRefOffset, 0);
-  queue_drop();
-  return count * 16;
-}
-
-void zglDirectQueueSetRefOffset(u32 code) { zglDirectQueueRefOffset = code; }
 
 void *nmlPacketSetAttributeData(const void *source, u32 bytes) { return heap_copy(source, bytes); }
 void *nmlPacketSetAttributeData16N(const void *source, s32 n) {

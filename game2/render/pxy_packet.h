@@ -160,10 +160,6 @@ u32 nmlPacketGsInit(void);
 void packet_gs_entry64(u64 reg, u64 value);
 void nmlPacketAddGsFlush(void);
 void nmlPacketAddGsFlushWide(void);
-// Closes the queue as DIRECT and refers to it from the frame packet;
-// returns its size in bytes.
-u32 zglDirectQueueSubmitRef(void);
-void zglDirectQueueSetRefOffset(u32 code);
 
 // Packet heap copies: where the data now lie, or null when the heap is full.
 void *nmlPacketSetAttributeData(const void *source, u32 bytes);
@@ -200,5 +196,11 @@ u64 pxy_zbuf(bool writes);
 struct Vif1Pk *pxy_packet_room(u32 bytes);
 // Pieces of work skipped this run for a full packet or heap.
 u32 pxy_packet_skips(void);
+void pxy_packet_skip(void);
+// One row onto the open queue, if it fits before the packet buffer's end;
+// a refusal is counted and the queue keeps what it had.
+bool pxy_queue_append(const u128 &row);
+// Count and reference offset back to 0 (after an exit).
+void pxy_queue_forget(void);
 // The module state at its start-up values (tests).
 void pxy_packet_reset_for_tests(void);

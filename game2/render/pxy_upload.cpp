@@ -9,6 +9,7 @@
 #include "common/screen/gs_reg.h"
 #include "game2/engine/math.h"
 #include "game2/engine/render.h"
+#include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/pxy_part.h"
 #include "game2/render/transform.h"

@@ -39,7 +39,6 @@ void cameraRegisterNatives(void) { sbNativeOwnerAdd("camera", kNone); }
 void menuRegisterNatives(void) { sbNativeOwnerAdd("menu", kNone); }
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
 void cfeRegisterPlugIn(void) { sbNativeOwnerAdd("cfe", kNone); }
-void elvReset(void) { sbNativeOwnerAdd("id", kNone); }
 
 void scriptRegisterNatives(void) {
   sbNativeOwnerAdd("talk", kNone);

@@ -18,7 +18,6 @@ void cameraRegisterNatives(void);   // "camera"
 void menuRegisterNatives(void);     // "menu"
 void uwamonoRegisterNatives(void);  // "uwamono"
 void cfeRegisterPlugIn(void);       // "cfe"
-void elvReset(void);                // "id" (and the elevators stop)
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
 // "samp" and "deb", and the battle script state cleared.
 void runtimeInitState(void);

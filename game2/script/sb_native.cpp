@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game2/field/elevator.h"
 #include "game2/script/math_natives.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/sb_image.h"

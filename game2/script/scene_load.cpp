@@ -12,6 +12,7 @@
 #include "game2/engine/cd_read.h"
 #include "game2/engine/language.h"
 #include "game2/engine/services.h"
+#include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/scene_script.h"
 #include "game2/field/uwamono.h"
@@ -108,7 +109,7 @@ void mapSceneScriptLoad(s32 scene, u8 apply) {
   }
   gameWork.currentSceneId = scene;
   gameWork.nextSceneId = -1;
-  if ((u32)uwamonoCurrentIndex < (u32)UWAMONO_RECORDS) uwamonoRecords[uwamonoCurrentIndex].flags |= UWAMONO_SOLID;
+  if (UwamonoRecord *p = uwamonoCurrentRecord()) p->flags |= UWAMONO_SOLID;
   for (s32 k = 0; k < EVENT_KINDS_RESET; ++k) uwamonoEventIds[k] = -1;
   uwamonoResetRecords(-1, 1);
 }

@@ -12,6 +12,7 @@
 #if defined(__i386__)
 #include "support/game2_font.h"
 #include "support/game2_pieces.h"
+#include "support/game2_ui_sets.h"
 #endif
 
 namespace zt {
@@ -59,6 +60,10 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   for (ArcFile &f : game2_file_entries(game2_scene_files())) archives[0].second.push_back(std::move(f));
   // A skeleton, an animation and a package an actor binds.
   for (ArcFile &f : game2_motion_entries()) archives[0].second.push_back(std::move(f));
+#if defined(__i386__)
+  // The UI's texture sets, their text cells rendered from the TrueType face.
+  for (ArcFile &f : game2_ui_set_files()) archives[0].second.push_back(std::move(f));
+#endif
   return archives;
 }
 
@@ -87,6 +92,7 @@ GameDisc game2_disc(int disc) {
     d.boot_data = p.boot;
     rows += p.rows;
   }
+  rows += game2_ui_set_rows();
 #endif
   d.extra.push_back({"ZORVTEST.TBL", rows, ""});
   return d;

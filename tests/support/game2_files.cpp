@@ -1,5 +1,6 @@
 #include "support/game2_files.h"
 
+#include "support/game2_collision.h"
 #include "support/iso.h"
 
 namespace zt {
@@ -50,7 +51,8 @@ const std::vector<Game2File> &game2_files() {
     add("model\\mobj\\box01.txy", 260);
     add("model\\map\\map01.bin", 1000);
     add("model\\map\\en\\map01.sbl", 90);
-    add("model\\map\\map01.id", 40);
+    f.push_back({"model\\map\\map01.id", game2_map7001_id()});  // the ground under scene 7001
+    ++seed;
     add("model\\map\\map01.txy", 500);
     add("model\\map\\map01.pxy", 4100);
     add("cf\\cf7001.ene", 333);

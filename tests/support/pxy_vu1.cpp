@@ -61,7 +61,23 @@ const char draw[] = R"(
         nop                          | lq.xyzw vf6, 832(vi0)    ; view translation
         nop                          | lq.xyzw vf8, 861(vi0)    ; strip tag
         nop                          | ilw.x vi4, 861(vi0)
-        nop                          | ior vi4, vi4, vi3
+        nop                          | ilw.w vi5, 966(vi0)      ; part style
+        nop                          | iaddiu vi7, vi0, 3
+        nop                          | ibne vi5, vi7, notsil
+        nop                          | nop
+        addw.xyz vf5, vf0, vf0w      | nop                      ; silhouette: placed by its matrix
+        sub.xyzw vf6, vf6, vf6       | nop
+notsil: nop                          | iaddiu vi7, vi0, 4
+        nop                          | ibne vi5, vi7, tagged
+        nop                          | nop
+        nop                          | lq.xyzw vf8, 862(vi0)    ; receiver: textured, blended
+        nop                          | ilw.x vi4, 862(vi0)
+        nop                          | lq.xyzw vf14, 926(vi0)   ; to the projector frame
+        nop                          | lq.xyzw vf15, 927(vi0)
+        nop                          | lq.xyzw vf16, 928(vi0)
+        nop                          | lq.xyzw vf17, 929(vi0)
+        nop                          | lq.xyzw vf18, 963(vi0)   ; U, V offsets and scales
+tagged: nop                          | ior vi4, vi4, vi3
         nop                          | sq.xyzw vf8, 0(vi2)
         nop                          | isw.x vi4, 0(vi2)
         nop                          | iadd vi6, vi2, vi0
@@ -69,7 +85,19 @@ const char draw[] = R"(
   loop: nop                          | lqi.xyzw vf9, (vi1++)
         nop                          | lqi.xyzw vf10, (vi1++)
         nop                          | lqi.xyzw vf11, (vi1++)
-        mulax.xyzw acc, vf1, vf9x    | nop
+        nop                          | iaddiu vi7, vi0, 4
+        nop                          | ibne vi5, vi7, plain
+        nop                          | nop
+        mulax.xyzw acc, vf14, vf9x   | nop                      ; receiver ST from the projector
+        madday.xyzw acc, vf15, vf9y  | nop
+        maddaz.xyzw acc, vf16, vf9z  | nop
+        maddw.xyzw vf20, vf17, vf9w  | nop
+        muly.x vf11, vf20, vf18y     | nop
+        mulw.y vf11, vf20, vf18w     | nop
+        addx.x vf11, vf11, vf18x     | nop
+        addz.y vf11, vf11, vf18z     | nop
+        addw.z vf11, vf0, vf0w       | nop
+ plain: mulax.xyzw acc, vf1, vf9x    | nop
         madday.xyzw acc, vf2, vf9y   | nop
         maddaz.xyzw acc, vf3, vf9z   | nop
         maddw.xyzw vf12, vf4, vf9w   | nop

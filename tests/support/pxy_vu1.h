@@ -9,7 +9,11 @@
 //     the draw routine right after it, which transforms each vertex by the
 //     model-to-screen rows 918-921, divides by w, applies the view scale
 //     (831) and translation (832) and kicks the vertices under the strip
-//     tag at 861 (NLOOP := the vertex count).
+//     tag at 861 (NLOOP := the vertex count). Part style 3 (a shadow's
+//     silhouette) is placed by its matrix alone, without the view scale
+//     and translation; part style 4 (a shadow's receiver) is kicked under
+//     the textured, blended tag at 862 with ST from the projector: the
+//     vertex through 926-929, then S = 963.x + 963.y X, T = 963.z + 963.w Y.
 // Plain C++ over the platform's VU1: shared with the disc builders.
 #pragma once
 #include <vector>

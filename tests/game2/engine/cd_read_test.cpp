@@ -18,6 +18,7 @@
 #include "common/engine/memory.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/field/resource.h"
+#include "game2/ui/font_obj.h"
 #include "platform/console/adx.h"
 #include "platform/core/core.h"
 #include "platform/core/vsync.h"
@@ -204,7 +205,7 @@ TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
     const char *note;
   };
   const Load loads[] = {
-      {"SYSTEM.DAT", DEST, ZGL_LOAD_FONT_OBJECT, 7, "[pc stub] font_obj: fontObjMarkSlotLoaded(7)\n"},
+      {"SYSTEM.DAT", DEST, ZGL_LOAD_FONT_OBJECT, 2, nullptr},
       {"FOLDER/SUB/NAME2.EXT", DEST + 0x1000, ZGL_LOAD_BG_LAYER, 3, "[pc stub] menu_bg: bgLayerAdvance(3)\n"},
       {"FOLDER/PACKED.BIN", DEST2, ZGL_LOAD_SKILL_MODEL, 0x10A,
        "[pc stub] menu_models: menuSkillModelReadDone(10)\n"},
@@ -212,6 +213,7 @@ TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
       {"SE/C/D/SE0001.VAG", DEST + 0x3000, 9, 1, nullptr},
   };
   zglCdPendingReadsClear();
+  fontObjSlotState[2] = FONT_SLOT_LOADING;
   char none[] = "SYSTEM.DAT";
   EXPECT_EQ(zglCdReadFileAsync(nullptr, at(DEST), 1, 0), 0);
   EXPECT_EQ(zglCdReadFileAsync(none, nullptr, 1, 0), 0);
@@ -237,7 +239,8 @@ TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
   for (const Load &l : loads)
     if (l.note) notes.push_back(l.note);
   EXPECT_EQ(zt::missing_in_order(log, notes), "") << log;
-  EXPECT_EQ(zt::times_said(log, "[pc stub] font_obj"), 1u) << log;
+  EXPECT_EQ(fontObjSlotState[2], FONT_SLOT_LOADED) << "the UI texture slot's read is in";
+  fontObjSlotState[2] = FONT_SLOT_EMPTY;
   EXPECT_NE(log.find("zgl: the queued read of NOWHERE.BIN cannot start: skipped\n"), std::string::npos) << log;
   EXPECT_EQ(get(DEST, 600), file_of(0, "SYSTEM.DAT"));
   EXPECT_TRUE(get(DEST2, 5000) == zt::pattern(5000, 204)) << "unpacked";
@@ -263,14 +266,18 @@ TEST_F(Game2CdRead, ArenaAndSubBufferHandOutSectorsAndCloseTellsTheLoaders) {
   const u32 trace = pc_trace;
   pc_trace = 1;
   zt::StderrCapture cap;
+  // UI texture slots 3 and 4 live in the sub-buffer, the others in the arena.
+  for (s32 i = 0; i < FONT_OBJ_SLOTS; ++i) fontObjRunLists[i] = base + 2048 * i;
   zglCdBufferRewind();
+  EXPECT_EQ(fontObjRunLists[3], nullptr);
+  EXPECT_EQ(fontObjRunLists[4], nullptr);
+  EXPECT_EQ(fontObjRunLists[2], base + 4096) << "an arena slot keeps its buffer";
   EXPECT_EQ(zglCdBufferReserve(1), base);
   zglCdArenaClose();
+  for (s32 i = 0; i < FONT_OBJ_SLOTS; ++i) EXPECT_EQ(fontObjRunLists[i], nullptr) << i;
   pc_trace = trace;
   const std::string log = cap.take();
-  EXPECT_EQ(zt::missing_in_order(log, {"fontObjResetBufferSlots", "menuSkillModelTailReset", "menuSkillModelReset",
-                                       "fontObjClearRunLists", "bgLayerResetState"}),
-            "")
+  EXPECT_EQ(zt::missing_in_order(log, {"menuSkillModelTailReset", "menuSkillModelReset", "bgLayerResetState"}), "")
       << log;
   EXPECT_EQ(zglCdArenaGetStart(), nullptr);
   // The block came back: a second borrow gets it again; the whole default

@@ -3,10 +3,9 @@
 // the sound module running on the IOP interpreter and set up by the sound
 // front end, the system sound bank, the least logos, the title's "Press
 // START" read back from its picture, START into the first scene (its
-// resource script applied, its image and library read, linked and started:
-// "Scene 7001" and the library's scene name read back, nothing of the title
-// left), the soft-reset chord back to
-// the title, the title's frames paced at two vertical blanks; the same
+// resource script applied, its image and library read, linked and started;
+// its picture is the scene stretch's own test), the soft-reset chord back
+// to the title, the title's frames paced at two vertical blanks; the same
 // start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -105,7 +104,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   g.o.env.push_back({"ZORV_PC_KORG_LOG", "1"});  // and the sound module its calls
   g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});   // the studios' main camera once a second
   const zt::Presses k{g.control};
-  const std::string waiting = "title: waiting for START\n", scene = "field: scene 7001\n";
+  const std::string waiting = "title: waiting for START\n", scene = "field: scene 7001 starts\n";
   const std::string started = " main thread started\n";
   std::vector<zt::RunOptions::Signal> s;
   // The title's second second of frames (for their pacing), its picture.
@@ -114,7 +113,6 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   // R1 zooms the free camera out until its line says so.
   s.push_back(until(k, "R1", " fov 0.7"));
   s.push_back(until(k, "START", started));
-  for (const auto &x : k.shot_later("scene", g.shot("scene"))) s.push_back(x);
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
   for (const auto &x : k.shot_later("again", g.shot("again"))) s.push_back(x);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
@@ -189,11 +187,12 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       " title: TitleGameInit: next scene 7001\n",
       " main: title result 0x09a80200\n",
       " overlay OV01\n",
-      // The field's arena, the common motion below the three player slots.
+      // The field's arena, its map data buffer and the common motion below
+      // the three player slots.
       " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
-      " res: player slot 0 at 0x1001800, 810944 bytes\n",
-      " res: player slot 1 at 0x10c7800, 810944 bytes\n",
-      " res: player slot 2 at 0x118d800, 810944 bytes\n",
+      " res: player slot 0 at 0x1013800, 810944 bytes\n",
+      " res: player slot 1 at 0x10d9800, 810944 bytes\n",
+      " res: player slot 2 at 0x119f800, 810944 bytes\n",
       scene,
       // The scene's resource script read, parsed and applied, its image
       // and library read, linked and started.
@@ -239,14 +238,10 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   for (size_t k = 1; k < vs.size(); ++k)
     EXPECT_GE(vs[k] - vs[k - 1], 2 * 60 - 1) << "title frames " << k << r.err;
 
-  // What a person sees: the title's words alone, the scene's number with
-  // nothing of the title left, the title back after the chord.
+  // What a person sees: the title's words alone, and the title back after
+  // the chord.
   const std::string title = line_on_clear_picture(g.shot("title"));
   EXPECT_NE(title.find("press start"), std::string::npos) << "read: " << title;
-  const std::string field = line_on_clear_picture(g.shot("scene"));
-  EXPECT_NE(field.find("scene 7001"), std::string::npos) << "read: " << field;
-  EXPECT_NE(field.find("harbour"), std::string::npos) << "the library's scene name; read: " << field;
-  EXPECT_EQ(field.find("press"), std::string::npos) << "read: " << field;
   const std::string again = line_on_clear_picture(g.shot("again"));
   EXPECT_NE(again.find("press start"), std::string::npos) << "read: " << again;
   EXPECT_EQ(again.find("scene"), std::string::npos) << "read: " << again;

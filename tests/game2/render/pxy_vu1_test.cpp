@@ -13,6 +13,7 @@
 #include "platform/device/vu1_mem.h"
 #include "support/pxy_model.h"
 #include "support/pxy_rig.h"
+#include "support/pxy_shadow_scene.h"
 #include "support/pxy_vu1.h"
 #include "support/vu1_rig.h"
 
@@ -24,12 +25,6 @@ constexpr u32 MODEL_AT = 0x01000000;
 
 alignas(16) PxyDrawRecord record;
 alignas(16) sLightSet light;
-
-std::vector<PxyVu1Slot> slots() {
-  std::vector<PxyVu1Slot> s;
-  for (const PxyProgramMode &m : pxyProgramModes) s.push_back({m.image, m.size, m.capacity});
-  return s;
-}
 
 std::vector<PxyVertex> quad(f32 x0, f32 y0, f32 x1, f32 y1, f32 red) {
   std::vector<PxyVertex> v;
@@ -45,12 +40,10 @@ class PxyVu1Run : public testing::Test {
     ASSERT_TRUE(pxy_rig_reset());
     pxy_model_reset_for_tests();
     vu1_rig_fresh();
-    const auto s = slots();
-    pxy_vu1_fill(s.data());
+    pxy_rig_vu1_fill();
   }
   void TearDown() override {
-    const auto s = slots();
-    pxy_vu1_clear(s.data());
+    pxy_rig_vu1_clear();
     vu1_rig_tap_kicks(nullptr);
   }
 };

@@ -1,0 +1,8 @@
+// The ladders of the field.
+#pragma once
+#include "platform/console/types.h"
+
+extern "C" {
+// The player's ladder state: 0 none; 2, 3 and 7 hold the pause off.
+extern s32 uwamonoLadderState;
+}

@@ -1,0 +1,9 @@
+// Until the map pass is built the scene has no map objects to step or draw.
+#include "game2/field/map.h"
+
+#include "platform/console/log.h"
+
+extern "C" {
+void DispMapObject(void) { PC_STUB("field", "DispMapObject: no map objects yet"); }
+void mapObjectsDraw(void) { PC_STUB("field", "mapObjectsDraw: no map drawn yet"); }
+}

@@ -1,0 +1,17 @@
+// Stand-ins until the text box stack is built: no box is ever pending or
+// open, and each says it was reached.
+#include "game2/ui/panel.h"
+#include "platform/console/log.h"
+
+extern "C" {
+
+s32 textBoxShowPending(void) {
+  PC_STUB("text_box", "textBoxShowPending");
+  return 0;
+}
+
+s32 textBoxAnyActive(void) {
+  PC_STUB("text_box", "textBoxAnyActive");
+  return 0;
+}
+}

@@ -1,0 +1,116 @@
+// The main road's scene stretch, one boot of zorvanel2 headless on the
+// demo disc: START at the title begins a new game, the synopsis line, the
+// field's arena and player slots, scene 7001's resource script applied and
+// its image linked and running, the field log's lines every 30 field
+// frames, a picture with nothing of the title left; the control file's
+// "event 7002" moves to scene 7002, whose picture keeps nothing of 7001's;
+// the soft-reset chord ends the field and brings the title back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+#include "zorvanel2_rig.h"
+
+namespace {
+
+// Pixels of the shot that are not the screens' clear colour (opaque black),
+// and what OCR reads of it, lower-cased.
+struct Seen {
+  size_t inked = 0;
+  std::string read;
+};
+Seen seen(const std::string &path) {
+  zt::Ppm p;
+  Seen s;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) {
+    ADD_FAILURE() << path << ": " << p.w << " x " << p.h;
+    return s;
+  }
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) s.inked += memcmp(p.at(x, y), "\0\0\0", 3) != 0;
+  s.read = zt::ocr_plain(zt::ocr_text(p, {0, 0, 512, 448}));
+  return s;
+}
+
+TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEndsTheField) {
+  using namespace zorvanel2_rig;
+  Game g;
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
+  const std::string title = " title: waiting for START\n";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", first));
+  for (const auto &x : k.shot("s7001", g.shot("s7001"), first)) s.push_back(x);
+  // Two more field lines: the scene runs on frame after frame.
+  s.push_back(zt::RunOptions::Signal(first, 0, 0, 3));
+  s.push_back(k.line("event 7002", first, 3));
+  s.push_back(zt::RunOptions::Signal(second, 0, 0, 2));
+  for (const auto &x : k.shot("s7002", g.shot("s7002"), second, 2)) s.push_back(x);
+  s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", title, 2));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  const std::vector<std::string> lines = {
+      title,
+      " title: START after ",
+      " title: TitleGameInit: next scene 7001\n",
+      " field: the field begins at scene 7001\n",
+      " synopsis: before scene 7001: nothing shown yet\n",
+      " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
+      " res: player slot 0 at 0x1013800, 810944 bytes\n",
+      " res: player slot 2 at 0x119f800, 810944 bytes\n",
+      " field: scene 7001 starts\n",
+      " res: scene 7001: script read, 9 entries applied, 0 blocks freed\n",
+      " field: scene 7001: cf\\sc7001.sb (",
+      " main thread started\n",
+      " field: scene 7001, map -1, no player\n",
+      " actor: ZorvActorDoit",  // the actors step: the scene is not paused
+      " control: starting event 7002\n",
+      " field: event 7002: the next scene\n",
+      " field: scene 7002 starts\n",
+      " field: scene 7002: cf\\sc7002.sb (",
+      " main thread started\n",
+      " field: scene 7002, map -1, no player\n",
+      " field: soft reset: back to the title\n",
+      " field: the field ends (flags 0x1",
+      " overlay OV02\n",
+      title,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // The scene's frames each come once through the loop: a field line every
+  // 30 of them, the same count of frames apart.
+  EXPECT_GE(zt::times_said(r.err, " field: scene 7001, map -1, no player\n"), 3u) << r.err;
+  // No record of these scenes becomes the player yet: each scene says so,
+  // raises the debug trap and runs on.
+  EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
+  // The stand-ins of the field's later parts each said once.
+  for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate", "field: cameraUpdateFrame",
+                           "actor: ZorvActorDoit", "actor: ZorvActorDisp", "synopsis: GameSynopsis:",
+                           "zmod: zmodAutosaveTick", "render: fadeStartIn"})
+    EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
+  EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, title), 2u) << r.err;
+
+  // What a person sees: the field's first picture keeps nothing of the
+  // title's words; scene 7002's keeps nothing of 7001's (both the clear
+  // colour until the map and the characters are drawn).
+  const Seen a = seen(g.shot("s7001")), b = seen(g.shot("s7002"));
+  EXPECT_EQ(a.read.find("press"), std::string::npos) << "read: " << a.read;
+  EXPECT_EQ(a.read.find("start"), std::string::npos) << "read: " << a.read;
+  EXPECT_EQ(a.inked, 0u) << "nothing left of the title's line";
+  EXPECT_EQ(b.read.find("7001"), std::string::npos) << "read: " << b.read;
+  EXPECT_EQ(b.inked, 0u);
+}
+
+}  // namespace
