@@ -11,6 +11,7 @@
 #include "game2/engine/cd.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/render.h"
+#include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"

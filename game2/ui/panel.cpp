@@ -7,6 +7,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/render/gs_queue.h"
+#include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/log.h"
 
