@@ -13,6 +13,7 @@
 #include "game2/field/uwamono.h"
 #include "platform/console/vu0.h"
 #include "support/console_memory.h"
+#include "support/studio_camera.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ struct Projection : testing::Test {
   sCamera cam;
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zglRenderSetReso(1);
-    memset(&pc_vu0, 0, sizeof pc_vu0);
-    pc_vu0.vf[0][3] = 1.0f;
-    zgl_camera_reset_for_tests();
-    memset(&cam, 0, sizeof cam);
-    zglCameraInit(&cam);
-    cam.shootPlace = {0, 0, 0, 1};
-    cam.shootAngle = {0, 0, 0, 1};
-    zglCameraMove(&cam);
-    zglCameraMove(&cam);
+    zt::studio_camera_at_origin(cam);
     for (sCamera &c : asStudioSource[0].camera) c.active = 0;
   }
   void TearDown() override {

@@ -20,6 +20,7 @@
 #include "support/console_memory.h"
 #include "support/pxy_model.h"
 #include "support/pxy_rig.h"
+#include "support/studio_camera.h"
 
 namespace {
 
@@ -44,17 +45,8 @@ class PxyBatchTest : public testing::Test {
   sCamera cam;
   void SetUp() override {
     ASSERT_TRUE(pxy_rig_reset());
-    zglRenderSetReso(1);
-    memset(&pc_vu0, 0, sizeof pc_vu0);
-    pc_vu0.vf[0][3] = 1.0f;
-    zgl_camera_reset_for_tests();
     zglCullingMapInit();
-    memset(&cam, 0, sizeof cam);
-    zglCameraInit(&cam);
-    cam.shootPlace = {0, 0, 0, 1};
-    cam.shootAngle = {0, 0, 0, 1};
-    zglCameraMove(&cam);
-    zglCameraMove(&cam);
+    studio_camera_at_origin(cam);
     cam.active = 1;
     no_cameras();
     pxy_model_reset_for_tests();
