@@ -2,7 +2,8 @@
 // plain, a cut-scene and a paused frame), the pause button's hold-off and
 // the states that hold it, the save-point placement of a loaded save, the
 // time attack's end, battles lost and retried, won and told, the soft
-// reset, the forced loss; the field put away and rebuilt around a battle.
+// reset, the forced loss; the studios at a scene start; the field put away
+// and rebuilt around a battle.
 #include "game2/field/game_loop.h"
 
 #include <gtest/gtest.h>
