@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/console/log.h"
+
 f32 enepcLookAtReachTable[ENEPC_LOOK_AT_POINTS];
 const void *enepcParamSets;
 
@@ -10,3 +12,5 @@ void enemySlotReset(EnepcRecord *e, s32 slot) {
   e->recordIndex = -1;
   e->slot = slot;
 }
+
+extern "C" void Enemy_After_Battle(s32) { PC_STUB("field", "Enemy_After_Battle: no enemy AI yet"); }

@@ -19,4 +19,6 @@ extern const void *enepcParamSets;
 
 // A slot back to its initial values: free, numbered `slot`.
 void enemySlotReset(EnepcRecord *e, s32 slot);
+// The enemies told that a battle is over (-1: all of them).
+void Enemy_After_Battle(s32 record);
 }

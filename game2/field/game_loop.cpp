@@ -11,17 +11,23 @@
 #include "game2/battle/result.h"
 #include "game2/battle/scene.h"
 #include "game2/battle/turn.h"
+#include "game2/effect/scheduler.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
+#include "game2/engine/services.h"
 #include "game2/engine/sound.h"
+#include "game2/engine/studio.h"
 #include "game2/field/camera.h"
 #include "game2/field/disc_synopsis.h"
+#include "game2/field/elevator.h"
+#include "game2/field/enemy.h"
 #include "game2/field/file_sets.h"
 #include "game2/field/game_work.h"
+#include "game2/field/geometry.h"
 #include "game2/field/ladder.h"
 #include "game2/field/map.h"
 #include "game2/field/object_library.h"
@@ -37,9 +43,11 @@
 #include "game2/field/vibration.h"
 #include "game2/menu/file.h"
 #include "game2/menu/menu_scene.h"
+#include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
 #include "game2/menu/zmod.h"
 #include "game2/motion/zorv_actor.h"
+#include "game2/render/culling.h"
 #include "game2/render/fade.h"
 #include "game2/render/pxy_upload.h"
 #include "game2/script/sb_interp.h"
@@ -107,6 +115,10 @@ LoopState ls;
 s32 load_id(s32 id, u32 *address, s32 *size) { return GameResLoadID(id, address, size, nullptr); }
 void panel_shown(s32, s32) {}
 void run_scripts() { sbRunAll(); }
+// Pausing leaves a slot alone while its volume ramp holds it.
+s32 slot_pause(s32 slot, s32 paused) {
+  return paused ? soundSlotSetPauseIfNotHeld(slot, 1) : soundSlotSetPause(slot, 0);
+}
 void battle_screen() {
   zglFontFlush();
   sceGsSyncPath(0, 0);
@@ -120,6 +132,7 @@ const GameLoopCalls REAL = {
     zglSleep,          zmodBattleSnapshot, zmodBattleRestore,   Game_Data_Push,     Game_Data_Pop,
     battle_screen,     ov01SceneEnter,    ov01SceneLoop,      ov01SceneEnd,        battleRetCodeGet,   GameOverChoice,
     battleResultScene, pc_test_force_lose, load_id,             seStateClear,       seStateRestoreField,
+    padRightStickRotate, zglClockAccumulate, zglClockSampleDayTime, slot_pause,                Enemy_After_Battle,
 };
 const GameLoopCalls *calls = &REAL;
 const GameLoopCalls &C() { return *calls; }
@@ -131,6 +144,17 @@ ZorvActor *player_actor() {
   UwamonoRecord *p = uwamonoCurrentRecord();
   return p ? p->actor : nullptr;
 }
+
+// The camera work's flag word leads its block.
+void camera_flags_set(u16 bits) {
+  u16 f;
+  memcpy(&f, W().cameraWork, sizeof f);
+  f |= bits;
+  memcpy(W().cameraWork, &f, sizeof f);
+}
+
+// A fade drawn over everything (its top bit) holds the menus and the pause.
+bool global_fade_clear() { return (s32)zglRenderGlobalFadeGet() >= 0; }
 
 bool soft_reset_pressed() {
   const PadPort &p = PadData[0];
@@ -158,6 +182,7 @@ void place_player(const ZglVector &at, f32 yaw, bool unhide) {
     if (unhide) a->drawFlags &= ~ZORV_DRAW_HIDDEN;
   }
   W().flags &= ~GAME_FLAG_EXIT_ZONE;
+  camera_flags_set(GAME_CAMERA_RESTART);
 }
 
 // Step 2: the entry point the scene asked for.
@@ -237,40 +262,43 @@ s32 autosave_allowed() {
   const u32 held = GAME_FLAG_CUTSCENE | GAME_FLAG_EXIT_ZONE | GAME_FLAG_MESSAGE | GAME_FLAG_NO_MENUS |
                    GAME_FLAG_NO_MENUS_2;
   return !flag(held) && uwamonoSquareWaitCount <= 0 && uwamonoLadderState == 0 && !battle_pending() &&
-         !fade_hook_running() && W().nextSceneId == -1 && W().inputHoldOff == 0 && W().timeAttackState != 0;
+         !fade_hook_running() && W().nextSceneId == -1 && W().inputHoldOff == 0 && global_fade_clear() &&
+         W().timeAttackState != 0;
 }
 
 // Step 9.
 void time_attack() {
   if (W().timeAttackState != 0) {
     C().panel(0, 0);
-    return;
-  }
-  if (W().timeAttackFrames <= 0) {
+  } else if (W().timeAttackFrames <= 0) {
     W().timeAttackFrames = 0;
     W().timeAttackState = 1;
     C().sendEvent(GAME_EVENT_TIME, 0, 0);
   } else {
     --W().timeAttackFrames;
   }
+  C().stickRotate(GAME_STICK_TURN_STEP);
 }
 
 bool pause_allowed(u8 holdOff) {
   const s32 ladder = uwamonoLadderState;
   return !battle_pending() && !flag(GAME_FLAG_MAP_LOADED | GAME_FLAG_MAP_PLACING | GAME_FLAG_CUTSCENE) &&
-         !fade_hook_running() && ladder != 2 && ladder != 3 && ladder != 7 && holdOff == 0;
+         !fade_hook_running() && ladder != 2 && ladder != 3 && ladder != 7 && holdOff == 0 && global_fade_clear();
 }
 
 void toggle_pause() {
   W().inputHoldOff = GAME_PAUSE_HOLD_OFF;
   if (!flag(GAME_FLAG_PAUSE)) {
+    C().dayTime();
     W().flags |= GAME_FLAG_PAUSE;
     seVoiceStartDefault(GAME_SOUND_PAUSE);
     seSetMuted(1, 1);
+    C().slotPause(0, 1);
     pc_log("field: paused");
   } else {
     W().flags &= ~GAME_FLAG_PAUSE;
     seSetMuted(1, 0);
+    C().slotPause(0, 0);
     seVoiceStartDefault(GAME_SOUND_PAUSE);
     pc_log("field: play goes on");
   }
@@ -357,6 +385,21 @@ void rebuild_actor(s32 index) {
   ZorvActorSetMode(a, mode);
   a->slot = slot;
   a->motionFlags |= ZORV_MOTION_RESET_CHANNELS;
+  if (r.effect) sefSetRecordOwner(r.effect, a);
+}
+
+// A map object's transform: the reloaded table's entry for a unit of its
+// own, else the record's own.
+void repoint_map_object(UwamonoRecord &r) {
+  ZglMatrix *m = r.source >= 0 && r.parent < 0 ? uwamono_map_entry_matrix(r.source) : nullptr;
+  if (m) {
+    r.matrix = *m;
+    r.matrixSource = m;
+  } else {
+    r.matrixSource = &r.matrix;
+  }
+  for (void *e : {r.markerEffect1, r.markerEffect2})
+    if (e) sefSetRecordOwnerMarked(e, &r);
 }
 
 void release_battle_children() {
@@ -382,6 +425,32 @@ void restore_sound_state() {
     C().soundClear();
   else
     C().soundField();
+}
+
+void party_models() {
+  ptLoadPartyModels();
+  ptApplyCurrentModel();
+}
+
+// Every studio's cameras to the pad's manual travel on port 0.
+void studios_set_up() {
+  zglStudioInit();
+  // Marks camera 0 of every studio at once.
+  zglStudioMainCameraInit();
+  for (s32 st = 0; st < STUDIO_COUNT; ++st) {
+    zglStudioChange(st);
+    for (s32 c = 0; c < STUDIO_CAMERAS; ++c) {
+      sCamera *cam = zglStudioGetCamera2(c);
+      if (c) {
+        zglCameraInit(cam);
+        zglCameraMove(cam);
+      }
+      zglCameraSetPadPort(cam, 0);
+      cam->travelMode = GAME_CAMERA_MANUAL;
+    }
+  }
+  // The scene's own set-up starts from the first studio, as the main camera's does.
+  zglStudioChange(0);
 }
 
 // Battle step 2: the field away, the battle run.
@@ -415,6 +484,9 @@ void game_scene_start(void) {
   zglRenderClearDepth();
   zglRenderClearColor(CLEAR_COLOUR);
   zglRenderDispOn();
+  studios_set_up();
+  studioSceneFlagSet();
+  zglRenderCpUDispOn();
   zglFontPrint(0, 0, 0xFFFFFFFF, "$init;");
   W().flags &= ~(GAME_FLAG_PAUSE | GAME_FLAG_EXIT_ZONE);
   W().sceneByte = 0;
@@ -425,6 +497,8 @@ void game_scene_start(void) {
   if (!uwamonoCurrentRecord()) {
     pc_log("player lost");
     pc_ps2_break("asm1");
+  } else {
+    party_models();
   }
   GameCameraReset();
   UnlockMapUnit();
@@ -440,7 +514,10 @@ void game_scene_start(void) {
   W().shadowMode = 1;
   W().mapColour[0] = W().mapColour[1] = W().mapColour[2] = 1.0f;
   W().flags &= GAME_FLAGS_SCENE_START_KEEP;
-  if (W().resume) W().resume = 2;
+  if (W().resume) {
+    party_models();
+    W().resume = 2;
+  }
   fadeStartIn(30);
   if (flag(GAME_FLAG_NO_FADE_IN)) fadeClear();
 }
@@ -449,6 +526,8 @@ namespace {
 
 // Field start; false when the soft reset during the synopsis leaves at once.
 bool field_start() {
+  padApplySaveSettings();
+  zmodAutosaveReset();
   GameSynopsis();
   ZorvActorPoolInitDefault();
   uwamonoResetRecords(-1, 0);
@@ -470,6 +549,8 @@ bool field_start() {
   while (zglCdServiceIfPending() && ++tries < GAME_CD_SERVICE_TRIES) {
   }
   if (tries >= GAME_CD_SERVICE_TRIES) pc_log("field: the CD queue stayed busy; the field begins all the same");
+  zglRenderClearSkipOff();
+  zglCullingMapInit();
   ov01InitAll();
   if (W().resume) {
     saveReadImage();
@@ -483,6 +564,13 @@ bool field_start() {
   W().mapDataBuffer = GameResBufferAlloc(0x12000);
   resPlayerSlotsInit();
   resResetDescriptorTables();
+  if (!W().resume) {
+    // A new game starts with member 13 in slot 7, the party split.
+    const s32 slot = ptFindSlot(GAME_NEW_GAME_MEMBER);
+    if (slot >= 0) ptSwapSlots(GAME_NEW_GAME_SLOT, slot);
+    ptEnterSplit();
+  }
+  party_models();
   resSelectSlot(1);
   if (GameSynopsisCrossfadeWait()) return false;
   fadeReset();
@@ -493,6 +581,7 @@ void field_end() {
   fadeReset();
   zglRenderGlobalFadeInit();
   soundReset();
+  soundSlotSetPause(0, 0);
   soundSetDefaults();
   resSelectSlot(0);
   zglRenderCpUDispOff();
@@ -548,6 +637,7 @@ GameFlow game_frame(void) {
   if (paused) {
     sefSetRenderHooks();
     C().pauseScreen();
+    C().playClock();
   } else {
     C().vibration();
     C().autosave(autosave_allowed());
@@ -635,6 +725,8 @@ GameFlow game_battle(void) {
   }
   W().entryPoint = GAME_ENTRY_NONE;
   W().noticeEffect = 0;
+  C().afterBattle(-1);
+  if (W().timeAttackState == 0) C().panel(1, W().timeAttackFrames);
   if (ZorvActor *a = player_actor()) a->drawFlags |= ACTOR_SHOWN_AFTER_BATTLE;
   pc_log("field: battle over: code %d", (int)code);
   return GAME_NEXT_FRAME;
@@ -699,6 +791,10 @@ void Game_Data_Push(void) {
   memcpy(w.savedMainHideMask, mapMainHideMask, sizeof w.savedMainHideMask);
   memcpy(w.savedSecondHideMask, mapSecondHideMask, sizeof w.savedSecondHideMask);
   memcpy(w.savedLights, w.lightDirection, sizeof w.savedLights);
+  w.savedElevatorMask = elvActiveMask;
+  w.savedKeepOffBits = 0;
+  for (s32 i = 0; i < ELV_KEEPOFF_AREAS; ++i)
+    if (elvKeepOffFlags[i]) w.savedKeepOffBits |= 1u << i;
   for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
     ls.saved[i].had = uwamonoRecords[i].actor != nullptr;
     if (ls.saved[i].had) save_actor(uwamonoRecords[i].actor, &ls.saved[i]);
@@ -714,21 +810,29 @@ void Game_Data_Push(void) {
 void Game_Data_Pop(void) {
   GameWork &w = W();
   WorkEnd = w.workMark;
+  mapResourceSwitch(w.mapResourceId, 0);
   memcpy(mapMainHideMask, w.savedMainHideMask, sizeof w.savedMainHideMask);
   memcpy(mapSecondHideMask, w.savedSecondHideMask, sizeof w.savedSecondHideMask);
   memcpy(w.lightDirection, w.savedLights, sizeof w.savedLights);
+  elvActiveMask = w.savedElevatorMask;
+  for (s32 i = 0; i < ELV_KEEPOFF_AREAS; ++i)
+    if (!(w.savedKeepOffBits & (1u << i))) elvKeepOffFlags[i] = 0;
   w.gravity.current = w.gravity.saved;
   w.fallLimit.current = w.fallLimit.saved;
   sefInitEffectCf();
   sefPopEffect();
   ZorvActorPoolInitDefault();
-  for (s32 i = 0; i < UWAMONO_RECORDS; ++i)
+  for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
     if (ls.saved[i].had) rebuild_actor(i);
+    if (uwamonoRecords[i].state == UWAMONO_MAP_OBJECT) repoint_map_object(uwamonoRecords[i]);
+  }
   ZorvActorSetHoldFlag();
   ZorvActorClearHoldFlag();
+  uwamonoAttachPlayerParts();
   if (ZorvActor *a = player_actor()) a->stateBits |= ACTOR_PLACED;
   uwamonoStoreCurrent();
   GameCameraStateRestore();
+  camera_flags_set(GAME_CAMERA_REBIND);
   sbThreadsResume((const SbImage *)map_scene_image());
   sbResetNativeCounts();
   scriptRegisterModules();

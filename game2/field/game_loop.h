@@ -30,6 +30,14 @@ constexpr s32 GAME_POP_LOAD_TRIES = 120;
 constexpr s32 GAME_CD_SERVICE_TRIES = 4096;
 // Field frames between two lines of the field log.
 constexpr u32 GAME_FIELD_LOG_EVERY = 30;
+// The camera work's flag word: restart next frame, re-bind its area data.
+constexpr u16 GAME_CAMERA_RESTART = 0x80, GAME_CAMERA_REBIND = 0x20;
+// Sectors of one right-stick turn.
+constexpr s32 GAME_STICK_TURN_STEP = 12;
+// A studio camera's travel mode: the pad drives it.
+constexpr s32 GAME_CAMERA_MANUAL = 2;
+// A new game puts this member in this party slot.
+constexpr s32 GAME_NEW_GAME_MEMBER = 13, GAME_NEW_GAME_SLOT = 7;
 
 extern "C" {
 // The position every scene start puts the player's actor at before the
@@ -88,6 +96,14 @@ struct GameLoopCalls {
   // The sound state after a battle: cleared, or the field's restored.
   void (*soundClear)();
   void (*soundField)();
+  // The right stick's turn count, the play clock kept across a pause, the
+  // time of day sampled on pausing, stream slot 0 paused or resumed.
+  s32 (*stickRotate)(s32 step);
+  void (*playClock)();
+  u32 (*dayTime)();
+  s32 (*slotPause)(s32 slot, s32 paused);
+  // The enemies told that the battle is over.
+  void (*afterBattle)(s32 record);
 };
 // Null: the field's own calls again.
 void game_loop_calls_for_tests(const GameLoopCalls *calls);

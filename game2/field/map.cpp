@@ -6,4 +6,5 @@
 extern "C" {
 void DispMapObject(void) { PC_STUB("field", "DispMapObject: no map objects yet"); }
 void mapObjectsDraw(void) { PC_STUB("field", "mapObjectsDraw: no map drawn yet"); }
+void mapResourceSwitch(s32, s32) { PC_STUB("field", "mapResourceSwitch: no map loaded yet"); }
 }

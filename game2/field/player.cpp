@@ -9,3 +9,6 @@ extern "C" void resPlayerSlotsLoadModels(s32, s32, s32) {
 }
 
 extern "C" void uwamonoPlayerUpdate(void) { PC_STUB("field", "uwamonoPlayerUpdate: no player update yet"); }
+extern "C" void uwamonoAttachPlayerParts(void) {
+  PC_STUB("field", "uwamonoAttachPlayerParts: no player parts yet");
+}

@@ -8,4 +8,6 @@ extern "C" {
 void resPlayerSlotsLoadModels(s32 id0, s32 id1, s32 id2);
 // The player's update of the frame.
 void uwamonoPlayerUpdate(void);
+// The part actors hung on the player's joints again.
+void uwamonoAttachPlayerParts(void);
 }

@@ -336,6 +336,8 @@ void uwamonoObjectEntryPositionGet(ZglVector *out, s32 entry) {
   *out = m ? ZglVector{m->m[3][0], m->m[3][1], m->m[3][2], 1.0f} : ZglVector{0, 0, 0, 1.0f};
 }
 
+ZglMatrix *uwamono_map_entry_matrix(s32 entry) { return (ZglMatrix *)entry_matrix(entry); }
+
 void uwamono_matrix_angles(const ZglMatrix *mat, ZglVector *out) {
   const f32(&m)[4][4] = mat->m;
   auto clamp = [](f32 v) { return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v; };

@@ -254,6 +254,8 @@ void uwamonoActorsResetByKey(s32 id);
 // owner set), or -1 / null after one line when the table is full.
 s32 uwamono_take_record(void);
 EnepcRecord *uwamono_take_state(s32 owner);
+// The map object table's transform of `entry`; null when it has none.
+ZglMatrix *uwamono_map_entry_matrix(s32 entry);
 // Angles (x, y, z, 1) of a matrix's axes, as for map object entries.
 void uwamono_matrix_angles(const ZglMatrix *m, ZglVector *out);
 // The resource table's rows that lie within the loaded file (at most 512;

@@ -15,3 +15,14 @@ struct PartyState {
 extern "C" {
 extern PartyState ptState;
 }
+
+extern "C" {
+// Party list operations: two slots swapped, the slot of a member (-1 none),
+// the split party entered.
+void ptSwapSlots(s32 a, s32 b);
+s32 ptFindSlot(s32 member);
+void ptEnterSplit(void);
+// The party's models loaded, and the current member's applied to the player.
+void ptLoadPartyModels(void);
+void ptApplyCurrentModel(void);
+}

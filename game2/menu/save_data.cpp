@@ -44,4 +44,6 @@ void saveReadImage(void) {
   PC_STUB("save", "saveReadImage: no party, items or play time yet");
   pc_log("save: saveReadImage: nothing to restore yet");
 }
+
+void padApplySaveSettings(void) { PC_STUB("save", "padApplySaveSettings: no pad settings yet"); }
 }

@@ -36,6 +36,8 @@ extern SaveDataRecord SaveData;
 s32 saveReadGameWork(void);
 // The party, battle slots, items and play time from the save record.
 void saveReadImage(void);
+// The pad settings of the save record applied to the pads.
+void padApplySaveSettings(void);
 }
 
 // How many bytes of SaveData the last read from a card filled (the whole

@@ -31,4 +31,5 @@ void zmodBattleRestore(void) {
 }
 
 void zmodAutosaveTick(s32) { PC_STUB("zmod", "zmodAutosaveTick: no autosave yet"); }
+void zmodAutosaveReset(void) { PC_STUB("zmod", "zmodAutosaveReset: no autosave yet"); }
 }

@@ -9,4 +9,6 @@ void zmodBattleSnapshot(void);
 void zmodBattleRestore(void);
 // One field frame of the autosave; `allowed` 0 starts its count again.
 void zmodAutosaveTick(s32 allowed);
+// The autosave's idle count back to its start, at each field start.
+void zmodAutosaveReset(void);
 }

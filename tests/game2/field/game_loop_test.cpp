@@ -2,16 +2,21 @@
 // plain, a cut-scene and a paused frame), the pause button's hold-off and
 // the states that hold it, the save-point placement of a loaded save, the
 // time attack's end, battles lost and retried, won and told, the soft
-// reset, the forced loss; the field put away and rebuilt around a battle.
+// reset, the forced loss; the studios at a scene start; the field put away
+// and rebuilt around a battle.
 #include "game2/field/game_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "game2/engine/pad.h"
+#include "game2/engine/render.h"
+#include "game2/engine/studio.h"
+#include "game2/field/elevator.h"
 #include "game2/field/game_work.h"
 #include "game2/field/ladder.h"
 #include "game2/field/rg_heap.h"
@@ -81,6 +86,20 @@ GameLoopCalls recording() {
   };
   c.soundClear = [] { note("sound cleared"); };
   c.soundField = [] { note("sound of the field"); };
+  c.stickRotate = [](s32 step) {
+    said.push_back("stick " + std::to_string(step));
+    return 0;
+  };
+  c.playClock = [] { note("clock"); };
+  c.dayTime = [] {
+    note("day time");
+    return 0u;
+  };
+  c.slotPause = [](s32 slot, s32 paused) {
+    said.push_back("slot " + std::to_string(slot) + (paused ? " paused" : " resumed"));
+    return 0;
+  };
+  c.afterBattle = [](s32 record) { said.push_back("enemies told " + std::to_string(record)); };
   return c;
 }
 
@@ -101,6 +120,7 @@ struct FieldLoop : testing::Test {
     gameWork.timeAttackState = 1;
     memset(PadData, 0, sizeof PadData);
     uwamonoLadderState = 0;
+    zglRenderGlobalFadeInit();
     said.clear();
     memset(lose_results, 0, sizeof lose_results);
     lose_count = 0;
@@ -122,6 +142,11 @@ struct FieldLoop : testing::Test {
     uwamonoCurrentIndex = 0;
     return uwamonoRecords[0];
   }
+  static u16 camera_flags() {
+    u16 f;
+    memcpy(&f, gameWork.cameraWork, sizeof f);
+    return f;
+  }
   static void press(u16 pressed, u16 held = 0) {
     PadData[0].pressed = pressed;
     PadData[0].buttons = (u16)(pressed | held);
@@ -137,12 +162,12 @@ TEST_F(FieldLoop, AFrameRunsItsStepsInOrder) {
     std::vector<std::string> steps;
   } cases[] = {
       {"a field frame", 0,
-       {"scripts", "map", "player", "camera", "draw", "effects", "vibration", "autosave 0", "messages", "panel 4",
-        "doit", "disp", "sleep"}},
+       {"scripts", "map", "player", "camera", "draw", "effects", "vibration", "autosave 0", "messages", "stick 12",
+        "panel 4", "doit", "disp", "sleep"}},
       {"a cut-scene: no map pass, no player, no menus, no actors", GAME_FLAG_CUTSCENE,
-       {"scripts", "vibration", "autosave 0", "panel 3", "sleep"}},
-      {"paused: the map pass and the pause screen, no scripts, no actor step", GAME_FLAG_PAUSE,
-       {"map", "player", "camera", "draw", "pause", "panel 3", "disp", "sleep"}},
+       {"scripts", "vibration", "autosave 0", "stick 12", "panel 3", "sleep"}},
+      {"paused: the map pass and the pause screen with the play clock, no scripts, no actor step", GAME_FLAG_PAUSE,
+       {"map", "player", "camera", "draw", "pause", "clock", "panel 3", "disp", "sleep"}},
   };
   for (const auto &c : cases) {
     said.clear();
@@ -156,6 +181,11 @@ TEST_F(FieldLoop, AFrameRunsItsStepsInOrder) {
   gameWork.timeAttackState = 1;
   game_frame();
   EXPECT_EQ(said[7], "autosave 1");
+  // A fade drawn over everything holds it.
+  said.clear();
+  zglRenderGlobalFadeSetPacked(0x80000000);
+  game_frame();
+  EXPECT_EQ(said[7], "autosave 0");
 }
 
 // START toggles the pause, then is ignored for 16 frames; in the listed
@@ -164,32 +194,41 @@ TEST_F(FieldLoop, StartPausesOnlyWhenNothingHoldsIt) {
   press(ZGL_PAD_START);
   game_frame();
   ASSERT_TRUE(gameWork.flags & GAME_FLAG_PAUSE);
+  const auto at = [](const char *what) { return std::find(said.begin(), said.end(), what) - said.begin(); };
+  EXPECT_LT(at("day time"), at("slot 0 paused")) << "the time of day sampled, then stream slot 0 paused";
+  EXPECT_LT(at("slot 0 paused"), at("doit")) << "in the pause step, before the actors";
   int ignored = 0;
+  said.clear();
   while (gameWork.flags & GAME_FLAG_PAUSE) {
     game_frame();
     ASSERT_LT(++ignored, 40);
   }
   EXPECT_EQ(ignored, 17) << "16 frames of hold-off, then the toggle";
+  EXPECT_EQ(std::count(said.begin(), said.end(), "slot 0 resumed"), 1);
+  EXPECT_EQ(std::count(said.begin(), said.end(), "slot 0 paused"), 0);
 
   const struct {
     const char *what;
     u32 flags;
     s16 battle;
     s32 ladder;
+    u32 fade = 0;
   } holds[] = {
       {"a cut-scene", GAME_FLAG_CUTSCENE, -1, 0},     {"a pending battle", 0, 3, 0},
       {"the map just loaded", GAME_FLAG_MAP_LOADED, -1, 0}, {"the player being placed", GAME_FLAG_MAP_PLACING, -1, 0},
       {"ladder state 2", 0, -1, 2},                  {"ladder state 3", 0, -1, 3},
-      {"ladder state 7", 0, -1, 7},
+      {"ladder state 7", 0, -1, 7},                  {"a global fade", 0, -1, 0, 0xFF000000},
   };
   for (const auto &h : holds) {
     gameWork.flags = h.flags;
     gameWork.battleRequest = h.battle;
     gameWork.inputHoldOff = 0;
     uwamonoLadderState = h.ladder;
+    zglRenderGlobalFadeSetPacked(h.fade);
     game_frame();
     EXPECT_FALSE(gameWork.flags & GAME_FLAG_PAUSE) << h.what;
   }
+  zglRenderGlobalFadeSetPacked(0x7F000000);  // a fade short of the top bit lets it
   uwamonoLadderState = 1;
   gameWork.flags = 0;
   gameWork.battleRequest = -1;
@@ -213,15 +252,18 @@ TEST_F(FieldLoop, ALoadedSaveStandsThePlayerOnTheFirstSavePointTwice) {
   gameWork.resume = 2;
   for (int frame = 1; frame <= 3; ++frame) {
     p.position = {9, 9, 9, 1};
+    memset(gameWork.cameraWork, 0, 2);
     game_frame();
     if (frame < 3) {
       EXPECT_EQ(p.position.x, 4) << frame;
       EXPECT_EQ(p.position.z, -2) << frame;
       EXPECT_EQ(p.actor->position[0], 4) << frame;
       EXPECT_TRUE(p.actor->stateBits & 0x1000) << frame;
+      EXPECT_TRUE(camera_flags() & GAME_CAMERA_RESTART) << "the camera snaps, frame " << frame;
       EXPECT_EQ(gameWork.resume, 2 - frame);
     } else {
       EXPECT_EQ(p.position.x, 9) << "placed twice, then no more";
+      EXPECT_FALSE(camera_flags() & GAME_CAMERA_RESTART);
     }
   }
 }
@@ -254,21 +296,21 @@ TEST_F(FieldLoop, BattlesRunByTheirOutcome) {
     std::vector<std::string> steps;
   } cases[] = {
       {"won", {1}, 0, 0, 2540, GAME_NEXT_FRAME,
-       {"snapshot", "sleep", "push", "battle", "result", "sound of the field", "pop", "event 6 (0, 12)"}},
+       {"snapshot", "sleep", "push", "battle", "result", "sound of the field", "pop", "event 6 (0, 12)", "enemies told -1"}},
       {"won above scene 6299", {1}, 0, 0, 6300, GAME_NEXT_FRAME,
-       {"snapshot", "sleep", "push", "battle", "result", "sound cleared", "pop", "event 6 (0, 12)"}},
+       {"snapshot", "sleep", "push", "battle", "result", "sound cleared", "pop", "event 6 (0, 12)", "enemies told -1"}},
       {"lost, retried from the snapshot", {2, 1}, 0, 0, 2540, GAME_NEXT_FRAME,
        {"snapshot", "sleep", "push", "battle", "choice", "sound of the field", "pop", "restore", "sleep", "push",
-        "battle", "result", "sound of the field", "pop", "event 6 (0, 12)"}},
+        "battle", "result", "sound of the field", "pop", "event 6 (0, 12)", "enemies told -1"}},
       {"lost, the menu first", {2, 1}, 1, 0, 2540, GAME_NEXT_FRAME,
        {"snapshot", "sleep", "push", "battle", "choice", "sound of the field", "pop", "restore", "menu", "sleep",
-        "push", "battle", "result", "sound of the field", "pop", "event 6 (0, 12)"}},
+        "push", "battle", "result", "sound of the field", "pop", "event 6 (0, 12)", "enemies told -1"}},
       {"lost, to the title", {2}, 3, 0, 7001, GAME_END_SCENE, {"snapshot", "sleep", "push", "battle", "choice"}},
       {"won but counted lost", {1}, 3, 1, 7001, GAME_END_SCENE, {"snapshot", "sleep", "push", "battle", "choice"}},
       {"escaped", {3}, 0, 0, 2540, GAME_NEXT_FRAME,
-       {"snapshot", "sleep", "push", "battle", "result", "sound of the field", "pop", "event 6 (2, 12)"}},
+       {"snapshot", "sleep", "push", "battle", "result", "sound of the field", "pop", "event 6 (2, 12)", "enemies told -1"}},
       {"ended by time: no result screen", {5}, 0, 0, 2540, GAME_NEXT_FRAME,
-       {"snapshot", "sleep", "push", "battle", "sound of the field", "pop", "event 7 (-1, -1)"}},
+       {"snapshot", "sleep", "push", "battle", "sound of the field", "pop", "event 7 (-1, -1)", "enemies told -1"}},
   };
   for (const auto &c : cases) {
     SetUp();
@@ -289,6 +331,36 @@ TEST_F(FieldLoop, BattlesRunByTheirOutcome) {
       EXPECT_TRUE(gameWork.flags & GAME_FLAG_TO_TITLE) << c.what;
     }
   }
+  // During a time attack the timer panel opens again after the enemies are told.
+  SetUp();
+  gameWork.battleRequest = 40;
+  gameWork.timeAttackState = 0;
+  gameWork.timeAttackFrames = 95;
+  EXPECT_EQ(game_battle(), GAME_NEXT_FRAME);
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], "enemies told -1");
+  EXPECT_EQ(said.back(), "panel 95");
+}
+
+// Every studio's cameras go to the pad's manual travel on port 0 at a scene
+// start, the studio scene flag and the display copy on.
+TEST_F(FieldLoop, ASceneStartSetsUpTheStudios) {
+  for (sStudio &st : asStudioSource)
+    for (sCamera &c : st.camera) {
+      c.travelMode = 3;
+      c.padPort = 1;
+    }
+  studioSceneFlag = 0;
+  zglRenderCpUDispFlag = 0;
+  gameWork.nextSceneId = 2540;  // a scene the unit tests' disc does not hold
+  game_scene_start();
+  for (s32 st = 0; st < STUDIO_COUNT; ++st)
+    for (s32 c = 0; c < STUDIO_CAMERAS; ++c) {
+      EXPECT_EQ(asStudioSource[st].camera[c].travelMode, 2) << st << " " << c;
+      EXPECT_EQ(asStudioSource[st].camera[c].padPort, 0) << st << " " << c;
+    }
+  EXPECT_NE(studioSceneFlag, 0);
+  EXPECT_NE(zglRenderCpUDispFlag, 0);
 }
 
 // A battle object that names no record (a save can carry any value) is
@@ -305,7 +377,8 @@ TEST_F(FieldLoop, ABattleObjectNamingNoRecordReleasesNothing) {
   game_battle();
   EXPECT_NE(log.take().find("field: battle object 999 names no record; nothing released"), std::string::npos);
   EXPECT_EQ(uwamonoRecords[5].state, UWAMONO_CHARACTER);
-  EXPECT_EQ(said.back(), "event 6 (0, -1)");
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], "event 6 (0, -1)");
   // Named: the child goes with the won battle.
   gameWork.battleObject = 12;
   gameWork.battleRequest = 1;
@@ -373,6 +446,13 @@ TEST_F(FieldPutAway, PopRestoresWhatPushKept) {
   gameWork.extraLightLevel[3] = 2.0f;
   gameWork.gravity.current = -9.5f;
   gameWork.walkSpeed.current = 0.25f;
+  elvActiveMask = 0x05;
+  memset(elvKeepOffFlags, 0, sizeof elvKeepOffFlags);
+  elvKeepOffFlags[3] = 1;
+  elvKeepOffFlags[31] = 0x1001;
+  uwamonoRecords[8].matrixSource = nullptr;
+  uwamonoRecords[8].parent = 2;  // hangs on another record: keeps its own transform
+  uwamonoRecords[8].source = 4;
   ZorvActor snapshot;
   memcpy(&snapshot, a, sizeof snapshot);
 
@@ -381,7 +461,12 @@ TEST_F(FieldPutAway, PopRestoresWhatPushKept) {
   EXPECT_EQ(ZorvActorPoolGet(0)->stateBits & ZORV_ACTOR_IN_USE, 0) << "actors released";
   EXPECT_EQ(gameWork.walkSpeed.saved, 0.25f);
   EXPECT_EQ(gameWork.savedPlayerSize, 5.0f);
+  EXPECT_EQ(gameWork.savedElevatorMask, 0x05);
+  EXPECT_EQ(gameWork.savedKeepOffBits, (1u << 3) | (1u << 31));
   // The battle scribbles over all of it.
+  elvActiveMask = 0xFF;
+  for (u32 &f : elvKeepOffFlags) f = 1;
+  memset(gameWork.cameraWork, 0, 2);
   memset(mapMainHideMask, 0xFF, 32);
   memset(mapSecondHideMask, 0, 32);
   memset(gameWork.lightDirection, 0, sizeof gameWork.savedLights);
@@ -423,6 +508,13 @@ TEST_F(FieldPutAway, PopRestoresWhatPushKept) {
   EXPECT_EQ(gameWork.gravity.current, -9.5f);
   EXPECT_EQ(gameWork.walkSpeed.current, 0.25f);
   EXPECT_GT(sb_native_owner_count(), 0) << "the field's owners registered again";
+  EXPECT_EQ(elvActiveMask, 0x05);
+  EXPECT_EQ(elvKeepOffFlags[3], 1u) << "a saved flag stays as the map left it";
+  EXPECT_EQ(elvKeepOffFlags[31], 1u);
+  EXPECT_EQ(elvKeepOffFlags[0], 0u) << "an unsaved flag is cleared";
+  EXPECT_EQ(elvKeepOffFlags[30], 0u);
+  EXPECT_TRUE(camera_flags() & GAME_CAMERA_REBIND) << "the camera re-binds its area data";
+  EXPECT_EQ(uwamonoRecords[8].matrixSource, &uwamonoRecords[8].matrix) << "the map object's transform re-pointed";
 }
 
 // A model the resource manager keeps refusing: a try a frame, bounded, and

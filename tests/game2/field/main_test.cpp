@@ -146,9 +146,13 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   ASSERT_NE(read, std::string::npos) << r.err;
   EXPECT_LT(first_cam, read) << r.err;
   EXPECT_GE(zt::times_said(r.err, " camera: studio 0 eye ("), 3u) << r.err;
+  // Read up to the field's start, whose studio set-up puts the cameras back.
+  const size_t field = r.err.find(" field: scene 7001 starts", read);
+  ASSERT_NE(field, std::string::npos) << r.err;
   float fov = 0;
-  for (size_t at = read; (at = r.err.find(" fov ", at + 1)) != std::string::npos;) fov = std::stof(r.err.substr(at + 5));
+  for (size_t at = read; (at = r.err.find(" fov ", at + 1)) < field;) fov = std::stof(r.err.substr(at + 5));
   EXPECT_GT(fov, 0.70f) << "R1 zoomed out" << r.err;
+  EXPECT_NE(r.err.find(" fov 0.6981\n", field), std::string::npos) << "the field's cameras from their start" << r.err;
   EXPECT_LT(fov, 1.2f) << r.err;
 
   const std::vector<std::string> lines = {

@@ -96,7 +96,9 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   // The stand-ins of the field's later parts each said once.
   for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate", "field: cameraUpdateFrame",
                            "actor: ZorvActorDoit", "actor: ZorvActorDisp", "synopsis: GameSynopsis:",
-                           "zmod: zmodAutosaveTick", "render: fadeStartIn"})
+                           "zmod: zmodAutosaveTick", "render: fadeStartIn", "zmod: zmodAutosaveReset",
+                           "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
+                           "field: padRightStickRotate"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;

@@ -12,11 +12,14 @@
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/uwamono.h"
+#include "support/console_memory.h"
 
 namespace {
 
 struct Vibration : testing::Test {
   void SetUp() override {
+    // A scene start moves the studio cameras through the console's matrix stack.
+    ASSERT_TRUE(zt::console_windows());
     memset(&gameWork, 0, sizeof gameWork);
     memset(PadData, 0, sizeof PadData);
   }
