@@ -8,7 +8,7 @@
 #include "platform/console/log.h"
 
 namespace {
-u32 order_of(const MessageSlot *s) { return 0x0F000000u | ((u32)(s->z + 7) & 0xFFFFFF); }
+u32 order_of(const MessageSlot *s) { return (u32)(s->z + 7); }
 
 void print_styled(s32 x, s32 y, u32 order, const char *text) {
   char line[512];

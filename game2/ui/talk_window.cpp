@@ -22,7 +22,7 @@ void talkDrawFramesBasic(const MessageSlot *s) {
   const s32 h = (s32)((float)s->height * (scale > 1.0f ? 1.0f : scale));
   const s32 cx = s->x + s->width / 2, cy = s->y + s->height / 2;
   if (w <= 0 || h <= 0) return;
-  fontObjDrawQuad(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h, s->frameColor, (u32)s->z);
+  fontObjDrawQuad(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h, s->frameColor, (u32)s->z & 0xFFFFFF);  // the depth under its text
 }
 
 void talkDrawFramesWithFade(const MessageSlot *s) {
@@ -47,6 +47,8 @@ s32 talkVisibleText(const MessageSlot *s, char *out, s32 size) {
   };
   put(fontStylePrefix, TEXT_STYLE_PREFIX_BYTES);
   put("$prop1;", TEXT_PROP_BYTES);
+  // Light text on the plain grey frame.
+  put(TALK_TEXT_COLOUR, strlen(TALK_TEXT_COLOUR));
   const char *from = s->text.start;
   if (s->text.firstLine > 1) {
     from = textSkipLines(from, s->text.firstLine - 1);
@@ -74,7 +76,7 @@ void talkDrawTextBox(const MessageSlot *s) {
   PC_STUB("talk", "talkDrawTextBox");
   if (!s || s->kind != MSG_KIND_TEXT) return;
   static char text[4096];
-  const u32 order = 0x0F000000u | ((u32)(s->z + 7) & 0xFFFFFF);
+  const u32 order = (u32)(s->z + 7);
   if (s->text.speaker) {
     char name[TALK_SPEAKER_BYTES + 1];
     size_t n = 0;

@@ -4,6 +4,7 @@
 #include "game2/ui/msg_window.h"
 
 constexpr s32 TALK_SPEAKER_BYTES = 32;  // a longer name is cut
+constexpr const char *TALK_TEXT_COLOUR = "$colffffff;";
 
 extern "C" {
 extern s32 talkActive;

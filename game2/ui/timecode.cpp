@@ -61,7 +61,7 @@ void timecodeSlotDraw(MessageSlot *s) {
   else
     snprintf(text, sizeof text, "%lld:%02lld:%02lld", (long long)(v / 216000), (long long)(v / 3600 % 60),
              (long long)(v / 60 % 60));
-  zglFontPrint(s->x + 24, s->y + 28, 0x0F000000u | ((u32)(s->z + 7) & 0xFFFFFF), text);
+  zglFontPrint(s->x + 24, s->y + 28, (u32)(s->z + 7), text);
 }
 
 void msgChoiceStepSelection(MessageSlot *s, s32 d) {

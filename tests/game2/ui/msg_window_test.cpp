@@ -12,7 +12,9 @@
 #include "game2/ui/msg_text.h"
 #include "game2/engine/packet.h"
 #include "support/console_memory.h"
+#include "game2/ui/ui_rig.h"
 #include "support/font_file.h"
+#include "support/frame_compare.h"
 
 namespace {
 
@@ -302,6 +304,67 @@ TEST_F(MsgSlots, TheQueueRunsOnceAFrameThroughTheRenderHook) {
   EXPECT_EQ(top().counter, 1);
   for (int i = 0; i < 7; ++i) msgQueueSlot(&msgChoice);
   EXPECT_EQ(msgSlotQueueCount, MSG_SLOTS);
+}
+
+// Drawn at the frame's end through the render hook, DMA, VIF1 and the
+// software GS: a text slot shows its frame and, once revealed, its text,
+// as the frame and the text drawn directly show them.
+class MsgLive : public MsgSlots {
+ protected:
+  static constexpr u32 CLEAR = 0x604020;
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    ui_rig::live_start(CLEAR);
+    MsgSlots::SetUp();
+  }
+  static std::vector<u32> field_frame() {
+    msgUpdateTimed();
+    msgQueueClose();
+    return ui_rig::live_frame();
+  }
+  // Pixels of the slot's text area that are neither the clear colour nor
+  // the frame's grey.
+  static size_t text_pixels(const std::vector<u32> &pic) {
+    size_t n = 0;
+    for (s32 y = 320; y < 400; ++y)
+      for (s32 x = 20; x < 500; ++x) {
+        const u32 c = pic[(size_t)y * 512 + (size_t)x];
+        n += c != CLEAR && c != 0x808080;
+      }
+    return n;
+  }
+};
+
+TEST_F(MsgLive, ATextSlotShowsItsFrameAndItsRevealedText) {
+  setenv("ZORV_PC_TEXT_SPEED", "1", 1);
+  msgTextResetSpeedForTests();
+  msgBegin();
+  msgWindowSetScriptText("HELLO THERE");
+  std::vector<u32> pic;
+  for (int i = 0; i < MSG_OPEN_FRAMES + 1; ++i) pic = field_frame();
+  const size_t early = text_pixels(pic);  // two units revealed
+  for (int i = 0; i < 8; ++i) pic = field_frame();
+  unsetenv("ZORV_PC_TEXT_SPEED");
+  msgTextResetSpeedForTests();
+  ASSERT_FALSE(top().flags & MSG_REVEALING);
+  const MessageSlot slot = top();
+  EXPECT_EQ(pic[320 * 512 + 256], 0x808080u);  // the frame
+  EXPECT_EQ(pic[200 * 512 + 256], CLEAR);      // nothing above it
+  EXPECT_GT(early, 0u);
+  EXPECT_GT(text_pixels(pic), early);
+
+  // The reference: the same text placed shown and wholly revealed at once.
+  msgResetAll();
+  ui_rig::live_frame();
+  msgBegin();
+  msgWindowSetScriptText("HELLO THERE");
+  top().counter = MSG_OPEN_FRAMES;
+  top().flags = MSG_IN_USE | MSG_SHOWN;
+  top().text.reveal = top().text.start + strlen(top().text.start);
+  const std::vector<u32> want = field_frame();
+  const zt::FrameDiff d = zt::frame_compare(want, pic, 512, 448, 0);
+  EXPECT_TRUE(d.within()) << zt::frame_report(d);
+  EXPECT_EQ(slot.y, top().y);
 }
 
 }  // namespace
