@@ -17,12 +17,31 @@ constexpr char MARKER[] = "DaradUrudezAdir";
 constexpr u64 MARKER_SCAN_MAX = MAIN_END - MAIN_START;
 
 // Addresses whose refusal has been logged: a model is checked at every
-// entry, so each bad one is reported once.
+// entry, so each bad one is reported once (a screen of bad models a frame
+// would otherwise flood the log). Open addressing by the address, 0 free.
+constexpr u32 TOLD_SLOTS = 1024, TOLD_MAX = TOLD_SLOTS * 3 / 4;
 struct LexState {
-  u32 told[16];
-  u32 next;
+  u64 told[TOLD_SLOTS];  // address + 1
+  u32 count;
+  bool full_told;
 };
 LexState s;
+
+// Whether `a` is told now: false when it was already, or the table is full.
+bool first_refusal(u64 a) {
+  const u64 key = a + 1;
+  u32 i = (u32)((key * 0x9E3779B97F4A7C15ull) >> 54);  // 10 bits
+  for (; s.told[i]; i = (i + 1) % TOLD_SLOTS)
+    if (s.told[i] == key) return false;
+  if (s.count == TOLD_MAX) {
+    if (!s.full_told) pc_log("nml: more than %u models and textures refused: the others are not told", TOLD_MAX);
+    s.full_told = true;
+    return false;
+  }
+  s.told[i] = key;
+  ++s.count;
+  return true;
+}
 
 u64 addr_of(const void *p) { return (u64)(uintptr_t)p; }
 
@@ -30,9 +49,7 @@ bool in_main(u64 a, u64 n) { return a >= MAIN_START && a <= MAIN_END && n <= MAI
 
 void refuse(const char *what, u64 a, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 void refuse(const char *what, u64 a, const char *fmt, ...) {
-  for (u32 t : s.told)
-    if (t == (u32)a) return;
-  s.told[s.next++ % 16] = (u32)a;
+  if (!first_refusal(a)) return;
   char why[160];
   va_list ap;
   va_start(ap, fmt);

@@ -269,6 +269,18 @@ inline u32 soft_z_addr(const Pipe &P, u32 ux, u32 uy) {
   }
 }
 
+// Stores depth Z at element zaddr of a Z buffer of kind ZK (Z24 keeps the
+// word's top byte).
+template <int ZK>
+SOFT_INLINE void soft_store_z(u32 zaddr, u32 Z) {
+  if constexpr (ZK == ZK_32)
+    gs_words(gs_mem)[zaddr] = Z;
+  else if constexpr (ZK == ZK_24)
+    gs_words(gs_mem)[zaddr] = (gs_words(gs_mem)[zaddr] & 0xFF000000) | Z;
+  else
+    gs_halves(gs_mem)[zaddr] = (u16)Z;
+}
+
 // The frame word a pixel of colour (R, G, B), alpha As (Au before the clamp)
 // and fog f stores over the frame value D: fog, blending (BL: off, on, or
 // as the Pipe says), clamping or wrapping, the stored alpha.
@@ -491,14 +503,7 @@ SOFT_INLINE u32 soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 b
       }
     }
   } else if constexpr (ZW == 1) {
-    if (write_z) {
-      if constexpr (ZK == ZK_32)
-        gs_words(gs_mem)[zaddr] = Z;
-      else if constexpr (ZK == ZK_24)
-        gs_words(gs_mem)[zaddr] = (gs_words(gs_mem)[zaddr] & 0xFF000000) | Z;
-      else
-        gs_halves(gs_mem)[zaddr] = (u16)Z;
-    }
+    if (write_z) soft_store_z<ZK>(zaddr, Z);
   }
   // The word just stored, not loaded again: a run that reads the pixel it
   // drew last carries it from here (where the frame and Z lie apart).

@@ -192,60 +192,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         u16 &h = gs_halves(gs_mem)[fa];
         h = (u16)((soft_frame_half(W) & ~m) | (h & m));
       }
-      if constexpr (ZW == 1) {
-        if constexpr (ZK == ZK_32)
-          gs_words(gs_mem)[za] = in.Z;
-        else if constexpr (ZK == ZK_24)
-          gs_words(gs_mem)[za] = (gs_words(gs_mem)[za] & 0xFF000000) | in.Z;
-        else
-          gs_halves(gs_mem)[za] = (u16)in.Z;
-      }
-    }
-  });
-}
-
-// A 32-bit frame's run that reads pixels it draws (the frame its own
-// texture, no column groups, the Z buffer apart): the texels no earlier
-// pixel of the run draws are fetched ahead (tex_chain); the rest come from
-// the words the run's pixels leave, the last one carried from its pixel,
-// so from one pixel to the next only the filter's last terms and the
-// pixel's stages wait.
-template <int ZK, int ZT, int ZW, int WR, int BL>
-void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
-  in.tex_chain(P, in.vt, in.chain, x1 - x0 + 1, x0, y);
-  const SoftChainTap *ct = in.chain;
-  u32 *left = in.texels;  // the word each pixel of the run leaves
-  const bool t24 = soft_texel_kind(P.tpsm) == TK_24;
-  u32 last = 0;
-  auto texel = [&](u32 w) SOFT_INLINE_LAMBDA { return t24 ? soft_texel24(P, w) : w; };
-  each_group<FK_32, ZK, ZT != ZT_OFF>(P, in, (u32)y, x0, x1, [&](s32 gx, s32 gend, u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
-    if (gx + 16 <= x1) {  // as lanes_span: the frame and Z two groups on
-      const u32 ahead = (u32)gx + 16;
-      _mm_prefetch((const char *)(gs_words(gs_mem) + (word_group(P.fblk, P.fbp, P.fpw, ahead, (u32)y) & 0xFFFFF)), _MM_HINT_T0);
-      if constexpr (ZT != ZT_OFF)
-        _mm_prefetch((const char *)(ZK == ZK_16 ? (u32 *)(gs_halves(gs_mem) + (half_group(P.zblk, P.zbp, P.zpw, ahead, (u32)y) & 0x1FFFFF))
-                                                : gs_words(gs_mem) + (word_group(gs_blkz32, P.zbp, P.zpw, ahead, (u32)y) & 0xFFFFF)),
-                     _MM_HINT_T0);
-    }
-    for (s32 x = gx; x <= gend; ++x) {
-      const u32 ux = (u32)x;
-      const s32 i = x - x0;
-      const u32 fa = (fbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
-      u32 za = 0;
-      if constexpr (ZT != ZT_OFF)
-        za = ZK == ZK_16 ? (zbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF : (zbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
-      const SoftChainTap &c = ct[i];
-      const u32 t0 = texel(c.j0 == i - 1 ? last : left[c.j0]), t1 = texel(c.j1 == i - 1 ? last : left[c.j1]);
-      // The filter's integers (soft_tex_filter's): a channel's sum of
-      // weighted texels over 2^16.
-      auto channel = [&](int k) SOFT_INLINE_LAMBDA {
-        const int sh = k * 8;
-        return (c.part[k] + ((t0 >> sh) & 0xFF) * c.w0 + ((t1 >> sh) & 0xFF) * c.w1) >> 16 << sh;
-      };
-      const u32 T = channel(0) | channel(1) | channel(2) | channel(3);
-      last = soft_px<FK_32, ZK, ZT, ZW, WR, BL>(P, fa, za, in.vr[i], in.vg[i], in.vb[i], in.va[i], in.vf[i], in.vz[i],
-                                                nullptr, &T, x, y);
-      left[i] = last;
+      if constexpr (ZW == 1) soft_store_z<ZK>(za, in.Z);
     }
   });
 }
@@ -265,6 +212,189 @@ SOFT_INLINE __m128i below_u32(__m128i a, __m128i b) {  // unsigned a < b
   const __m128i s = _mm_set1_epi32((s32)0x80000000u);
   return _mm_cmplt_epi32(_mm_xor_si128(a, s), _mm_xor_si128(b, s));
 }
+// A 32-bit frame's run that reads pixels it draws (the frame its own
+// texture, no column groups, the Z buffer apart): the texels no earlier
+// pixel of the run draws are fetched ahead (tex_chain); the rest come from
+// the words the run's pixels leave, the last one carried from its pixel,
+// so from one pixel to the next only the filter's last terms and the
+// pixel's stages wait. Those stages run with a pixel's four channels in
+// the lanes of one register (red, green, blue, alpha, as 32-bit integers:
+// the scalar stages' values), the texture function and the blend's
+// selections made lane masks once per run; the word a pixel leaves is
+// carried to the next in its lanes.
+template <int ZK, int ZT, int ZW, int WR, int BL>
+void chain_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
+  in.tex_chain(P, in.vt, in.chain, x1 - x0 + 1, x0, y);
+  const SoftChainTap *ct = in.chain;
+  u32 *left = in.texels;  // the word each pixel of the run leaves
+  const bool t24 = soft_texel_kind(P.tpsm) == TK_24, aem = P.aem;
+  const __m128i zero = _mm_setzero_si128(), low8 = _mm_set1_epi32(0xFF);
+  auto lane_mask = [](bool rgb, bool a) {
+    const s32 c = rgb ? -1 : 0;
+    return _mm_setr_epi32(c, c, c, a ? -1 : 0);
+  };
+  const __m128i rgb_lanes = lane_mask(true, false), alpha_lane = lane_mask(false, true);
+  auto lanes_of = [&](u32 w) SOFT_INLINE_LAMBDA {
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((s32)w), zero), zero);
+  };
+  auto word_of = [](__m128i v) SOFT_INLINE_LAMBDA {  // lanes within 0..255
+    const __m128i h = _mm_packs_epi32(v, v);
+    return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(h, h));
+  };
+  auto lane3 = [](__m128i v) SOFT_INLINE_LAMBDA { return (s32)_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)); };
+  // A frame word's lanes as a texel: 24 bits take TEXA's alpha (0 for black
+  // with AEM).
+  const __m128i ta0 = _mm_setr_epi32(0, 0, 0, (s32)P.ta0);
+  auto texel = [&](__m128i w) SOFT_INLINE_LAMBDA {
+    if (!t24) return w;
+    __m128i a = ta0;
+    if (aem) {
+      const __m128i z = _mm_or_si128(_mm_cmpeq_epi32(w, zero), alpha_lane);
+      const __m128i z2 = _mm_and_si128(z, _mm_shuffle_epi32(z, _MM_SHUFFLE(2, 3, 0, 1)));
+      a = _mm_andnot_si128(_mm_and_si128(z2, _mm_shuffle_epi32(z2, _MM_SHUFFLE(1, 0, 3, 2))), a);
+    }
+    return _mm_or_si128(_mm_and_si128(w, rgb_lanes), a);
+  };
+  // A tap's texel lanes t (0..255) times its weight w (up to 65536) in one
+  // multiply-add of 16-bit halves: t * (w & 127) + (t << 7) * (w >> 7).
+  auto weight = [](u32 w) SOFT_INLINE_LAMBDA { return _mm_set1_epi32((s32)((w >> 7) << 16 | (w & 127))); };
+  auto tap = [](__m128i t, __m128i w) SOFT_INLINE_LAMBDA { return _mm_madd_epi16(_mm_or_si128(t, _mm_slli_epi32(t, 23)), w); };
+  // The texture function: (colour * texel) >> 7, the texel, or the colour,
+  // plus the colour's alpha, by lane.
+  const u32 tfx = P.tfx;
+  const bool tcc = P.tcc;
+  const __m128i m_mul = lane_mask(tfx != 1, tcc && tfx == 0), m_tex = lane_mask(tfx == 1, tcc && tfx != 0),
+                m_col = lane_mask(false, !tcc), m_add = lane_mask(tfx >= 2, tcc && tfx == 2);
+  const bool modulates = tfx != 1, modulates_all = tfx == 0 && tcc;
+  // Fog toward FOGCOL on the colour lanes.
+  const bool fge = P.fge;
+  const __m128i fogc = _mm_setr_epi32((s32)(P.fogcol & 0xFF), (s32)((P.fogcol >> 8) & 0xFF), (s32)((P.fogcol >> 16) & 0xFF), 0);
+  // The blend: A, B and D of colour, frame or 0, C of the pixel's alpha, the
+  // frame's or FIX (8 bits, as every Y: the products fit a multiply-add).
+  auto is = [](u32 sel, u32 v) { return _mm_set1_epi32(sel == v ? -1 : 0); };
+  const __m128i as = is(P.a_a, 0), ad = is(P.a_a, 1), bs = is(P.a_b, 0), bd = is(P.a_b, 1), ds = is(P.a_d, 0),
+                dd = is(P.a_d, 1);
+  const u32 a_c = P.a_c;
+  const __m128i fix = _mm_set1_epi32((s32)P.fix);
+  // The common blend from the frame's colour toward the pixel's (A source,
+  // B and D the frame) without the selections.
+  const bool lerp = P.a_a == 0 && P.a_b == 1 && P.a_d == 1;
+  const bool pabe = P.pabe, colclamp = P.colclamp, keep_dst = P.keep_dst_alpha, need_dst = P.need_dst, date = P.date;
+  const u32 datm = P.datm, m = P.fbmsk, atst = P.atst, afail = P.afail;
+  const s32 aref = (s32)P.aref;
+  const __m128i mv = lanes_of(m), fba = _mm_setr_epi32(0, 0, 0, (s32)P.fba);
+  __m128i last = zero;  // the lanes of the word the pixel before left
+  each_group<FK_32, ZK, ZT != ZT_OFF>(P, in, (u32)y, x0, x1, [&](s32 gx, s32 gend, u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
+    if (gx + 16 <= x1) {  // as lanes_span: the frame and Z two groups on
+      const u32 ahead = (u32)gx + 16;
+      _mm_prefetch((const char *)(gs_words(gs_mem) + (word_group(P.fblk, P.fbp, P.fpw, ahead, (u32)y) & 0xFFFFF)), _MM_HINT_T0);
+      if constexpr (ZT != ZT_OFF)
+        _mm_prefetch((const char *)(ZK == ZK_16 ? (u32 *)(gs_halves(gs_mem) + (half_group(P.zblk, P.zbp, P.zpw, ahead, (u32)y) & 0x1FFFFF))
+                                                : gs_words(gs_mem) + (word_group(gs_blkz32, P.zbp, P.zpw, ahead, (u32)y) & 0xFFFFF)),
+                     _MM_HINT_T0);
+    }
+    for (s32 x = gx; x <= gend; ++x) {
+      const u32 ux = (u32)x;
+      const s32 i = x - x0;
+      const u32 fa = (fbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
+      u32 *fw = gs_words(gs_mem) + fa;
+      // A pixel that draws nothing leaves the word it finds.
+      auto keep = [&]() SOFT_INLINE_LAMBDA {
+        left[i] = *fw;
+        last = lanes_of(left[i]);
+      };
+      u32 za = 0;
+      if constexpr (ZT != ZT_OFF)
+        za = ZK == ZK_16 ? (zbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF : (zbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
+      const u32 Z = in.vz[i];
+      if constexpr (ZT == ZT_TEST) {
+        const u32 zd = ZK == ZK_16 ? (u32)gs_halves(gs_mem)[za]
+                       : ZK == ZK_24 ? gs_words(gs_mem)[za] & 0xFFFFFFu
+                                     : gs_words(gs_mem)[za];
+        if (P.ztst == 2 ? Z < zd : Z <= zd) {
+          keep();
+          continue;
+        }
+      }
+      const SoftChainTap &c = ct[i];
+      // The filter's integers (soft_tex_filter's): a channel's sum of
+      // weighted texels over 2^16.
+      const __m128i t0 = texel(c.j0 == i - 1 ? last : lanes_of(left[c.j0]));
+      const __m128i t1 = texel(c.j1 == i - 1 ? last : lanes_of(left[c.j1]));
+      const __m128i T = _mm_srli_epi32(
+          _mm_add_epi32(_mm_add_epi32(_mm_loadu_si128((const __m128i *)c.part), tap(t1, weight(c.w1))), tap(t0, weight(c.w0))), 16);
+      const __m128i V = _mm_setr_epi32(in.vr[i], in.vg[i], in.vb[i], in.va[i]);
+      __m128i O;
+      if (modulates_all) {
+        O = _mm_srai_epi32(mul32(V, T), 7);
+      } else {
+        O = _mm_or_si128(_mm_and_si128(T, m_tex), _mm_and_si128(V, m_col));
+        if (modulates) O = _mm_or_si128(O, _mm_and_si128(_mm_srai_epi32(mul32(V, T), 7), m_mul));
+        O = _mm_add_epi32(O, _mm_and_si128(_mm_set1_epi32(in.va[i]), m_add));
+      }
+      const s32 Au = lane3(O), As = soft_clamp255(Au);
+      bool write_fb = WR != WR_ZONLY, write_z = true;
+      if constexpr (WR == WR_ATEST) {
+        if (!soft_alpha_test(atst, As, aref)) {
+          if (afail == 0) {
+            keep();
+            continue;
+          }
+          if (afail == 2)
+            write_fb = false;
+          else
+            write_z = false;
+        }
+      }
+      u32 D = 0;
+      if (need_dst) {
+        D = *fw;
+        if (date && (D >> 31) != datm) {
+          keep();
+          continue;
+        }
+      }
+      if (WR != WR_ZONLY && write_fb) {
+        __m128i C = clamp255x4(O);  // alpha: As
+        if (fge) {
+          const s32 f = in.vf[i];
+          const __m128i fogged = _mm_srai_epi32(
+              _mm_add_epi32(mul32(fogc, _mm_set1_epi32(255 - f)), mul32(C, _mm_set1_epi32(f))), 8);
+          C = pick(rgb_lanes, fogged, C);
+        }
+        const __m128i Dv = lanes_of(D);
+        if (BL == 1 && (!pabe || Au > 127)) {
+          const __m128i Y = a_c == 0 ? _mm_shuffle_epi32(C, 0xFF) : a_c == 1 ? _mm_shuffle_epi32(Dv, 0xFF) : fix;
+          __m128i diff, xd;
+          if (lerp) {
+            diff = _mm_sub_epi32(C, Dv);
+            xd = Dv;
+          } else {
+            const __m128i xa = _mm_or_si128(_mm_and_si128(as, C), _mm_and_si128(ad, Dv));
+            const __m128i xb = _mm_or_si128(_mm_and_si128(bs, C), _mm_and_si128(bd, Dv));
+            diff = _mm_sub_epi32(xa, xb);
+            xd = _mm_or_si128(_mm_and_si128(ds, C), _mm_and_si128(dd, Dv));
+          }
+          // (xa - xb) lies within -255..255, Y within 0..255: the low
+          // halves' product is the whole one.
+          C = pick(rgb_lanes, _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(diff, Y), 7), xd), C);
+        }
+        C = colclamp ? clamp255x4(C) : _mm_and_si128(C, low8);
+        const __m128i A = keep_dst ? Dv : _mm_or_si128(C, fba);
+        __m128i Wv = _mm_or_si128(_mm_and_si128(C, rgb_lanes), _mm_and_si128(A, alpha_lane));
+        if (m) Wv = pick(mv, need_dst ? Dv : lanes_of(*fw), Wv);
+        last = Wv;
+        *fw = left[i] = word_of(Wv);
+      } else {
+        keep();
+      }
+      if constexpr (ZW == 1) {
+        if (write_z) soft_store_z<ZK>(za, Z);
+      }
+    }
+  });
+}
+
 // Lanes 0..n-1 of p (n at most 4), reading no element past them.
 SOFT_INLINE __m128i load_lanes(const void *p, int n) {
   if (n == 4) return _mm_loadu_si128((const __m128i *)p);

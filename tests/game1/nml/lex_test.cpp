@@ -228,6 +228,37 @@ TEST_F(LexCheck, EachRefusedModelIsToldOnce) {
             "console memory or off a quadword\n");
 }
 
+// A screen of bad models checked every frame (more of them than a short
+// list of the told would hold): each is told on its first check only.
+TEST_F(LexCheck, ManyRefusedModelsAreEachToldOnce) {
+  constexpr u32 MODELS = 40;
+  for (u32 k = 0; k < MODELS; ++k) memset((void *)(uintptr_t)(MODEL_AT + k * 0x100), 0, 0x100);
+  zt::StderrCapture cap;
+  for (int frame = 0; frame < 3; ++frame)
+    for (u32 k = 0; k < MODELS; ++k) EXPECT_EQ(check(MODEL_AT + k * 0x100), 1);
+  const std::string err = cap.take();
+  for (u32 k = 0; k < MODELS; ++k) {
+    char line[64];
+    snprintf(line, sizeof line, "[pc] nml: model at 0x%08x is refused: ", (unsigned)(MODEL_AT + k * 0x100));
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << line << " told again";
+  }
+}
+
+// Past the table's room one line says the rest go untold; the log stays
+// bounded however many bad addresses come.
+TEST_F(LexCheck, RefusalsPastTheTablesRoomAreSummedUpOnce) {
+  zt::StderrCapture cap;
+  for (u32 k = 0; k < 2000; ++k) EXPECT_EQ(check(0x00100000 + k * 16), 1) << "below main memory";
+  const std::string err = cap.take();
+  size_t lines = 0;
+  for (char c : err) lines += c == '\n';
+  EXPECT_EQ(lines, 768u + 1u);
+  EXPECT_NE(err.find("[pc] nml: more than 768 models and textures refused: the others are not told\n"), std::string::npos);
+  EXPECT_EQ(check(0x00100000), 1) << "a told one is still refused";
+}
+
 class ZtxCheck : public LexCheck {};
 
 TEST_F(ZtxCheck, TheTestAndTheImagesTable) {

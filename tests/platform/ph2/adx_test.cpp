@@ -27,12 +27,14 @@
 
 namespace {
 
-constexpr u32 PATCHED_SECTOR = 1000;  // where the key "3e8.10" points
 
 struct AdxDisc {
   std::string image;
   std::string bytes;  // the image's bytes
   std::string mono48, mono44, stereo48, stereo44, loop3, loop4, crypt, badloop, overlong;
+  // The 48 kHz mono file once more, at a sector named only by its key.
+  u32 patched = 0;
+  std::string patched_key;  // "<sector in hex>.10"
   u32 sector(const std::string &name) const { return zt::iso_record(bytes, "ADX/" + name).sector; }
   std::string key(const std::string &name) const {
     const zt::IsoRecord r = zt::iso_record(bytes, "ADX/" + name);
@@ -42,8 +44,8 @@ struct AdxDisc {
   }
 };
 
-// Disc 1 with the ADX files, and the 48 kHz mono file once more at sector
-// 1000, past the image's files.
+// Disc 1 with the ADX files, and the 48 kHz mono file once more at the
+// first thousandth sector past the image's files (however the disc grows).
 const AdxDisc &adx_disc() {
   static const AdxDisc d = [] {
     AdxDisc a;
@@ -66,13 +68,17 @@ const AdxDisc &adx_disc() {
     const std::string built = zt::game_disc_image(disc);
     bool ok = false;
     a.bytes = zt::read_file(built, &ok);
-    if (!ok || a.bytes.size() > PATCHED_SECTOR * 2048) {
-      ADD_FAILURE() << "the image reaches sector 1000: " << a.bytes.size();
+    if (!ok) {
+      ADD_FAILURE() << "cannot read " << built;
       return a;
     }
-    a.bytes.resize(PATCHED_SECTOR * 2048, '\0');
+    a.patched = (u32)((a.bytes.size() / 2048 + 1000) / 1000 * 1000);
+    char k[32];
+    snprintf(k, sizeof k, "%x.10", a.patched);
+    a.patched_key = k;
+    a.bytes.resize((size_t)a.patched * 2048, '\0');
     a.bytes += a.mono48;
-    a.bytes.resize((PATCHED_SECTOR + 16) * 2048, '\0');
+    a.bytes.resize((size_t)(a.patched + 16) * 2048, '\0');
     a.image = zt::temp_dir("adx_disc") + "/disc1.iso";
     if (!zt::write_file(a.image, a.bytes)) ADD_FAILURE() << "cannot write " << a.image;
     return a;
@@ -134,7 +140,7 @@ TEST_F(Adx, StartingByKeyChecksTheKeyAndTheHeader) {
       {"3e8.10x", 6, "[pc] adx: bad file key \"3e8.10x\"\n", 0, false},
       {"3e8", 6, "[pc] adx: bad file key \"3e8\"\n", 0, false},
       {"ffffffff.2", 6, "[pc] adx: bad file key \"ffffffff.2\"\n", 0, false},
-      {"3e8.10", 3, std::string("[pc] adx: 3e8.10: 48000 Hz, mono, ") + seconds + " s\n", 0x10000, false},
+      {d.patched_key, 3, "[pc] adx: " + d.patched_key + ": 48000 Hz, mono, " + seconds + " s\n", 0x10000, false},
       {d.key("MONO44.ADX"), 3, "[pc] adx: ADX\\MONO44.ADX: 44100 Hz, mono, 0.5 s\n", 60211, false},
       {d.key("STEREO48.ADX"), 3, std::string("[pc] adx: ADX\\STEREO48.ADX: 48000 Hz, stereo, ") + seconds + " s\n",
        0x10000, false},
@@ -162,9 +168,9 @@ TEST_F(Adx, StartingByKeyChecksTheKeyAndTheHeader) {
     }
     ADXT_Destroy(h);
   }
-  const s32 h = play("3e8.10");
+  const s32 h = play(adx_disc().patched_key);
   const AdxPlayerView v = pc_adx_player_for_tests(h);
-  EXPECT_EQ(v.sector, 1000u);
+  EXPECT_EQ(v.sector, adx_disc().patched);
   EXPECT_EQ(v.sectors, 16u);
   EXPECT_EQ(v.channels, 1);
   EXPECT_EQ(v.rate, 48000);
@@ -191,7 +197,7 @@ TEST_F(Adx, AMonoFileMixesAsTheReferenceDecodeOnBothSides) {
   const u32 total = zt::adx_total_samples(d.mono48);
   // ffmpeg leaves out the padding of the last block; the header counts it.
   ASSERT_GE(ref.size() + 32, total);
-  const s32 h = play("3e8.10");
+  const s32 h = play(adx_disc().patched_key);
   const std::vector<s16> out = mix((s32)total);
   s32 wrong = 0;
   for (u32 i = 0; i < ref.size() && i < total; ++i) wrong += out[2 * i] != ref[i] || out[2 * i + 1] != ref[i];
@@ -262,7 +268,7 @@ TEST_F(Adx, ALoopPastTheSamplesIsNoLoopAndDataPastTheFileEndsIt) {
 
 TEST_F(Adx, VolumeInTenthsOfADecibel) {
   const std::vector<s16> full = [&] {
-    const s32 h = play("3e8.10");
+    const s32 h = play(adx_disc().patched_key);
     std::vector<s16> out = mix(4000);
     ADXT_Destroy(h);
     return out;
@@ -274,7 +280,7 @@ TEST_F(Adx, VolumeInTenthsOfADecibel) {
                {-959, 1.6e-5}, {-960, 0.0}, {-2000, 0.0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.volume);
-    const s32 h = play("3e8.10");
+    const s32 h = play(adx_disc().patched_key);
     EXPECT_EQ(ADXT_SetOutVol(h, c.volume), 0);
     const std::vector<s16> out = mix(4000);
     s32 off = 0, loud = 0;
@@ -323,7 +329,7 @@ TEST_F(Adx, EightPlayersAndHandlesOutOfRange) {
   ADXT_Destroy(5);
   EXPECT_EQ(ADXT_Create(2, nullptr, 0), 5);
   for (s32 bad : {0, 9, -1}) {
-    ADXT_StartFname(bad, "3e8.10");
+    ADXT_StartFname(bad, adx_disc().patched_key.c_str());
     ADXT_Stop(bad);
     ADXT_Pause(bad, 1);
     ADXT_SetLpFlg(bad, 1);

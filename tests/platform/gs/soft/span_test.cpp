@@ -386,6 +386,71 @@ TEST(SoftSpans, SelfFeedbackBandsFetchAsTheGeneralPath) {
   EXPECT_GT(banded, cases / 2) << cases << " cases";
 }
 
+// A sprite reading the pixel left of it in its own frame, so that each
+// pixel's texel carries the one drawn just before it: every texture
+// function with and without the texel's alpha, clamped and wrapped colours
+// (the colours' channels apart and most past 128, so that modulating
+// overflows), fog, blend selections that pass 255 and 0, frame masks, a
+// CT24 texture with and without AEM, with and without a depth test.
+TEST(SoftSpans, CarriedPixelsEveryTextureFunctionAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  struct Texture {
+    u32 tpsm, aem;
+  };
+  const Texture textures[] = {{PSMCT32, 0}, {PSMCT24, 0}, {PSMCT24, 1}};
+  int cases = 0, changed = 0;
+  for (u32 tfx = 0; tfx < 4; ++tfx)
+    for (u32 tcc = 0; tcc < 2; ++tcc)
+      for (u32 colclamp = 0; colclamp < 2; ++colclamp)
+        for (const Texture &t : textures)
+          for (u32 abe = 0; abe < 2; ++abe)
+            for (u32 fge = 0; fge < 2; ++fge) {
+              const u32 no = (u32)cases++;
+              GsCommand c = command(SPRITE_TEX, PSMCT32, PSMZ24, zmodes[no % 3 ? 0 : 4], amodes[0], abe, no + 9000);
+              GsDrawState &d = c.state;
+              d.tbp0 = FBP;
+              d.tbw = FBW;
+              d.tpsm = t.tpsm;
+              d.aem = t.aem;
+              d.tw = 128;
+              d.th = 64;
+              d.twf = 128.0f;
+              d.thf = 64.0f;
+              d.wms = d.wmt = 1;
+              d.tfx = tfx;
+              d.tcc = tcc;
+              d.colclamp = colclamp;
+              d.fge = fge;
+              d.date = 0;
+              const u32 sel = no * 37 % 81;
+              d.alpha_a = sel % 3;
+              d.alpha_b = sel / 3 % 3;
+              d.alpha_c = sel / 9 % 3;
+              d.alpha_d = sel / 27 % 3;
+              d.alpha_fix = no % 3 ? 0xFF : 0x33;
+              const f32 colour[4] = {(f32)(250 - no % 7), (f32)(140 + no % 50), (f32)(20 + no % 90), (f32)(129 + no % 120)};
+              for (int i = 0; i < 2; ++i) {
+                c.v[i].r = colour[0];
+                c.v[i].g = colour[1];
+                c.v[i].b = colour[2];
+                c.v[i].a = colour[3];
+                c.v[i].fog = (f32)(no * 13 % 256);
+                c.v[i].x = c.v[i].u + 1.0f;  // the pixel left of it
+                c.v[i].y = c.v[i].v;
+              }
+              const long at = general_against_spans(c, no, general, spans);
+              fill_for(c, no);
+              if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
+              if (at >= 0)
+                FAIL() << "tfx " << tfx << ", tcc " << tcc << ", colclamp " << colclamp << ", texture psm " << t.tpsm
+                       << " aem " << t.aem << ", abe " << abe << " blend " << d.alpha_a << d.alpha_b << d.alpha_c
+                       << d.alpha_d << ", fog " << fge << ", fbmsk " << d.fbmsk << ", mmag " << d.mmag << " (case " << no
+                       << "): first difference at byte " << at << " (general " << (int)general[at] << ", span "
+                       << (int)spans[at] << ")";
+            }
+  EXPECT_GT(changed, cases * 9 / 10) << cases << " cases";
+}
+
 // A triangle's rows worked out four pixels at a time against one by one:
 // Gouraud colour, fog, depth and texture coordinates (UV and STQ, a
 // vertex's Q of zero among them), point and bilinear, written to memory
