@@ -127,18 +127,21 @@ const char *textLineStart(const char *p, const char *begin) {
   return p;
 }
 
-s32 textLineWidth(const char *p, const char *begin) {
-  // Measured styled, as the box draws it.
+s32 textStyledWidth(const char *text, size_t n) {
+  // The console's scratchpad served as this work space.
   static char work[16384];
-  const char *l = textLineStart(p, begin);
-  size_t n = (size_t)(p - l);
   const size_t head = TEXT_STYLE_PREFIX_BYTES + TEXT_PROP_BYTES;
   if (n > sizeof work - head - 1) n = sizeof work - head - 1;
   memcpy(work, fontStylePrefix, TEXT_STYLE_PREFIX_BYTES);
   memcpy(work + TEXT_STYLE_PREFIX_BYTES, PROP, TEXT_PROP_BYTES);
-  memcpy(work + head, l, n);
+  memcpy(work + head, text, n);
   work[head + n] = 0;
   return zglFontGetStringWidth(work);
+}
+
+s32 textLineWidth(const char *p, const char *begin) {
+  const char *l = textLineStart(p, begin);
+  return textStyledWidth(l, (size_t)(p - l));
 }
 
 s32 textLineCount(const MessageSlot *slot) {

@@ -1,6 +1,8 @@
 // Message text: the shared 6,000-byte buffer of formatted texts, the
 // word-wrapping formatter of text slots, and their reveal and scroll.
 #pragma once
+#include <cstddef>
+
 #include "game2/ui/msg_window.h"
 
 constexpr u32 TEXT_OUTPUT_BYTES = 6000;
@@ -47,6 +49,8 @@ s32 textIsDecimalEscape(const char *p);
 s32 textWordLength(const char *p);
 const char *textLineStart(const char *p, const char *begin);
 s32 textLineWidth(const char *p, const char *begin);
+// Pixel width of n bytes of text in the styled form the boxes draw.
+s32 textStyledWidth(const char *text, size_t n);
 s32 textLineCount(const MessageSlot *slot);
 const char *textSkipLines(const char *text, s32 n);
 s32 textCountLinesBefore(const char *text, const char *end);

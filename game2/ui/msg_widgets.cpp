@@ -62,10 +62,9 @@ s32 msgItemNoticeText(char *out, s32 size, const char *name, s32 count) {
 }
 
 s32 msgItemNoticeWidth(const char *name, s32 count) {
-  char text[160], styled[256];
-  msgItemNoticeText(text, sizeof text, name, count);
-  snprintf(styled, sizeof styled, "%s$prop1;%s", fontStylePrefix, text);
-  return zglFontGetStringWidth(styled);
+  char text[160];
+  const s32 n = msgItemNoticeText(text, sizeof text, name, count);
+  return textStyledWidth(text, (size_t)n);
 }
 
 void msgItemNoticeDraw(const MessageSlot *s) {

@@ -213,18 +213,10 @@ s32 textCountLinesOf(const char *text) {
 s32 textMaxLineWidth(const MessageSlot *s) {
   if (!s || !s->list.lines) return 0;
   s32 widest = 0;
-  char line[512];
   for (const char *p = s->list.lines; *p;) {
     const char *e = p;
     while (*e && !textIsLineBreak(e)) ++e;
-    const size_t head = TEXT_STYLE_PREFIX_BYTES + TEXT_PROP_BYTES;
-    size_t n = (size_t)(e - p);
-    if (n > sizeof line - head - 1) n = sizeof line - head - 1;
-    memcpy(line, fontStylePrefix, TEXT_STYLE_PREFIX_BYTES);
-    memcpy(line + TEXT_STYLE_PREFIX_BYTES, "$prop1;", TEXT_PROP_BYTES);
-    memcpy(line + head, p, n);
-    line[head + n] = 0;
-    const s32 w = zglFontGetStringWidth(line);
+    const s32 w = textStyledWidth(p, (size_t)(e - p));
     if (w > widest) widest = w;
     p = textSkipLineBreak(e);
   }
