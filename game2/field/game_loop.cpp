@@ -54,6 +54,7 @@
 #include "game2/script/sb_native.h"
 #include "game2/script/sb_thread.h"
 #include "game2/script/scene_load.h"
+#include "game2/ui/msg_window.h"
 #include "platform/console/env.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/korg.h"
@@ -113,7 +114,19 @@ struct LoopState {
 LoopState ls;
 
 s32 load_id(s32 id, u32 *address, s32 *size) { return GameResLoadID(id, address, size, nullptr); }
-void panel_shown(s32, s32) {}
+// The time-attack clock in frames (60 a second).
+void panel_shown(s32 shown, s32 frames) {
+  if (!shown) {
+    msgPanelClear();
+    return;
+  }
+  if (!(msgPanel.flags & MSG_IN_USE)) msgPanelOpen();
+  msgPanelSetTimecode(frames / 216000, frames / 3600 % 60, frames / 60 % 60, frames % 60);
+}
+void timed_messages() {
+  msgUpdateTimed();
+  msgQueueClose();
+}
 void run_scripts() { sbRunAll(); }
 // Pausing leaves a slot alone while its volume ramp holds it.
 s32 slot_pause(s32 slot, s32 paused) {
@@ -128,7 +141,7 @@ void battle_screen() {
 const GameLoopCalls REAL = {
     run_scripts,       DispMapObject,      uwamonoPlayerUpdate, cameraUpdateFrame,  mapObjectsDraw,
     sefExecEffect,     pauseStart,         VibrationEngine,     zmodAutosaveTick,   menuSceneRunLoop,
-    nullptr,           uwamonoSendEvent,   panel_shown,         ZorvActorDoit,      ZorvActorDisp,
+    timed_messages,    uwamonoSendEvent,   panel_shown,         ZorvActorDoit,      ZorvActorDisp,
     zglSleep,          zmodBattleSnapshot, zmodBattleRestore,   Game_Data_Push,     Game_Data_Pop,
     battle_screen,     ov01SceneEnter,    ov01SceneLoop,      ov01SceneEnd,        battleRetCodeGet,   GameOverChoice,
     battleResultScene, pc_test_force_lose, load_id,             seStateClear,       seStateRestoreField,
@@ -531,6 +544,7 @@ bool field_start() {
   GameSynopsis();
   ZorvActorPoolInitDefault();
   uwamonoResetRecords(-1, 0);
+  msgResetAll();
   W().flags &= ~GAME_FLAG_NO_FADE_IN;
   W().entryPoint = GAME_ENTRY_NONE;
   W().battleRequest = -1;

@@ -1,0 +1,62 @@
+// Message text: the shared 6,000-byte buffer of formatted texts, the
+// word-wrapping formatter of text slots, and their reveal and scroll.
+#pragma once
+#include <cstddef>
+
+#include "game2/ui/msg_window.h"
+
+constexpr u32 TEXT_OUTPUT_BYTES = 6000;
+constexpr s32 TEXT_STYLE_PREFIX_BYTES = 34;
+constexpr s32 TEXT_PROP_BYTES = 7;  // "$prop1;"
+constexpr s32 TEXT_LINE_PIXELS = 30;
+
+extern "C" {
+extern char textOutputBuffer[TEXT_OUTPUT_BYTES];
+extern char *textOutputCursor;
+extern const char fontStylePrefix[];  // the 34 bytes
+extern const char textPropTag[];      // the same bytes
+extern s32 pcSpeed;
+
+// Text buffer.
+void textOutputReset(void);
+char *textOutputAdvance(void);
+void textSetOutputCursor(char *text);
+
+// Text slots.
+void msgTextSlotStart(MessageSlot *slot);
+void msgTextSlotFit(MessageSlot *slot, s32 x, s32 y, s32 w, s32 h);
+void msgEntryFeedText(MessageSlot *slot, const char *text);
+void textFormatWrapped(MessageSlot *slot, const char *text);
+void interpSetTextArg(MessageSlot *slot, s32 n, const char *text);
+void interpSetSpeakerName(MessageSlot *slot, const char *name);
+void interpSetOpening(MessageSlot *slot);
+void interpSetPending(MessageSlot *slot, s32 frames);
+void interpUpdate(MessageSlot *slot);
+s32 interpAdvanceCursor(MessageSlot *slot);
+void interpScrollBy(MessageSlot *slot, s32 n);
+s32 interpStepCosine(MessageSlot *slot);
+void interpRewind(MessageSlot *slot);
+void interpDrawTextSlot(MessageSlot *slot);
+s32 textSlotWrapWidth(s32 width);
+s32 interpLineScrollY(s32 line);
+
+// Lines and widths.
+s32 textIsLineBreak(const char *p);
+const char *textSkipLineBreak(const char *p);
+s32 textIsSpace(const char *p);
+s32 textIsValueEscape(const char *p);
+s32 textIsDecimalEscape(const char *p);
+s32 textWordLength(const char *p);
+const char *textLineStart(const char *p, const char *begin);
+s32 textLineWidth(const char *p, const char *begin);
+// Pixel width of n bytes of text in the styled form the boxes draw.
+s32 textStyledWidth(const char *text, size_t n);
+s32 textLineCount(const MessageSlot *slot);
+const char *textSkipLines(const char *text, s32 n);
+s32 textCountLinesBefore(const char *text, const char *end);
+// `args`: the values of "%d"/"%s" placeholders (null: none measured).
+void textBoxMeasure(s32 *x, s32 *y, const char *text, const s32 *args, const char *end);
+
+// The pixels of the speed variable, for tests: forgets the value read.
+void msgTextResetSpeedForTests(void);
+}
