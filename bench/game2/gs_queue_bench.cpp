@@ -145,13 +145,21 @@ bool same_output(const Scene &s) {
   return !a.empty() && a == b;
 }
 
-void BM_GsQueueTriangles10000(benchmark::State &state) {
-  if (!ready(state)) return;
+// The scene, once both ways are known to write the same data; else none.
+const Scene *checked_scene(benchmark::State &state) {
+  if (!ready(state)) return nullptr;
   const Scene &s = scene();
   if (!same_output(s)) {
     state.SkipWithError("the queue and the plain loop write different GIF data");
-    return;
+    return nullptr;
   }
+  return &s;
+}
+
+void BM_GsQueueTriangles10000(benchmark::State &state) {
+  const Scene *checked = checked_scene(state);
+  if (!checked) return;
+  const Scene &s = *checked;
   ZglPacket *p = zglPacketGetCurrent();
   for (auto _ : state) {
     sceVif1PkReset(&p->pk);
@@ -163,12 +171,9 @@ void BM_GsQueueTriangles10000(benchmark::State &state) {
 BENCHMARK(BM_GsQueueTriangles10000);
 
 void BM_PlainGifTriangles10000(benchmark::State &state) {
-  if (!ready(state)) return;
-  const Scene &s = scene();
-  if (!same_output(s)) {
-    state.SkipWithError("the queue and the plain loop write different GIF data");
-    return;
-  }
+  const Scene *checked = checked_scene(state);
+  if (!checked) return;
+  const Scene &s = *checked;
   const Plain proto = plain_proto(s);
   ZglPacket *p = zglPacketGetCurrent();
   for (auto _ : state) {

@@ -115,15 +115,6 @@ struct MenuWorkState {
 };
 MenuWorkState mw;
 
-void tell_page_in_place() {
-  if (!pc_timing_log_on() || mw.page_told) return;
-  // The frame the page changed on slides the last page's windows.
-  if (mw.page_new) mw.slid_frame = mw.page_new = false;
-  if (mw.slid_frame) mw.page_slid = true;
-  else if (mw.page_slid) pc_log("menu: page %d in place", MenuWork.type), mw.page_told = true;
-  mw.slid_frame = false;
-}
-
 u8 *align(u8 *p, uintptr_t to) { return (u8 *)(((uintptr_t)p + to - 1) & ~(to - 1)); }
 
 void sound(s32 n) { zglSoundEffectNormalID(n, 0); }
@@ -462,7 +453,14 @@ s32 MenuSelectMove2(s32 pos, s32 count, s32) {
 
 void MenuPageMoving(void) { mw.slid_frame = true; }
 
-void MenuTellPageInPlace(void) { tell_page_in_place(); }
+void MenuTellPageInPlace(void) {
+  if (!pc_timing_log_on() || mw.page_told) return;
+  // The frame the page changed on slides the last page's windows.
+  if (mw.page_new) mw.slid_frame = mw.page_new = false;
+  if (mw.slid_frame) mw.page_slid = true;
+  else if (mw.page_slid) pc_log("menu: page %d in place", MenuWork.type), mw.page_told = true;
+  mw.slid_frame = false;
+}
 
 s16 MoveSlide(s16 value, s16 target, f32 divisor) {
   if (value == target) return value;
