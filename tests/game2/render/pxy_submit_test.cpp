@@ -493,4 +493,79 @@ TEST_F(PxySubmitTest, TheBasicFormQueuesInSubmissionOrderWithItsFewBatchBits) {
   EXPECT_EQ(pxySubmitModelBasic(m), 1) << "no camera";
 }
 
+// --- translucent listing ---
+
+TEST_F(PxySubmitTest, GluedRunsPullTheirFollowersAndListTranslucentLayersLastFirst) {
+  // Glued (model 0x200, culled by part): a start (0x80) takes the 0x40 and
+  // 0x200 parts after it; 0xC0 is taken unseen; a lone 0x40 never.
+  struct P {
+    u32 flags;
+    bool in_view;
+  };
+  const std::vector<P> glued = {{0x80, true}, {0x40, true}, {0x200, true}, {0, true},
+                                {0x40, true}, {0xC0, false}, {0x200, false}, {0, false}};
+  PxyModelDesc d = parts_desc((s32)glued.size());
+  d.flags = PXY_MODEL_GLUED | PXY_MODEL_PART_CULL;
+  d.first_opaque = 0, d.opaque_count = 0, d.first_translucent = 0, d.translucent_count = (s32)glued.size();
+  d.radius = 400;
+  for (size_t i = 0; i < glued.size(); ++i) {
+    d.parts[i].flags = glued[i].flags;
+    if (!glued[i].in_view) d.parts[i].sphere[0] = 300, d.parts[i].sphere[3] = 1;
+  }
+  PxyModel *m = place(pxy_model(d), 0);
+  in_front();
+  ASSERT_EQ(pxySubmitModel(m), 0);
+  std::vector<const PxyPart *> want;
+  for (s32 i : {0, 1, 2, 3, 5, 6}) want.push_back(part_of(m, i));
+  EXPECT_EQ(run_parts(batch_b(0).first, batch_b(0).count), want);
+
+  // Plain: layers from the last down, each in part order.
+  PxyModelDesc layered = parts_desc(4);
+  layered.layers = 2;
+  layered.parts[0].layer = 1, layered.parts[2].layer = 1;
+  layered.first_opaque = 0, layered.opaque_count = 0, layered.first_translucent = 0, layered.translucent_count = 4;
+  PxyModel *l = place(pxy_model(layered), 1);
+  in_front();
+  ASSERT_EQ(pxySubmitModel(l), 0);
+  want.clear();
+  for (s32 i : {0, 2, 1, 3}) want.push_back(part_of(l, i));
+  EXPECT_EQ(run_parts(batch_b(1).first, batch_b(1).count), want);
+  EXPECT_EQ(batch_b(1).first, batch_b(0).first + batch_b(0).count) << "runs follow one another";
+}
+
+// --- shadows ---
+
+TEST_F(PxySubmitTest, APlanarShadowFlattensTheModelAlongTheLightOntoItsGround) {
+  struct Case {
+    const char *what;
+    ZglVector dir, special;
+    bool mode3;
+    f32 row1x, row1z;  // -d.x / d.y, -d.z / d.y
+  } cases[] = {
+      {"the special direction", {0, 0, 0, 0}, {1, 2, 0, 1}, false, -0.5f, 0.0f},
+      {"the first light at height 2", {0.5f, 7, -1, 0}, {0, 0, 0, 0}, false, -0.25f, 0.5f},
+      {"the first light's own height under mode 3", {0.5f, 7, -1, 0}, {0, 0, 0, 0}, true, -0.5f / 7, 1.0f / 7},
+      {"a level light", {0, 0, 0, 0}, {1, 0, 0, 1}, false, 0.0f, 0.0f},
+  };
+  PxyModel *m = place(pxy_model(parts_desc(1)));
+  const f32 h = 2.0f;
+  for (const Case &c : cases) {
+    pxy_construct_state();
+    static sLightSet light;
+    light = {};
+    light.v[LIGHT_SET_DIRECTION] = c.dir;
+    light.v[LIGHT_SET_SPECIAL] = c.special;
+    if (c.mode3) pxySetMode3Flag(1);
+    in_front();
+    pxySetLightPtr(&light);
+    pxySetShadowMode(3, 1.0f, h, 1.0f);
+    ASSERT_EQ(pxySubmitModel(m), 0) << c.what;
+    const ZglMatrix *s = batch_a(0).record->pxyShadowMatrix;
+    ASSERT_NE(s, nullptr) << c.what;
+    const f32 want[4][4] = {{1, 0, 0, 0}, {c.row1x, 0, c.row1z, 0}, {0, 0, 1, 0}, {-h * c.row1x, h + 0.005f, -h * c.row1z, 1}};
+    for (s32 r = 0; r < 4; ++r)
+      for (s32 k = 0; k < 4; ++k) EXPECT_NEAR(s->m[r][k], want[r][k], 1e-5f) << c.what << " row " << r << " col " << k;
+  }
+}
+
 }  // namespace
