@@ -176,6 +176,22 @@ void mark_if_selected(s32 x, s32 y, s32 kind) {
   if (menuMarkedIconKind >= 0 && kind == menuMarkedIconKind) cell(312, x - 3, y - 3, FONT_CELL_ADD);
 }
 
+// One page dot at x on a row at y: the current page's larger cell, or a
+// dot 12 pixels lower; the x after it.
+struct DotStyle {
+  s32 dot, current_dx, current_advance, dot_advance;
+};
+constexpr DotStyle TAB_DOTS = {348, -4, 17, 7}, SMALL_DOTS = {348, -5, 16, 7}, LARGE_DOTS = {347, -4, 20, 12};
+
+s32 page_dot(const DotStyle &d, s32 x, s32 y, bool current) {
+  if (current) {
+    cell(303, x + d.current_dx, y, 0);
+    return x + d.current_advance;
+  }
+  cell(d.dot, x, y + 12, 0);
+  return x + d.dot_advance;
+}
+
 void offset_cell(s32 c, s32 x, s32 y, s32 du, u32 flags) {
   FontCellDraw d{c, x, y, du, 0, 0, 0, flags | FONT_CELL_OFFSET};
   fontObjDraw(&d);
@@ -483,15 +499,7 @@ void menuDrawPageTabs(s32 x, s32 y, s32 current) {
       cell(349 + g, x, y + 4, 0);
       x += 14;
     } else {
-      for (s32 p = first; p < first + groups[g]; ++p) {
-        if (p == current) {
-          cell(303, x - 4, y, 0);
-          x += 17;
-        } else {
-          cell(348, x, y + 12, 0);
-          x += 7;
-        }
-      }
+      for (s32 p = first; p < first + groups[g]; ++p) x = page_dot(TAB_DOTS, x, y, p == current);
     }
     first += groups[g];
   }
@@ -509,27 +517,12 @@ void menuDrawPageCells(s32 x, s32 y, s32 current, s32 count, s32 capacity) {
     s32 px = x;
     for (s32 i = 0; i < count; ++i) {
       if (i == 14) px = x;
-      const s32 ry = i < 14 ? y - 8 : y;
-      if (i == current) {
-        cell(303, px - 5, ry, 0);
-        px += 16;
-      } else {
-        cell(348, px, ry + 12, 0);
-        px += 7;
-      }
+      px = page_dot(SMALL_DOTS, px, i < 14 ? y - 8 : y, i == current);
     }
     return;
   }
   s32 px = x;
-  for (s32 i = 0; i < count; ++i) {
-    if (i == current) {
-      cell(303, px - 4, y, 0);
-      px += 20;
-    } else {
-      cell(347, px, y + 12, 0);
-      px += 12;
-    }
-  }
+  for (s32 i = 0; i < count; ++i) px = page_dot(LARGE_DOTS, px, y, i == current);
 }
 
 void menuDrawListWindow(s32 x, s32 y, s32 page, s32 pages) {

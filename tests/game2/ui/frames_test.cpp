@@ -67,11 +67,7 @@ class Frames : public ui_rig::UiDisc {
     UiDisc::SetUp();
     if (HasFatalFailure()) return;
     static const std::string r = rows();
-    table_rows_for_tests(r.c_str());
-    font_obj_cells_load();
-    zgl_font_reset_for_tests();
-    load({0});
-    fontObjResetState();
+    use_rows(r, {0});
   }
   template <class F>
   static std::vector<Piece> drawn(F f) {

@@ -49,13 +49,9 @@ class Widgets : public ui_rig::UiDisc {
     UiDisc::SetUp();
     if (HasFatalFailure()) return;
     static const std::string r = rows();
-    table_rows_for_tests(r.c_str());
-    font_obj_cells_load();
-    zgl_font_reset_for_tests();
+    use_rows(r, {0});
     static const std::string font = zt::font2_file(zt::font2_fixture());
     zgl_font_set_file_for_tests(font.data(), (u32)font.size());
-    load({0});
-    fontObjResetState();
     memset(PadData, 0, sizeof PadData);
     zt::sounds_started();
   }
