@@ -91,7 +91,7 @@ void title_bar(s32 x, s32 y, s32 w, u32 extra) {
   sized(83, px, y, w - 16, 16, FONT_CELL_ADD | extra);
   px += w - 16;
   cell(84, px, y, FONT_CELL_ADD | extra);
-  sized(90, x, y, w, 16, 0x118 | (extra & FONT_CELL_TINT));
+  sized(90, x, y, w, 16, 0x118);
 }
 
 void titled(s32 x, s32 y, s32 w, s32 h, const char *title, u64 colour, s32 title_dx) {
