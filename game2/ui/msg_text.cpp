@@ -128,6 +128,8 @@ const char *textLineStart(const char *p, const char *begin) {
   return p;
 }
 
+s32 pixelsToRows(s32 y) { return (s32)((f32)y * 0.0333f + 0.5f); }
+
 s32 textStyledWidth(const char *text, size_t n) {
   // The console's scratchpad served as this work space.
   static char work[16384];
@@ -177,7 +179,6 @@ char *textCopyCounted(char *dst, const char *src, s32 n) {
 }
 char *textCopyChars(char *dst, const char *src, s32 n) { return textCopyCounted(dst, src, n); }
 
-s32 pixelsToRows(s32 y) { return (s32)((float)y * 0.0333f + 0.5f); }
 s32 textRowsBetween(s32 a, s32 b) { return (b - a) / TEXT_LINE_PIXELS; }
 s32 deltaPerStep(s32 a, s32 b) { return textRowsBetween(a, b); }
 

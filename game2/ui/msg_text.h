@@ -60,12 +60,13 @@ const char *textSkipBracketTag(const char *p);
 // n bytes of src and a zero (only the zero for n below 1): dst holds n + 1.
 char *textCopyCounted(char *dst, const char *src, s32 n);
 char *textCopyChars(char *dst, const char *src, s32 n);
-s32 pixelsToRows(s32 y);  // the row under a pixel offset
 s32 textRowsBetween(s32 a, s32 b);
 s32 deltaPerStep(s32 a, s32 b);
 s32 textLineCount(const MessageSlot *slot);
 const char *textSkipLines(const char *text, s32 n);
 s32 textCountLinesBefore(const char *text, const char *end);
+// The row under a pixel offset.
+s32 pixelsToRows(s32 y);
 // `args`: the values of "%d"/"%s" placeholders (null: none measured).
 void textBoxMeasure(s32 *x, s32 *y, const char *text, const s32 *args, const char *end);
 

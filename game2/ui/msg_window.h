@@ -66,13 +66,18 @@ struct MsgListTail {
 struct MsgEntryTail {
   s64 value;  // clock modes: frames at 30 a second
   s32 mode;   // 0 digit counter, 1 h:m:s, 2 m:s:hundredths
-  s32 digit;  // the digit being rolled
+  s32 digit;  // the place (phase) being rolled
   s32 digits;
   s32 frames;
-  s32 editable;         // 2: the selection box shows once open
+  s32 editable;          // 2: the selection box shows once open
   s32 phase, prevPhase;  // selected digit (1 = units) or field (10-13)
-  s32 rollAngle, rollStep, rollDir;
+  s64 start, end;        // the frame pair of an advancing entry
+  s32 rollAngle, rollStep;  // degrees
+  s32 previousDigit, rollDirection;
   s32 cursorAngle, cursorStep;
+  s32 cursorX;  // pixels
+  u32 normalColor, flashColor;
+  s32 flashCounter;
 };
 
 struct MsgItemTail {

@@ -1,5 +1,6 @@
 #include "game2/ui/timecode.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -130,6 +131,7 @@ void msgChoiceSetIndex(MessageSlot *s, s32 digits) {
   fit_width(s);
   s->x = msgSlotCenterX(s), s->y = msgSlotCenterY(s);
   validate(s);
+  timecodeCursorX(s);
 }
 
 void msgChoiceStepSelection(MessageSlot *s, s32 d) {
@@ -145,14 +147,24 @@ void msgChoiceStepSelection(MessageSlot *s, s32 d) {
   e.cursorStep = easeAngleStep(e.prevPhase * 20, e.phase * 20);
 }
 
+// The cursor eases from the previous place's x to the selected one's.
+void timecodeCursorX(MessageSlot *s) {
+  if (!is_entry(s)) return;
+  const MsgEntryTail &e = s->entry;
+  const s32 left = e.mode == 0 ? e.digits : last_phase(s), unit = e.mode == 0 ? 20 : 75;
+  const s32 from = (left - e.prevPhase) * unit, to = (left - e.phase) * unit;
+  s->entry.cursorX = (s32)(std::cos(e.cursorAngle * M_PI / 180.0) * -(to - from) / 2.0 + (to + from) / 2.0);
+}
+
 void msgChoiceStepValue(MessageSlot *s, s32 d) {
   if (!is_entry(s) || animating(s)) return;
   MsgEntryTail &e = s->entry;
   s->flags |= MSG_ENTRY_ROLLING;
-  e.digit = e.mode == 0 ? (s32)(e.value / power10(e.phase - 1) % 10) : e.phase;
+  e.digit = e.phase;
+  e.previousDigit = e.mode == 0 ? (s32)(e.value / power10(e.phase - 1) % 10) : 0;
   e.rollAngle = 0;
   e.rollStep = easeAngleStep(0, d * 20);
-  e.rollDir = d;
+  e.rollDirection = d;
   e.value = e.mode == 0 ? timecodeAddToDigit(e.value, e.phase, d) : add_to_field(e.value, e.phase, d);
 }
 
@@ -174,7 +186,10 @@ void timecodeUpdate(MessageSlot *s) {
   }
   if (s->flags & MSG_ENTRY_SELECTING) validate(s);
   if ((s->flags & MSG_ENTRY_ROLLING) && step_angle(&e.rollAngle, e.rollStep)) s->flags &= ~MSG_ENTRY_ROLLING;
-  if ((s->flags & MSG_CURSOR_MOVING) && step_angle(&e.cursorAngle, e.cursorStep)) s->flags &= ~MSG_CURSOR_MOVING;
+  if (s->flags & MSG_CURSOR_MOVING) {
+    if (step_angle(&e.cursorAngle, e.cursorStep)) s->flags &= ~MSG_CURSOR_MOVING;
+    timecodeCursorX(s);
+  }
 }
 
 // Least form until the widget's rolling digits are drawn: the frame and

@@ -21,6 +21,7 @@ s64 timecodeAddToDigit(s64 value, s32 k, s32 d);
 // The number entry: digit count (1-9), selection, roll, value.
 void msgChoiceSetIndex(MessageSlot *slot, s32 digits);
 void msgChoiceStepSelection(MessageSlot *slot, s32 d);
+void timecodeCursorX(MessageSlot *slot);
 void msgChoiceStepValue(MessageSlot *slot, s32 d);
 s64 msgChoiceGetFrames(const MessageSlot *slot);
 }
