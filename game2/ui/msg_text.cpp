@@ -195,8 +195,7 @@ const char *fontZoomTag(s32 n) {
   return tag;
 }
 
-namespace {
-char *append(char *dst, size_t size, const char *text, size_t n) {
+static char *append(char *dst, size_t size, const char *text, size_t n) {
   const size_t at = strnlen(dst, size);
   if (at + 1 >= size) return dst + at;
   if (n > size - 1 - at) n = size - 1 - at;
@@ -204,8 +203,7 @@ char *append(char *dst, size_t size, const char *text, size_t n) {
   dst[at + n] = 0;
   return dst + at + n;
 }
-char *append_str(char *dst, size_t size, const char *text) { return append(dst, size, text, strlen(text)); }
-}  // namespace
+static char *append_str(char *dst, size_t size, const char *text) { return append(dst, size, text, strlen(text)); }
 
 char *appendXAdvanceTag(char *dst, size_t size, s32 x) {
   char tag[24];

@@ -105,13 +105,11 @@ void talkSeekToWindowEnd(MessageSlot *s) {
   s->text.reveal = textSkipLines(s->text.start, s->text.firstLine + s->text.visibleLines - 1);
 }
 
-namespace {
 // The reveal never goes back into the style head.
-void set_reveal(MessageSlot *s, const char *p) {
+static void set_reveal(MessageSlot *s, const char *p) {
   const char *first = s->text.start + strnlen(s->text.start, TEXT_STYLE_PREFIX_BYTES + TEXT_PROP_BYTES);
   s->text.reveal = p < first ? first : p;
 }
-}  // namespace
 
 void talkSeekToLimit(MessageSlot *s) {
   if (s && s->kind == MSG_KIND_TEXT && s->text.start) set_reveal(s, textSkipLines(s->text.start, s->text.totalLines));
