@@ -79,8 +79,7 @@ extern "C" {
 
 void ZorvActorPoolInitDefault(void) { ZorvActorPoolInit(zorvActorPoolBuffer, ZORV_ACTOR_POOL_DEFAULT); }
 
-// Until the actor update and drawing are built the actors stand still unseen.
-void ZorvActorDoit(void) { PC_STUB("actor", "ZorvActorDoit: no actor update yet"); }
+// Until the actor drawing is built the actors stay unseen.
 void ZorvActorDisp(void) { PC_STUB("actor", "ZorvActorDisp: no actor drawing yet"); }
 
 void *ZorvActorPoolInit(void *buffer, s32 count) {

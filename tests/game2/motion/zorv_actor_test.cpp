@@ -262,7 +262,7 @@ TEST_F(Pool, InitCodeStateHookAndHold) {
   ZorvActor *a = ZorvActorAlloc();
   ZorvActorSetInitCode(a, 12);
   EXPECT_EQ(a->motionPack.aimJoint, 12);
-  auto hook = [](ZorvActor *) {};
+  auto hook = [](s32, s32) {};
   ZorvActorSetState(a, hook);
   EXPECT_EQ(a->preDraw, (ZorvActorHook)hook);
   ZorvActorSetHoldFlag();
