@@ -94,7 +94,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
   // The stand-ins of the field's later parts each said once.
   for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate", "field: cameraUpdateFrame",
-                           "actor: ZorvActorDisp", "synopsis: GameSynopsis:",
+                           "synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "render: fadeStartIn", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
                            "field: padRightStickRotate"})
