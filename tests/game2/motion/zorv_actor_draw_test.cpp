@@ -17,6 +17,7 @@
 #include "game2/render/pxy_submit.h"
 #include "support/bytes.h"
 #include "support/capture.h"
+#include "tests/game2/motion/actor_rig.h"
 #include "support/console_memory.h"
 #include "support/game2_motion.h"
 #include "support/motion_files.h"
@@ -54,16 +55,7 @@ struct Draw : testing::Test {
   sCamera cam, saved;
   PxyModel *model = nullptr;
   void SetUp() override {
-    ASSERT_TRUE(zt::pxy_rig_reset());
-    rg_heap_reset_for_tests();
-    pxy_model_reset_for_tests();
-    pxy_batch_reset_for_tests();
-    pxy_construct_state();
-    ZorvActorPoolInitDefault();
-    zt::studio_camera_at_origin(cam);
-    cam.active = 1;
-    saved = asStudioSource[0].camera[0];
-    asStudioSource[0].camera[0] = cam;
+    ASSERT_TRUE(zt::actor_render_rig(cam, saved));
     submitted.clear();
     zorv_actor_submit = capture;
     zt::PxyModelDesc md;
@@ -207,14 +199,8 @@ TEST_F(Draw, SkinningMatricesAndAShortHierarchy) {
 TEST_F(Draw, AModelWithASecondModelSubmitsBoth) {
   zt::PxyModelDesc second;
   second.nodes = {{"hair"}};
-  zt::PxyModelDesc first;
-  std::string bytes = zt::pxy_model(first);
-  bytes.resize((bytes.size() + 15) & ~size_t(15), '\0');
-  const u32 second_at = (u32)bytes.size();
-  bytes += zt::pxy_model(second);
-  zt::put_u32(bytes, 0xD0, second_at);
-  zt::put_u32(bytes, 0x0C, (u32)bytes.size());
-  PxyModel *both = (PxyModel *)place(MODEL2_AT, bytes);
+  u32 second_at = 0;
+  PxyModel *both = (PxyModel *)place(MODEL2_AT, zt::pxy_with_second(zt::PxyModelDesc{}, second, &second_at));
   ZorvActor *a = ZorvActorAlloc();
   a->model = both;
   a->secondHideMask[0] = 0x5;

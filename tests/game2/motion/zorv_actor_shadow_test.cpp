@@ -14,6 +14,7 @@
 #include "game2/field/rg_heap.h"
 #include "game2/render/pxy_batch.h"
 #include "support/capture.h"
+#include "tests/game2/motion/actor_rig.h"
 #include "support/console_memory.h"
 #include "support/game2_motion.h"
 #include "support/motion_files.h"
@@ -37,18 +38,8 @@ struct Sent {
 
 struct Shadows : testing::Test {
   sCamera cam, saved;
-  std::vector<u128> hrc_bytes;
   void SetUp() override {
-    ASSERT_TRUE(zt::pxy_rig_reset());
-    rg_heap_reset_for_tests();
-    pxy_model_reset_for_tests();
-    pxy_batch_reset_for_tests();
-    pxy_construct_state();
-    ZorvActorPoolInitDefault();
-    zt::studio_camera_at_origin(cam);
-    cam.active = 1;
-    saved = asStudioSource[0].camera[0];
-    asStudioSource[0].camera[0] = cam;
+    ASSERT_TRUE(zt::actor_render_rig(cam, saved));
   }
   void TearDown() override {
     asStudioSource[0].camera[0] = saved;
