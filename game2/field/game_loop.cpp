@@ -121,7 +121,8 @@ void panel_shown(s32 shown, s32 frames) {
     return;
   }
   if (!(msgPanel.flags & MSG_IN_USE)) msgPanelOpen();
-  msgPanelSetTimecode(frames / 216000, frames / 3600 % 60, frames / 60 % 60, frames % 60);
+  // The time attack counts game frames, thirty a second, as the panel's clock does.
+  msgPanelSetTimecode(frames / 108000, frames / 1800 % 60, frames / 30 % 60, frames % 30);
 }
 void timed_messages() {
   msgUpdateTimed();

@@ -25,6 +25,7 @@
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/pxy_model.h"
 #include "game2/script/sb_native.h"
+#include "game2/ui/msg_window.h"
 #include "platform/console/test_switches.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -284,6 +285,19 @@ TEST_F(FieldLoop, ATimeAttackAtZeroSendsItsEventOnceAndClearsThePanel) {
   EXPECT_EQ(events, 1);
   EXPECT_EQ(panels_shown, 0) << "the panel is cleared from that frame on";
   EXPECT_EQ(gameWork.timeAttackState, 1);
+}
+
+// The panel reads the remaining frames as the game counts them, thirty a
+// second: 95 frames are 3 s and 5 frames, 1,830 are a minute and a second.
+TEST_F(FieldLoop, TheTimeAttackPanelShowsThirtyFramesASecond) {
+  struct Case {
+    s32 frames, value;
+  } cases[] = {{95, 3 * 30 + 5}, {29, 29}, {1830, 1800 + 30}, {108000 + 59, 108000 + 59}};
+  for (const Case &c : cases) {
+    game_loop_real_calls().panel(1, c.frames);
+    EXPECT_EQ(msgPanel.entry.value, c.value) << c.frames;
+  }
+  game_loop_real_calls().panel(0, 0);
 }
 
 // A battle's steps by its outcome and the game-over choice.
