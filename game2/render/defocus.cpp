@@ -21,9 +21,6 @@ constexpr u32 lo32(u64 v) { return (u32)v; }
 constexpr u32 hi32(u64 v) { return (u32)(v >> 32); }
 constexpr u64 AD_TAG1(u32 nreg) { return gif_tag_lo(1, true, GIF_FLG_PACKED, nreg); }
 
-// A slot's type handler; types without one are skipped.
-using DefocusHandler = void (*)(sDefocusLayer *, ZglPacket *);
-
 bool no_respawn_said;
 
 u32 rand16() { return zglSRand() & 0xFFFF; }
@@ -51,11 +48,43 @@ void words(sDefocusLayer &l, s32 type, std::initializer_list<s32> w) {
   for (s32 v : w) l.p[i++] = v;
 }
 
+// The packet for the shared handlers: each one's GIF data in a DIRECTHL
+// block of its own at the packet's end.
+ZglGifRoom out_room(void *packet, u32 most, u64 token[2]) {
+  const ZglGifRoom r = zgl_packet_gif_room((ZglPacket *)packet, most);
+  token[0] = (u64)(uintptr_t)r.at, token[1] = r.limit;
+  return r;
+}
+void out_keep(void *packet, const u64 token[2], u32 qwc) {
+  zgl_packet_gif_keep((ZglPacket *)packet, {(u128 *)(uintptr_t)token[0], (u32)token[1]}, qwc);
+}
+void out_add(void *packet, const u128 *q, u32 qwc) { zgl_packet_add_direct((ZglPacket *)packet, q, qwc); }
+void page_copy(void *packet, u32 from, u32 to) {
+  u128 q[6];
+  zgl_gs_page_copy(q, from, to, 8, u32(sRender.sRenderPsm), 512, 448);
+  zgl_packet_add_direct((ZglPacket *)packet, q, 6);
+}
+void free_slot(s32 slot) { GameDefocusSet(slot, 0, nullptr); }
+
 }  // namespace
 
-extern "C" {
+// The pages as the screen effects name them: drawn into (display base), the
+// other picture (flip base), the work page (frame base).
+DefocusFrame defocus_frame(ZglPacket *packet) {
+  return {{packet, out_room, out_keep, out_add},
+          sRender.sRenderDisplayBase,
+          sRender.sRenderFlipBase,
+          sRender.sRenderFrameBase,
+          u32(sRender.sRenderPsm),
+          sRender.sRenderDepthBase,
+          &DispEnv,
+          &DispEnv.lib.pmode,
+          &ScanLineInterpolate,
+          page_copy,
+          free_slot};
+}
 
-sDefocusLayer GameDefocusParam[DEFOCUS_SLOTS];
+extern "C" {
 
 const u32 defocusMainHeader[20] = {
     0, 0, 0, VIF_DIRECTHL | 4,
@@ -94,9 +123,7 @@ void GameDefocusFinalize(s32 slot) {
 }
 
 void GameDefocusCheck(void) {
-  bool any = false;
-  for (const sDefocusLayer &l : GameDefocusParam) any |= l.type != 0;
-  sRender.renderHooks[DEFOCUS_HOOK_SLOT] = any ? DefocusMain : nullptr;
+  sRender.renderHooks[DEFOCUS_HOOK_SLOT] = defocus_any_slot() ? DefocusMain : nullptr;
 }
 
 void GameDefocusSet(s32 slot, s32 type, const s32 *params) {
@@ -163,18 +190,13 @@ void GameDefocusQuickSet(s32 group, s32 preset, s32 value, s32 b) {
 }
 
 void DefocusMain(ZglPacket *packet) {
-  // Types 1-7 and 9-11 are the handlers both games share; until they come
-  // their slots draw nothing.
-  static const DefocusHandler handlers[11] = {
-      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, DefocusMainType08, nullptr, nullptr, nullptr,
-  };
   if (!add_raw(packet, defocusMainHeader, 5)) return;
+  const DefocusFrame f = defocus_frame(packet);
   for (sDefocusLayer &l : GameDefocusParam) {
-    if (l.type < 1 || l.type > 11) continue;
-    if (const DefocusHandler h = handlers[l.type - 1])
-      h(&l, packet);
-    else
-      PC_STUB("defocus", "DefocusMain: the shared type handlers");
+    if (l.type == 8)
+      DefocusMainType08(&l, packet);
+    else if (l.type >= 1 && l.type <= 11)
+      defocusTypeHandlers[l.type](&l, f);
   }
   add_raw(packet, defocusMainFooter, 4);
 }

@@ -11,7 +11,6 @@ constexpr u32 DEFOCUS_HOOK_SLOT = 6;
 constexpr int DEFOCUS_RING_FLASHES = 8;
 
 extern "C" {
-extern sDefocusLayer GameDefocusParam[DEFOCUS_SLOTS];
 extern const u32 defocusMainHeader[20], defocusMainFooter[16], Head_8[16];
 extern const u8 rate_9[48];
 
@@ -27,3 +26,6 @@ void GameDefocusCheck(void);
 void DefocusMain(ZglPacket *packet);
 void DefocusMainType08(sDefocusLayer *slot, ZglPacket *packet);
 }
+
+// This frame's packet and pages as the shared handlers take them.
+DefocusFrame defocus_frame(ZglPacket *packet);
