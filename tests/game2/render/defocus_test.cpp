@@ -158,4 +158,26 @@ TEST_F(Defocus, AFlashWithALifeOfOneMovesEveryFrame) {
   EXPECT_GE(moved, 5);
 }
 
+TEST_F(Defocus, TheSharedTypesDrawBetweenTheSetUpAndTheTearDownOnThisProgramsPages) {
+  const s32 invert[16] = {0x200000, (s32)0x80FFFFFF, 10, 20, 100, 50};
+  const s32 copy[16] = {0, 0x300000};
+  GameDefocusSet(0, 6, invert);
+  GameDefocusSet(1, 2, copy);
+  const u32 *mark = pxy_rig_mark();
+  DefocusMain(zglPacketGetCurrent());
+  const GifTold t = gif_rig_told(mark);
+  ASSERT_GE(t.ad.size(), 3u);
+  EXPECT_EQ(t.ad[0].first, 0x3Fu) << "TEXFLUSH first";
+  EXPECT_EQ(t.ad.back(), std::make_pair(0x4Eu, (u64)0x31000000)) << "depth writes on again last";
+  ASSERT_GE(t.prims.size(), 2u);
+  const GifPrim &inv = t.prims[0];
+  EXPECT_EQ(inv.v[0].x, (u32)(1792 + 10) * 16);
+  EXPECT_EQ(inv.v[1].y, (u32)(1824 + 70) * 16);
+  EXPECT_EQ(inv.v[0].z, 0x200000u);
+  const auto frames = gif_writes(t, 0x4C);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0] & 0x1FF, RIG_FRAME) << "the work page is the frame base";
+  EXPECT_EQ(frames[1] & 0x1FF, RIG_DISPLAY);
+}
+
 }  // namespace
