@@ -116,6 +116,24 @@ bool defocus_any_slot(void) {
   return false;
 }
 
+void defocus_slot_fill(sDefocusLayer &l, s32 type, const s32 *params) {
+  l.type = (u8)type;
+  if (type <= 0) return;
+  if (params)
+    memcpy(l.p, params, sizeof l.p);
+  else
+    memset(l.p, 0, sizeof l.p);
+}
+
+void defocus_draw_slots(const DefocusFrame &f, void (*type8)(sDefocusLayer *, void *)) {
+  for (sDefocusLayer &l : GameDefocusParam) {
+    if (l.type == 8)
+      type8(&l, f.out.packet);
+    else if (l.type >= 1 && l.type <= 11)
+      defocusTypeHandlers[l.type](&l, f);
+  }
+}
+
 // 1 and 4: a shifted or grown copy of a frame page behind the depth.
 void DefocusMainType01(sDefocusLayer *l, const DefocusFrame &f) {
   const s32 *p = l->p;

@@ -28,6 +28,9 @@ extern sDefocusLayer GameDefocusParam[DEFOCUS_SLOTS];
 
 // Whether any slot has a type: the program's hook is then installed.
 bool defocus_any_slot(void);
+// A slot given a type and, for a type above 0, the 16 words (zeros without
+// them); the caller has finalized it.
+void defocus_slot_fill(sDefocusLayer &slot, s32 type, const s32 *params);
 
 // A program's frame packet as the shared handlers write into it: room for
 // GIF data in place at its end (`at` null: none; the program keeps what it
@@ -108,5 +111,8 @@ void DefocusMainType07(sDefocusLayer *l, const DefocusFrame &f);
 void DefocusMainType09(sDefocusLayer *l, const DefocusFrame &f);
 void DefocusMainType10(sDefocusLayer *l, const DefocusFrame &f);
 void DefocusMainType11(sDefocusLayer *l, const DefocusFrame &f);
+// Every slot of types 1-11 in slot order: type 8 by the program's own
+// handler, the others by the shared ones; 0 and 12 and above skipped.
+void defocus_draw_slots(const DefocusFrame &f, void (*type8)(sDefocusLayer *slot, void *packet));
 // Quadwords of the largest group types 1-7 build (the radial zoom).
 constexpr u32 DEFOCUS_MOST_QW = 8 + 8 * (1 + 4 * 33);

@@ -273,13 +273,7 @@ void DefocusMain(ZglPacket *packet) {
       return;
     }
   }
-  const DefocusFrame f = frame_of(packet);
-  for (sDefocusLayer &l : GameDefocusParam) {
-    if (l.type == 8)
-      DefocusMainType08(&l, packet);
-    else if (l.type >= 1 && l.type <= 11)
-      defocusTypeHandlers[l.type](&l, f);
-  }
+  defocus_draw_slots(frame_of(packet), [](sDefocusLayer *l, void *p) { DefocusMainType08(l, (ZglPacket *)p); });
   {
     u128 close[4];
     ZglGifPacketBuild c(packet, close, 4);
@@ -298,14 +292,7 @@ void DefocusMain(ZglPacket *packet) {
 
 void defocus_set_layer(s32 layer, s32 type, const s32 *params) {
   GameDefocusFinalize(layer);
-  sDefocusLayer &l = GameDefocusParam[layer];
-  l.type = (u8)type;
-  if (type > 0) {
-    if (params)
-      memcpy(l.p, params, sizeof l.p);
-    else
-      memset(l.p, 0, sizeof l.p);
-  }
+  defocus_slot_fill(GameDefocusParam[layer], type, params);
 }
 
 void defocus_set_hook_slot(int slot) {

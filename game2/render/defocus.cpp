@@ -88,20 +88,20 @@ extern "C" {
 
 const u32 defocusMainHeader[20] = {
     0, 0, 0, VIF_DIRECTHL | 4,
-    lo32(AD_TAG1(3)), hi32(AD_TAG1(3)), AD, 0,
+    lo32(AD_TAG1(3)), hi32(AD_TAG1(3)), AD * 0x111, 0,
     0, 0, TEXFLUSH, 0,
     0x31000000, 1, ZBUF_1, 0,
     lo32(0x6FC007FC005ull), hi32(0x6FC007FC005ull), CLAMP_1, 0,
 };
 const u32 defocusMainFooter[16] = {
     0, 0, 0, VIF_DIRECTHL | 3,
-    lo32(AD_TAG1(2)), hi32(AD_TAG1(2)), AD, 0,
+    lo32(AD_TAG1(2)), hi32(AD_TAG1(2)), AD * 0x11, 0,
     0, 0, TEXFLUSH, 0,
     0x31000000, 0, ZBUF_1, 0,
 };
 const u32 Head_8[16] = {
     0, 0, 0, VIF_DIRECTHL | 3,
-    lo32(AD_TAG1(2)), hi32(AD_TAG1(2)), AD, 0,
+    lo32(AD_TAG1(2)), hi32(AD_TAG1(2)), AD * 0x11, 0,
     0x71001, 0, TEST_1, 0,
     0x44, 0, ALPHA_1, 0,
 };
@@ -135,14 +135,7 @@ void GameDefocusSet(s32 slot, s32 type, const s32 *params) {
     finalize_all();
   } else {
     GameDefocusFinalize(slot);
-    sDefocusLayer &l = GameDefocusParam[slot];
-    l.type = (u8)type;
-    if (type > 0) {
-      if (params)
-        memcpy(l.p, params, sizeof l.p);
-      else
-        memset(l.p, 0, sizeof l.p);
-    }
+    defocus_slot_fill(GameDefocusParam[slot], type, params);
   }
   GameDefocusCheck();
 }
@@ -191,13 +184,7 @@ void GameDefocusQuickSet(s32 group, s32 preset, s32 value, s32 b) {
 
 void DefocusMain(ZglPacket *packet) {
   if (!add_raw(packet, defocusMainHeader, 5)) return;
-  const DefocusFrame f = defocus_frame(packet);
-  for (sDefocusLayer &l : GameDefocusParam) {
-    if (l.type == 8)
-      DefocusMainType08(&l, packet);
-    else if (l.type >= 1 && l.type <= 11)
-      defocusTypeHandlers[l.type](&l, f);
-  }
+  defocus_draw_slots(defocus_frame(packet), [](sDefocusLayer *l, void *p) { DefocusMainType08(l, (ZglPacket *)p); });
   add_raw(packet, defocusMainFooter, 4);
 }
 

@@ -44,6 +44,15 @@ void start(s32 frames) {
   hook_on();
 }
 
+// In and out: the fade colour from one alpha to the other.
+void over_fade_colour(s32 frames, f32 from, f32 to) {
+  FadeState &f = F();
+  set4(f.startColor, f.fadeColor[0], f.fadeColor[1], f.fadeColor[2], from);
+  memcpy(f.currentColor, f.startColor, sizeof f.currentColor);
+  set4(f.targetColor, f.fadeColor[0], f.fadeColor[1], f.fadeColor[2], to);
+  start(frames);
+}
+
 bool args(SbThread *t, s32 n) { return VM_PLUGIN_CNT_GET(t) == n; }
 f32 arg(SbThread *t, s32 i) { return (f32)vmArgGet(t, i); }
 
@@ -57,21 +66,8 @@ void fadeSetColor(f32 r, f32 g, f32 b) {
   hook_on();
 }
 
-void fadeStartIn(s32 frames) {
-  FadeState &f = F();
-  set4(f.startColor, f.fadeColor[0], f.fadeColor[1], f.fadeColor[2], 255.0f);
-  memcpy(f.currentColor, f.startColor, sizeof f.currentColor);
-  set4(f.targetColor, f.fadeColor[0], f.fadeColor[1], f.fadeColor[2], 0.0f);
-  start(frames);
-}
-
-void fadeStartOut(s32 frames) {
-  FadeState &f = F();
-  set4(f.startColor, f.fadeColor[0], f.fadeColor[1], f.fadeColor[2], 0.0f);
-  memcpy(f.currentColor, f.startColor, sizeof f.currentColor);
-  set4(f.targetColor, f.fadeColor[0], f.fadeColor[1], f.fadeColor[2], 255.0f);
-  start(frames);
-}
+void fadeStartIn(s32 frames) { over_fade_colour(frames, 255.0f, 0.0f); }
+void fadeStartOut(s32 frames) { over_fade_colour(frames, 0.0f, 255.0f); }
 
 void fadeStartColor(s32 frames, f32 r, f32 g, f32 b) {
   FadeState &f = F();

@@ -105,6 +105,8 @@ TEST_F(Defocus, TheDispatchSetsUpTheGsAndTypeEightDrawsItsLinesAndFlashes) {
   }
   EXPECT_EQ(tags[7].nreg, 2u);
   const GifTold t = gif_rig_told(mark);
+  EXPECT_EQ(gif_writes(t, 0x42), std::vector<u64>{0x44}) << "type 8 blends by its vertices' alpha";
+  EXPECT_EQ(gif_writes(t, 0x47), std::vector<u64>{0x71001});
   const auto &line = t.prims[0].v;
   ASSERT_EQ(line.size(), 6u);
   EXPECT_EQ(line[0].rgba[3], 64u);
