@@ -2,23 +2,10 @@
 // zoom blur, rain, interlace blend, afterimage, waves) drawn after the scene
 // by the render hook, which is installed while any layer has a type.
 #pragma once
-#include <cstddef>
-
+#include "common/screen/defocus.h"
 #include "platform/console/types.h"
 
 struct ZglPacket;
-
-constexpr int DEFOCUS_SLOTS = 16, DEFOCUS_WORDS = 16, DEFOCUS_GROUPS = 4;
-
-struct sDefocusLayer {
-  u8 type;   // 0 off, 1-11
-  u8 state;  // 0 until the handler's first-frame set-up
-  u8 index;  // the layer's own number
-  u8 reserved;
-  s32 p[DEFOCUS_WORDS];
-};
-static_assert(sizeof(sDefocusLayer) == 68);
-static_assert(offsetof(sDefocusLayer, p) == 4);
 
 extern "C" {
 extern sDefocusLayer GameDefocusParam[DEFOCUS_SLOTS];

@@ -14,6 +14,7 @@
 #include "game2/engine/studio.h"
 #include "game2/field/system.h"
 #include "game2/field/title.h"
+#include "game2/render/fade.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -39,6 +40,19 @@ void list_card_saves() {
     pc_log("main: memory card 1 holds no saves (%d entries)", entries);
 }
 
+// The start's fade to white and back over the clear colour, each said at
+// its start, half way and end.
+constexpr s32 BOOT_FADE_FRAMES = 30;
+void boot_fade(const char *what, void (*start)(s32 frames)) {
+  start(BOOT_FADE_FRAMES);
+  pc_log("main: fade %s starts", what);
+  for (s32 f = 1; fade_hook_running(); ++f) {
+    zglSleep();
+    if (f == BOOT_FADE_FRAMES / 2) pc_log("main: fade %s half way", what);
+  }
+  pc_log("main: fade %s ends", what);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -60,6 +74,9 @@ int main(int argc, char **argv) {
   zglCameraSetPadPort(travel, 0);
   zglStudioUpdate();
   zglRenderDispOn();
+  fadeSetColor(255, 255, 255);
+  boot_fade("out", fadeStartOut);
+  boot_fade("in", fadeStartIn);
 
   const s32 bank = seBankLoad(SYSTEM_BANK_SLOT, "SYS_SE", SYSTEM_BANK_BYTES);
   pc_log("main: system sound bank SYS_SE in slot %d: %d", (int)SYSTEM_BANK_SLOT, (int)bank);

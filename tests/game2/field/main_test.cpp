@@ -14,6 +14,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -107,6 +108,14 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   const std::string waiting = "title: waiting for START\n", scene = "field: scene 7001 starts\n";
   const std::string started = " main thread started\n";
   std::vector<zt::RunOptions::Signal> s;
+  // The start's fade to white and back, shot at its lines.
+  const char *fade_lines[][2] = {{"out0", "main: fade out starts\n"},
+                                 {"out1", "main: fade out half way\n"},
+                                 {"out2", "main: fade out ends\n"},
+                                 {"in1", "main: fade in half way\n"},
+                                 {"in2", "main: fade in ends\n"}};
+  for (const auto &f : fade_lines)
+    for (const auto &x : k.shot(f[0], g.shot(f[0]), f[1])) s.push_back(x);
   // The title's second second of frames (for their pacing), its picture.
   s.push_back(zt::RunOptions::Signal("title: frame 120\n", 0, 0));
   for (const auto &x : k.shot_later("title", g.shot("title"))) s.push_back(x);
@@ -244,6 +253,25 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
 
   // What a person sees: the title's words alone, and the title back after
   // the chord.
+  // Each fade shot one level over the whole picture (a shot comes a few
+  // frames after its line): the clear colour, half way, white, half way,
+  // the clear colour again.
+  const struct {
+    const char *name;
+    int least, most;
+  } levels[] = {{"out0", 0, 48}, {"out1", 100, 160}, {"out2", 205, 255}, {"in1", 100, 160}, {"in2", 0, 0}};
+  for (const auto &l : levels) {
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(g.shot(l.name), &p)) << l.name;
+    const u8 *first = p.at(0, 0);
+    EXPECT_GE(first[0], l.least) << l.name;
+    EXPECT_LE(first[0], l.most) << l.name;
+    size_t other = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x)
+        for (int c = 0; c < 3; ++c) other += std::abs(p.at(x, y)[c] - first[0]) > 2;
+    EXPECT_EQ(other, 0u) << l.name << ": one level in every pixel";
+  }
   const std::string title = line_on_clear_picture(g.shot("title"));
   EXPECT_NE(title.find("press start"), std::string::npos) << "read: " << title;
   const std::string again = line_on_clear_picture(g.shot("again"));

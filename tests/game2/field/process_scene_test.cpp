@@ -95,7 +95,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   // The stand-ins of the field's later parts each said once.
   for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate", "field: cameraUpdateFrame",
                            "synopsis: GameSynopsis:",
-                           "zmod: zmodAutosaveTick", "render: fadeStartIn", "zmod: zmodAutosaveReset",
+                           "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
                            "field: padRightStickRotate"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;

@@ -1,0 +1,163 @@
+// The defocus handlers both programs share: the same slot words give the
+// same GIF words whether built in the packet's room or in the handler's own
+// area, never past the room they are given; the pages and display word
+// come from the program's frame; type 9 saves and sets the display; type
+// 10 frees its own slot once spent.
+#include "common/screen/defocus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "support/gif_told.h"
+
+namespace {
+
+// A packet of plain quadwords: rooms of a chosen size at its end.
+struct Sink {
+  std::vector<u128> q = std::vector<u128>(8192);
+  u32 used = 0;
+  u32 room_limit = 100000;  // the most a room offers
+  std::vector<u128> added;  // what came as copies
+  int rooms = 0, copies = 0;
+  std::vector<std::pair<u32, u32>> page_copies;
+};
+Sink *sink;
+
+ZglGifRoom room(void *, u32 most, u64 token[2]) {
+  ++sink->rooms;
+  const u32 n = most < sink->room_limit ? most : sink->room_limit;
+  token[0] = n;
+  return {sink->q.data() + sink->used, n};
+}
+void keep(void *, const u64 token[2], u32 qwc) {
+  EXPECT_LE(qwc, token[0]);
+  sink->used += qwc;
+}
+void add(void *, const u128 *q, u32 qwc) {
+  ++sink->copies;
+  sink->added.insert(sink->added.end(), q, q + qwc);
+}
+void copy(void *, u32 from, u32 to) { sink->page_copies.push_back({from, to}); }
+s32 freed = -1;
+void free_slot(s32 slot) { freed = slot; }
+
+sDispEnv disp;
+s32 scan_line;
+
+// The first program's pages and the second's.
+DefocusFrame frame(bool second) {
+  DefocusFrame f{{nullptr, room, keep, add}, 0x46, 0xA8, 0x1A0, 0, 0x118, &disp, nullptr, &scan_line, copy, free_slot};
+  if (second) f.disp_page = 0x70, f.draw_page = 0x8C, f.spare_page = 0xA8;
+  f.saved_display_word = second ? &disp.lib.pmode : &disp.lib.smode2;
+  return f;
+}
+
+// What the handler kept in place, then what it added as copies.
+std::vector<u32> words(const Sink &s) {
+  std::vector<u128> all(s.q.begin(), s.q.begin() + s.used);
+  all.insert(all.end(), s.added.begin(), s.added.end());
+  std::vector<u32> w(4 * all.size());
+  memcpy(w.data(), all.data(), 16 * all.size());
+  return w;
+}
+
+sDefocusLayer slot(u8 type, std::initializer_list<s32> p) {
+  sDefocusLayer l{};
+  l.type = type;
+  int i = 0;
+  for (s32 v : p) l.p[i++] = v;
+  return l;
+}
+
+class SharedDefocus : public testing::Test {
+ protected:
+  void SetUp() override {
+    sink = &a;
+    freed = -1;
+    memset(&disp, 0, sizeof disp);
+    scan_line = 1;
+  }
+  Sink a, b;
+};
+
+TEST_F(SharedDefocus, TheSameWordsComeInTheRoomOrThroughACopyAndNeverPastTheRoom) {
+  const sDefocusLayer layers[] = {
+      slot(1, {0, 3, 0x400000, 0x40808080, 2, 2}), slot(2, {0, 0x500000}), slot(3, {2, 0x40808080, 1, 1}),
+      slot(5, {0x300000, (s32)0x80808080, 0, 0, 512, 448, 3, 3}), slot(6, {0, (s32)0x80FFFFFF, 0, 0, 512, 448}),
+      slot(7, {0x300000, 0x40808080, 256, 224, 300, 260, 40}), slot(11, {0, 0x40808080, 4, 8, 1, 4, 8, 1}),
+  };
+  for (const sDefocusLayer &l0 : layers) {
+    SCOPED_TRACE((int)l0.type);
+    for (bool second : {false, true}) {
+      sDefocusLayer l1 = l0, l2 = l0;
+      a = Sink{}, b = Sink{};
+      b.room_limit = 3;  // too small: every handler builds in its area
+      sink = &a;
+      defocusTypeHandlers[l1.type](&l1, frame(second));
+      sink = &b;
+      b.q[3] = u128{0x5EED, 0x5EED};
+      defocusTypeHandlers[l2.type](&l2, frame(second));
+      EXPECT_GT(a.used, 0u);
+      EXPECT_EQ(a.copies, 0) << "built in place";
+      EXPECT_GT(b.copies, 0);
+      EXPECT_EQ(b.used, 0u);
+      EXPECT_EQ(words(a), words(b));
+      EXPECT_EQ(b.q[3].lo, 0x5EEDu) << "nothing written past the room";
+      EXPECT_EQ(b.q[0].lo, 0u) << "nor in a room too small";
+    }
+  }
+}
+
+TEST_F(SharedDefocus, PagesAndFormatComeFromTheProgramsFrame) {
+  for (bool second : {false, true}) {
+    a = Sink{};
+    sDefocusLayer l = slot(2, {0, 0});
+    DefocusMainType02(&l, frame(second));
+    const zt::GifTold t = zt::gif_told(words(a));
+    const auto frames = zt::gif_writes(t, 0x4C), tex = zt::gif_writes(t, 0x06);
+    const DefocusFrame f = frame(second);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0] & 0x1FF, f.spare_page) << "into the work page";
+    EXPECT_EQ(frames[1] & 0x1FF, f.disp_page) << "back to the page drawn";
+    ASSERT_EQ(tex.size(), 1u);
+    EXPECT_EQ(tex[0] & 0x3FFF, f.disp_page * 32);
+  }
+}
+
+TEST_F(SharedDefocus, TypeNineSavesTheProgramsSettingsOnceAndSetsTheLineBlend) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    memset(&disp, 0, sizeof disp);
+    (second ? disp.lib.pmode : disp.lib.smode2) = 1;
+    scan_line = 1;
+    sDefocusLayer l = slot(9, {});
+    DefocusMainType09(&l, frame(second));
+    EXPECT_EQ(l.p[0], 1);
+    EXPECT_EQ(l.p[1], 1);
+    EXPECT_EQ(scan_line, 2);
+    EXPECT_EQ(disp.lib.smode2 & 1, 1u);
+    EXPECT_EQ(disp.lib.pmode & 1, 1u);
+    EXPECT_EQ(disp.dispfb1 & 0x1FF, frame(second).spare_page);
+    scan_line = 0;
+    DefocusMainType09(&l, frame(second));
+    EXPECT_EQ(l.p[0], 1) << "saved on the first frame only";
+  }
+}
+
+TEST_F(SharedDefocus, TypeTenCopiesThePictureOnceFadesAndFreesItsSlot) {
+  sDefocusLayer l = slot(10, {0x20000000});
+  l.index = 6;
+  int frames = 0;
+  while (freed < 0 && frames < 20) {
+    DefocusMainType10(&l, frame(true));
+    ++frames;
+  }
+  EXPECT_EQ(freed, 6);
+  EXPECT_EQ(frames, 3) << "alpha 0x80 in steps of 0x20, freed at the step";
+  ASSERT_EQ(a.page_copies.size(), 1u);
+  EXPECT_EQ(a.page_copies[0], std::make_pair(0x70u, 0xA8u));
+}
+
+}  // namespace
