@@ -676,6 +676,12 @@ void pxy_model_seeds() {
 
 // The second game's save records: one made in the scene that resumes
 // elsewhere with every flag bit set, one cut inside its progress record.
+void dev_lists2_seeds() {
+  put("dev_lists2", "list", "se_sys.vsf\r\nse_field.vsf\r\n\r\nbgm01.smf\n");
+  put("dev_lists2", "sfd", "op01.sfd\nend.sfd");
+  put("dev_lists2", "long", std::string(5000, 'a') + "\n.b\r\r\n");
+}
+
 void game_work_seeds() {
   zt::Game2SaveFields f;
   f.current_scene = 7057;
@@ -746,6 +752,7 @@ int main(int argc, char **argv) {
   uwamono_rows_seeds();
   motion_seeds();
   game_work_seeds();
+  dev_lists2_seeds();
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();

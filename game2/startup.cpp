@@ -5,6 +5,7 @@
 // vsync interrupt lines and movies (shown by both presenters, with no
 // theatre), then what the shared code reads of the game.
 #include "common/battle/gr.h"
+#include "common/engine/exit_chord.h"
 #include "common/engine/hdd.h"
 #include "common/engine/menu.h"
 #include "common/field/boot_hooks.h"
@@ -13,6 +14,7 @@
 #include "game2/engine/cd.h"
 #include "game2/engine/font.h"
 #include "game2/engine/mc.h"
+#include "game2/engine/pad.h"
 #include "game2/engine/menu_game.h"
 #include "game2/engine/render.h"
 #include "platform/core/memory.h"
@@ -24,13 +26,18 @@ namespace {
 // What the shared code reads of this game: the debug menus' words, the
 // boot screens' card step, frame end and print, the quit request's frame end,
 // the archive directories the hard disk rebuilds and the save folders, the
-// frame packet of the battle's 2D packets.
+// frame packet of the battle's 2D packets, the test programs' way out and
+// frame end.
 void game_hooks_init(void) {
   zgl_menu_bind(zgl_menu_game);
   boot_hooks_bind({zglMcMain, zglSleep, zglFontPrintDirectOT});
   zmod_record_bind(zglSleep);
   zgl_hdd_bind({zglCdArcCheck, [](s32 slot) -> const char * { return zglMcSetFullPath(slot, -1); }});
   grPacketBind({ov01PacketSend, [] { return zglRenderFrameCount; }});
+  dev_exit_chord_bind({&PadData[0].buttons, &PadData[0].pressed, []() -> s32 {
+                         zglSleep();
+                         return 0;
+                       }});
 }
 
 __attribute__((constructor(101))) void zorvanel2_startup(void) {

@@ -1,5 +1,9 @@
 #include "common/field/title_pass.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console/env.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -23,9 +27,9 @@ Entry entry_of(const TitlePass &p, u32 word, s32 *overlay, u32 *address) {
 }
 
 bool dev_program_pass(const TitlePass &p) {
-  if (tp.dev_asked || !p.dev_word) return false;
+  if (tp.dev_asked || !p.dev_programs) return false;
   tp.dev_asked = true;
-  const u32 word = p.dev_word();
+  const u32 word = dev_program_word(*p.dev_programs);
   if (!word) return false;
   s32 overlay;
   u32 address;
@@ -45,6 +49,23 @@ bool dev_program_pass(const TitlePass &p) {
 }
 
 }  // namespace
+
+u32 dev_program_word(const DevPrograms &list) {
+  const char *v = pc_env_text("ZORV_PC_DEV_PROGRAM");
+  if (!v || !*v) return 0;
+  int word = -1;
+  char *end = nullptr;
+  const long n = strtol(v, &end, 10);
+  if (end != v && !*end) word = n >= 0 && n < list.count ? (int)n : -1;
+  for (int i = 0; i < list.name_count; ++i)
+    if (!strcmp(v, list.names[i].name)) word = list.names[i].word;
+  if (word < 0 || word >= list.count) {
+    pc_log("dev programs: ZORV_PC_DEV_PROGRAM=%.64s names no program of the list (0-%d or a name)", v, list.count - 1);
+    return 0;
+  }
+  if (!list.words[word]) pc_log("dev programs: word %d of the list is empty", word);
+  return list.words[word];
+}
 
 void title_pass_reset_for_tests(void) { tp = TitlePassState(); }
 

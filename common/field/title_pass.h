@@ -6,6 +6,23 @@
 #pragma once
 #include "platform/console/types.h"
 
+// A program's developer list: its words by number (0: an empty word) and the
+// names ZORV_PC_DEV_PROGRAM may give in place of a number.
+struct DevProgramName {
+  const char *name;
+  int word;
+};
+struct DevPrograms {
+  const u32 *words;
+  int count;
+  const DevProgramName *names;
+  int name_count;
+};
+
+// The word of the developer program ZORV_PC_DEV_PROGRAM names in `list` (its
+// word number or name), or 0: unset, unknown or an empty word (told).
+u32 dev_program_word(const DevPrograms &list);
+
 struct TitlePass {
   const char *area;  // the log's prefix: "control", "main"
   s32 title_overlay;
@@ -19,10 +36,9 @@ struct TitlePass {
   s32 (*load_screen)(s32 mode);   // 1 when a save was loaded
   void (*set_resume)(s32 resume);
   void (*before_run)(bool again);  // null: none; `again` after a load
-  // The developer program list (null: none): the word ZORV_PC_DEV_PROGRAM
-  // names, 0 for none; and the font's debug print switched on while it runs
-  // (whether it was on), then back.
-  u32 (*dev_word)(void);
+  // The developer program list (null: none), and the font's debug print
+  // switched on while one runs (whether it was on), then back.
+  const DevPrograms *dev_programs;
   bool (*debug_print_on)(void);
   void (*debug_print_set)(bool on);
 };

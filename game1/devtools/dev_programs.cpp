@@ -10,7 +10,7 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/console_game1.h"
 #include "game1/devtools/evt_tools.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/devtools/hdd_test.h"
 #include "game1/devtools/memcard_test.h"
 #include "game1/devtools/physics_tests.h"
@@ -19,6 +19,7 @@
 #include "game1/devtools/terminal_font_tests.h"
 #include "game1/devtools/ztx_decode.h"
 #include "common/engine/clock.h"
+#include "common/field/title_pass.h"
 #include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "common/engine/menu.h"
@@ -29,7 +30,6 @@
 #include "game1/menu/menu_work.h"
 #include "game1/stage/resource.h"
 #include "game1/world/party.h"
-#include "platform/console/env.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -72,11 +72,7 @@ const char *const kPhysicsLabels[PHYSICS_TESTS] = {"\vHairTest", "\vWindTest", "
 const char kPhysicsTitle[] = "\v";
 
 // The programs of the list by word, as ZORV_PC_DEV_PROGRAM names them.
-struct NamedWord {
-  const char *name;
-  int word;
-};
-const NamedWord kNamedWords[] = {
+const DevProgramName kNamedWords[] = {
     {"TestProgramMenu", 1}, {"OverlayCallTest", 3}, {"BattleTestLoop", 5},  {"ScreenTestMenu", 6},
     {"FieldSetupTestMenu", 7}, {"FieldTestStub", 8}, {"PhysicsTestMenu", 9}, {"BlankScreenTest", 10},
     {"EffectTestMain", 11}, {"BattleTestStub", 12},
@@ -292,21 +288,10 @@ s32 dev_battle(void) { return st.battle(); }
 
 void dev_battle_for_tests(s32 (*battle)(void)) { st.battle = battle ? battle : battleProc; }
 
-u32 dev_program_word(void) {
-  const char *v = pc_env_text("ZORV_PC_DEV_PROGRAM");
-  if (!v || !*v) return 0;
-  int word = -1;
-  char *end = nullptr;
-  const long n = strtol(v, &end, 10);
-  if (end != v && !*end) word = n >= 0 && n < DEV_PROGRAM_WORDS ? (int)n : -1;
-  for (const NamedWord &w : kNamedWords)
-    if (!strcmp(v, w.name)) word = w.word;
-  if (word < 0) {
-    pc_log("dev programs: ZORV_PC_DEV_PROGRAM=%.64s names no program of the list (0-20 or a name)", v);
-    return 0;
-  }
-  if (!title_dummy_table[word]) pc_log("dev programs: word %d of the list is empty", word);
-  return title_dummy_table[word];
+const DevPrograms &dev_program_list(void) {
+  static const DevPrograms list = {title_dummy_table, DEV_PROGRAM_WORDS, kNamedWords,
+                                   (int)(sizeof kNamedWords / sizeof kNamedWords[0])};
+  return list;
 }
 
 void test_programs_for_tests(const TestProgram *programs) { st.programs = programs ? programs : func_51; }

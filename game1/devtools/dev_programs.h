@@ -43,9 +43,9 @@ s32 dev_battle(void);
 // Tests: the battle the loops run (null: battleProc again).
 void dev_battle_for_tests(s32 (*battle)(void));
 
-// The word of the developer program ZORV_PC_DEV_PROGRAM names (its word
-// number or program name), or 0: unset, unknown or an empty word (told).
-u32 dev_program_word(void);
+// The list ZORV_PC_DEV_PROGRAM names a program of (common/field/title_pass).
+struct DevPrograms;
+const DevPrograms &dev_program_list(void);
 
 // Tests: the programs the test menu's items run (null: func_51 again), the
 // movie check's and the physics menu's cursors, the movie names.

@@ -9,7 +9,7 @@
 #include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/presentation/mcam.h"
 #include "game1/devtools/dev_programs.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_mem.h"
 #include "game1/effect/effect_res.h"

@@ -1,7 +1,7 @@
 #include "game1/devtools/evt_tools.h"
 
 #include "game1/actors/actor.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc.h"
 #include "game1/world/game_loop_state.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/pad.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/hdd.h"

@@ -7,7 +7,7 @@
 #include "game1/actors/anim.h"
 #include "game1/actors/jnt.h"
 #include "game1/actors/wind.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/db.h"
 #include "game1/engine/font.h"

@@ -8,7 +8,7 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/presentation/result.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/db.h"

@@ -6,7 +6,7 @@
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/map_unit.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/effect/scheduler.h"
 #include "game1/engine/camera.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/devtools/field_debug_menu.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"

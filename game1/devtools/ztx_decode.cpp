@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game1/devtools/bytes_out.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/field/main_param.h"

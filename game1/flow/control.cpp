@@ -207,7 +207,7 @@ void pass_debug_print_set(bool on) { zglFontDebugMode(on ? 1 : 0); }
 const TitlePass kTitlePass = {
     "control",        2,                pass_title,      (const void *)&Title, title_word,
     zglCdLoadOverlay, zmodTakeAction,   pass_title_init, pass_load_screen,     pass_set_resume,
-    start_game,       dev_program_word, pass_debug_print_on, pass_debug_print_set,
+    start_game,       &dev_program_list(), pass_debug_print_on, pass_debug_print_set,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game1/flow/floors.h"
 
+#include "common/engine/exit_chord.h"
 #include "common/field/boot_hooks.h"
 #include "common/menu/mod_record.h"
 #include "game1/actors/actor.h"
@@ -20,6 +21,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/mc.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
@@ -87,6 +89,8 @@ void game1_floors_bind(void) {
   zglRenderSetEffects(sefDrawEffect3D);
   zglThreadSetControl(ControlEntry);
   boot_hooks_bind({boot_card_step, boot_frame_end, zglFontPrintDirectOT});
+  // The test programs' way out and frame end: the first pad, zglSleep.
+  dev_exit_chord_bind({&PadData[0].word1.held, &PadData[0].word1.pressed, zglSleep});
   zmod_record_bind(quit_frame_end);
   zglFlagsBind(SaveData.flags, sizeof SaveData.flags);
   zglFontSetWindowTexture(WindowTexAddrGet, WindowTexLoad);

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "common/battle/battle_common.h"
+#include "common/field/snapshot.h"
 #include "common/math/occluder.h"
 #include "game2/battle/calc_hit.h"
 #include "game2/battle/hud_services.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
-#include "game2/battle/snapshot_check.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/effect/load_queue.h"

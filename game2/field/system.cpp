@@ -7,6 +7,7 @@
 #include "common/engine/movie_tiles.h"
 #include "common/engine/task.h"
 #include "common/menu/mod_record.h"
+#include "game2/devtools/dev_entries.h"
 #include "game2/engine/cd_device.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
@@ -54,11 +55,25 @@ const BootModule boot_modules[] = {
 void set_resume(s32 resume) { gameWork.resume = (s16)resume; }
 s32 load_overlay(s32 number) { return zglCdLoadOverlay(number); }
 
-// No developer list yet: the title comes first.
+// The developer programs speak through the debug print, on while they run
+// (the font's debug bit, which its flag writer never sets).
+bool debug_print_on(void) {
+  const bool was = pcFontState.flags & ZGL_FONT_DEBUG;
+  pcFontState.flags |= ZGL_FONT_DEBUG;
+  return was;
+}
+void debug_print_set(bool on) {
+  if (on) {
+    pcFontState.flags |= ZGL_FONT_DEBUG;
+  } else {
+    pcFontState.flags &= (u16)~ZGL_FONT_DEBUG;
+  }
+}
+
 const TitlePass kTitlePass = {
-    "main",       MAIN_TITLE_OVERLAY, Title,        (const void *)&Title, main_entry_decode, load_overlay,
-    zmodTakeAction, TitleGameInit,    MenuFileMain, set_resume,           nullptr,           nullptr,
-    nullptr,      nullptr,
+    "main",         MAIN_TITLE_OVERLAY, Title,        (const void *)&Title, main_entry_decode,   load_overlay,
+    zmodTakeAction, TitleGameInit,      MenuFileMain, set_resume,           nullptr,             &main_dev_programs(),
+    debug_print_on, debug_print_set,
 };
 
 }  // namespace

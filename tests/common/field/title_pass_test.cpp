@@ -5,6 +5,7 @@
 #include "common/field/title_pass.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@ struct Log {
   std::vector<std::string> calls;
   u32 word = 0;
   std::vector<s32> actions;  // taken in turn, then 0
-  u32 dev_word = 0;
   bool debug_was = false;
 };
 Log lg;
@@ -30,6 +30,11 @@ void entry() { note("entry"); }
 void dev_program() { note("dev"); }
 PC_CODE_MAP(7, ENTRY, entry);
 PC_CODE_MAP(7, DEV, dev_program);
+
+// The list: word 1 a program with code, word 2 one without, word 0 empty.
+const u32 kWords[] = {0, 7u << 24 | DEV, 7u << 24 | 0xAFFF80};
+const DevProgramName kNames[] = {{"DevProgram", 1}, {"NoCode", 2}};
+const DevPrograms kList = {kWords, 3, kNames, 2};
 
 TitlePass record() {
   TitlePass p{};
@@ -63,7 +68,7 @@ TitlePass record() {
   };
   p.set_resume = [](s32 r) { note("resume " + std::to_string(r)); };
   p.before_run = [](bool again) { note(again ? "before again" : "before"); };
-  p.dev_word = [] { return lg.dev_word; };
+  p.dev_programs = &kList;
   p.debug_print_on = [] {
     note("debug on");
     return lg.debug_was;
@@ -78,7 +83,10 @@ class TitlePassTest : public ::testing::Test {
     lg = Log{};
     title_pass_reset_for_tests();
   }
-  void TearDown() override { title_pass_reset_for_tests(); }
+  void TearDown() override {
+    title_pass_reset_for_tests();
+    unsetenv("ZORV_PC_DEV_PROGRAM");
+  }
 };
 
 TEST_F(TitlePassTest, TheHookBeforeEachRunIsToldWhetherALoadCameFirst) {
@@ -98,24 +106,28 @@ TEST_F(TitlePassTest, TheHookBeforeEachRunIsToldWhetherALoadCameFirst) {
 TEST_F(TitlePassTest, TheDeveloperProgramRunsOnceInPlaceOfTheFirstTitle) {
   struct Case {
     const char *what;
-    u32 dev_word;
+    const char *named;  // ZORV_PC_DEV_PROGRAM, null: unset
     bool debug_was;
     std::vector<std::string> first;  // the first pass's calls
     const char *told;
   };
   const Case cases[] = {
-      {"a program in an overlay", 7u << 24 | DEV, false,
+      {"a program in an overlay", "DevProgram", false,
        {"overlay 7", "debug on", "dev", "debug set off"}, "test: developer program 0x07afff40 returned\n"},
-      {"the debug print kept on", 7u << 24 | DEV, true,
+      {"the debug print kept on", "1", true,
        {"overlay 7", "debug on", "dev", "debug set on"}, "test: developer program 0x07afff40 returned\n"},
-      {"a word without code", 7u << 24 | 0xAFFF80, false, {"overlay 2", "title"},
+      {"a word without code", "NoCode", false, {"overlay 2", "title"},
        "test: developer program 0x07afff80 has no code in this build: the title comes\n"},
-      {"no program named", 0, false, {"overlay 2", "title"}, nullptr},
+      {"no program named", nullptr, false, {"overlay 2", "title"}, nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    lg.dev_word = c.dev_word;
+    if (c.named) {
+      setenv("ZORV_PC_DEV_PROGRAM", c.named, 1);
+    } else {
+      unsetenv("ZORV_PC_DEV_PROGRAM");
+    }
     lg.debug_was = c.debug_was;
     zt::StderrCapture cap;
     title_pass(record());
@@ -129,6 +141,39 @@ TEST_F(TitlePassTest, TheDeveloperProgramRunsOnceInPlaceOfTheFirstTitle) {
     title_pass(record());
     EXPECT_EQ(again.take().find("developer program"), std::string::npos) << "once";
     EXPECT_EQ(lg.calls, (std::vector<std::string>{"overlay 2", "title"}));
+  }
+}
+
+// The word a value names: a number of the list or a name; anything else is
+// told and names none, and an empty word is told too.
+TEST_F(TitlePassTest, TheEnvironmentNamesAWordByNumberOrName) {
+  struct Case {
+    const char *value;
+    u32 word;
+    const char *told;  // null: nothing said
+  };
+  const Case cases[] = {
+      {"1", 7u << 24 | DEV, nullptr},
+      {"DevProgram", 7u << 24 | DEV, nullptr},
+      {"2", 7u << 24 | 0xAFFF80, nullptr},
+      {"", 0, nullptr},
+      {"0", 0, "dev programs: word 0 of the list is empty\n"},
+      {"3", 0, "names no program of the list (0-2 or a name)\n"},
+      {"-1", 0, "names no program of the list"},
+      {"1x", 0, "names no program of the list"},
+      {"devprogram", 0, "names no program of the list"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("ZORV_PC_DEV_PROGRAM", c.value, 1);
+    zt::StderrCapture cap;
+    EXPECT_EQ(dev_program_word(kList), c.word);
+    const std::string err = cap.take();
+    if (c.told) {
+      EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err.find("dev programs"), std::string::npos) << err;
+    }
   }
 }
 

@@ -15,7 +15,7 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/devtools/effect_test.h"
 #include "game1/devtools/evt_tools.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/devtools/hdd_test.h"
 #include "game1/devtools/memcard_test.h"
 #include "game1/devtools/physics_tests.h"

@@ -12,7 +12,7 @@
 
 #include "game1/battle/battle_debug.h"
 #include "game1/devtools/dev_programs.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/effect/effect_fixture.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/scheduler.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"

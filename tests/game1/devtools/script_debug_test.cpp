@@ -13,7 +13,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/devtools/evt_tools.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/devtools/light_edit.h"
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"

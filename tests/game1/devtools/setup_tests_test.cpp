@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/devtools/exit_chord.h"
+#include "common/engine/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "support/capture.h"

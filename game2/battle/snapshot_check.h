@@ -1,6 +1,0 @@
-// The battle loop's per-frame snapshot hook.
-#pragma once
-
-extern "C" {
-void GameSnapShotCheck(void);
-}

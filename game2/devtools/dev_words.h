@@ -1,0 +1,22 @@
+// Where the developer programs lie in the code map: the title overlay, each
+// at its own console address, so the title pass's word names them.
+#pragma once
+#include "platform/console/types.h"
+
+constexpr s32 DEV_WORD_OVERLAY = 2;
+enum : u32 {
+  DEV_ADDRESS_TEST_MENU = 0x08AA0100,
+  DEV_ADDRESS_TEST_SCREENS = 0x08AA0200,
+  DEV_ADDRESS_FONT_TEST = 0x08AA0300,
+  DEV_ADDRESS_PAD_TEST = 0x08AA0400,
+  DEV_ADDRESS_HDD_TEST = 0x08AA0500,
+  DEV_ADDRESS_MEMCARD_TEST = 0x08AA0600,
+  DEV_ADDRESS_RESOURCE_TEST = 0x08AA0700,
+  DEV_ADDRESS_IPU_TEST = 0x08AA0800,
+  DEV_ADDRESS_SOUND_TEST = 0x08AA0900,
+  DEV_ADDRESS_CAPTION_TEST = 0x08AA0A00,
+  DEV_ADDRESS_KANJI_TEST = 0x08AA0B00,
+  DEV_ADDRESS_EDGE_TEST = 0x08AA0C00,
+  DEV_ADDRESS_UI_TEST = 0x08AA0D00,
+  DEV_ADDRESS_CHOICE_TEST = 0x08AA0E00,
+};

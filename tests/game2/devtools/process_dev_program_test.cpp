@@ -1,0 +1,67 @@
+// zorvanel2 headless on its demo disc with ZORV_PC_DEV_PROGRAM: the widget
+// and menu test comes in place of the first title and draws with the demo
+// disc's UI sets (its title and the cursor's row in their title, glyph and
+// digit cells, read back by OCR); DOWN moves the cursor, CROSS leaves, and
+// the title follows.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../field/zorvanel2_rig.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+
+namespace {
+
+using namespace zorvanel2_rig;
+using Signal = zt::RunOptions::Signal;
+
+// What the screen's top right reads: the title and the row's cells.
+std::string read_cells(const std::string &path) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) return "";
+  return zt::ocr_plain(zt::ocr_text(p, {0, 0, 512, 80}));
+}
+
+TEST(Zorvanel2DevProgram, TheWidgetTestDrawsWithTheDiscsCellsAndLeavesOnCross) {
+  Game g;
+  g.o.env.push_back({"ZORV_PC_DEV_PROGRAM", "uiTestScreen"});
+  const zt::Presses k{g.control};
+  std::vector<Signal> s;
+  s.push_back(k.line("", "ui test: ready"));
+  for (const auto &x : k.shot_later("ui", g.shot("ui"))) s.push_back(x);
+  s.push_back(k.press("DOWN"));
+  for (const auto &x : k.shot_later("down", g.shot("down"))) s.push_back(x);
+  s.push_back(k.press("CROSS"));
+  Signal end = k.line("", "title: waiting for START");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  EXPECT_EQ(zt::occurrences(err, " main: developer program 0x0aaa0d00\n"), 1u) << err;
+  const size_t returned = err.find(" main: developer program 0x0aaa0d00 returned\n");
+  ASSERT_NE(returned, std::string::npos) << err;
+  EXPECT_NE(err.find("title: waiting for START", returned), std::string::npos) << "the title after it";
+  EXPECT_EQ(err.find("title: waiting for START"), err.find("title: waiting for START", returned))
+      << "no title before it";
+  EXPECT_EQ(err.find("font_obj:"), std::string::npos) << "every set read" << err;
+
+  const std::string first = read_cells(g.shot("ui")), down = read_cells(g.shot("down"));
+  // The digit strip's 0 reads as a letter o as often as not.
+  EXPECT_NE(first.find("widget test"), std::string::npos) << first;
+  EXPECT_TRUE(std::regex_search(first, std::regex("row [0o][0o]"))) << first;
+  EXPECT_TRUE(std::regex_search(down, std::regex("row [0o]1"))) << down;
+  // The clear colour (16, 16, 48) around what is drawn.
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(g.shot("ui"), &p));
+  const unsigned char *c = p.at(500, 300);
+  EXPECT_NEAR(c[0], 16, 2);
+  EXPECT_NEAR(c[1], 16, 2);
+  EXPECT_NEAR(c[2], 48, 2);
+}
+
+}  // namespace
