@@ -60,6 +60,7 @@ struct EntryState {
   s32 counter = 0;  // the palette viewer's
   FontTextBlock window{};
   s32 window_frames = 0;
+  bool window_told = false;
   void (*log)(const void *, const char *) = LOG;
 };
 EntryState es;
@@ -98,6 +99,7 @@ void open_text_window() {
   fontObjSetText(&es.window, kTextWindowText);
   fontObjSubStartOpen(&es.window);
   es.window_frames = TEXT_WINDOW_FRAMES;
+  es.window_told = false;
 }
 
 // One frame's picture: the title and the cursor's row in the UI sets' cells,
@@ -112,6 +114,13 @@ void draw_ui_test() {
   if (es.window_frames > 0 || es.window.panel.state != UI_PANEL_IDLE) {
     if (es.window_frames > 0 && --es.window_frames == 0) fontObjSubStartClose(&es.window);
     fontObjDrawText(&es.window);
+    // Said once a window, when it stands open with its text revealed.
+    const bool open = es.window_frames > 0 && es.window.panel.state == UI_PANEL_IDLE &&
+                      (es.window.layout.flags & FONT_LAYOUT_END);
+    if (open && !es.window_told) {
+      es.window_told = true;
+      pc_log("ui test: text window open");
+    }
   }
 }
 

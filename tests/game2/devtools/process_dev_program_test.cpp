@@ -5,6 +5,7 @@
 // the title follows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ TEST(Zorvanel2DevProgram, TheWidgetTestDrawsWithTheDiscsCellsAndLeavesOnCross) {
   for (const auto &x : k.shot_later("ui", g.shot("ui"))) s.push_back(x);
   s.push_back(k.press("DOWN"));
   for (const auto &x : k.shot_later("down", g.shot("down"))) s.push_back(x);
+  s.push_back(k.press("SELECT"));
+  for (const auto &x : k.shot("window", g.shot("window"), "ui test: text window open")) s.push_back(x);
   s.push_back(k.press("CROSS"));
   Signal end = k.line("", "title: waiting for START");
   end.sig = SIGTERM;
@@ -62,6 +65,23 @@ TEST(Zorvanel2DevProgram, TheWidgetTestDrawsWithTheDiscsCellsAndLeavesOnCross) {
   EXPECT_NEAR(c[0], 16, 2);
   EXPECT_NEAR(c[1], 16, 2);
   EXPECT_NEAR(c[2], 48, 2);
+
+  // SELECT: the text window's panel stands at (32, 400), 448 x 32, over the
+  // clear colour, which stays around it.
+  zt::Ppm w;
+  ASSERT_TRUE(zt::read_ppm(g.shot("window"), &w));
+  auto is_clear = [&](int x, int y) {
+    const unsigned char *q = w.at(x, y);
+    return std::abs(q[0] - 16) <= 2 && std::abs(q[1] - 16) <= 2 && std::abs(q[2] - 48) <= 2;
+  };
+  int inside = 0, outside = 0;
+  for (int x = 40; x < 472; x += 8) {
+    inside += !is_clear(x, 416);
+    outside += !is_clear(x, 380) + !is_clear(x, 440);
+  }
+  EXPECT_GE(inside, 50) << "the panel across its width";
+  EXPECT_EQ(outside, 0) << "nothing above or below it";
+  EXPECT_TRUE(is_clear(16, 416) && is_clear(496, 416)) << "nor beside it";
 }
 
 }  // namespace
