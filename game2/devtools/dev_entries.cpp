@@ -6,6 +6,7 @@
 #include "common/engine/exit_chord.h"
 #include "common/engine/memory.h"
 #include "common/engine/pad_core.h"
+#include "common/math/scalar.h"
 #include "common/field/snapshot.h"
 #include "common/screen/gs_reg.h"
 #include "game2/devtools/dev_words.h"
@@ -21,6 +22,7 @@
 #include "game2/menu/file.h"
 #include "game2/menu/menu_scene.h"
 #include "game2/motion/ti_water.h"
+#include "game2/ui/cursor.h"
 #include "game2/ui/panel.h"
 #include "game2/ui/text_draw.h"
 #include "platform/console/vif1_packet.h"
@@ -244,6 +246,59 @@ void resetWaitForPad(void) {
   }
 }
 
+// Two menus of options, each ended by a null row.
+struct ChoiceList {
+  static constexpr s32 MAIN = 19, SUB = 4;
+  const char *main[MAIN + 1], *sub[SUB + 1];
+  s16 mainValues[MAIN], subValues[SUB];
+  u8 mainFlags[MAIN], subFlags[SUB];
+};
+ChoiceList choices;
+const char kChoiceText[] = "\xc1\xaa\xc2\xf2\xbb\xe8";  // "sentakushi", an option
+
+void fill_choices(const char **rows, s16 *values, u8 *flags, s32 n) {
+  for (s32 i = 0; i < n; ++i) {
+    rows[i] = kChoiceText;
+    values[i] = (s16)(zglSRand() & 127);
+    flags[i] = (zglSRand() & 1) ? 3 : 0;
+  }
+  rows[n] = nullptr;
+}
+
+s32 choiceMenuTest(void) {
+  fill_choices(choices.main, choices.mainValues, choices.mainFlags, ChoiceList::MAIN);
+  fill_choices(choices.sub, choices.subValues, choices.subFlags, ChoiceList::SUB);
+  choiceMenuResetAll();
+  choiceMenuOpen(0, 30, 200, 420, 111, 1, 2, 0, choices.main, choices.mainValues, choices.mainFlags);
+  bool sub = false;
+  for (;;) {
+    const u16 pressed = pad().pressed;
+    if (!sub) {
+      if (pressed & ZGL_PAD_CROSS) choiceMenuClose(0);
+      if (!choiceMenuIsOpen(0)) return choiceMenuGetResult(0);
+      if (pressed & ZGL_PAD_TRIANGLE) {
+        choiceMenuSetActive(0, 0);
+        choiceMenuOpen(1, 30, 330, 420, 39, 1, 2, 0, choices.sub, choices.subValues, choices.subFlags);
+        sub = true;
+      }
+    } else {
+      if (pressed & ZGL_PAD_CROSS) choiceMenuClose(1);
+      if (!choiceMenuIsOpen(1)) {
+        const s32 r = choiceMenuGetResult(1);
+        if (r != 0) {
+          choiceMenuClose(0);
+          return r;
+        }
+        choiceMenuSetActive(0, 1);
+        sub = false;
+      }
+    }
+    for (s32 i = 0; i < CHOICE_MENUS; ++i) choiceMenuUpdate(i);
+    GameSnapShotCheck();
+    dev_frame_end();
+  }
+}
+
 void LOG(const void *, const char *) {}
 
 void lightSetLogDump(const sLightSet *set) {
@@ -260,6 +315,7 @@ void lightSetLogDump(const sLightSet *set) {
 void emptyTestHook(void) {}
 
 PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_UI_TEST, uiTestScreen);
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_CHOICE_TEST, choiceMenuTest);
 
 }  // extern "C"
 

@@ -31,6 +31,10 @@ void lightSetLogDump(const sLightSet *set);
 // The log hook of the development builds: nothing.
 void LOG(const void *data, const char *label);
 void emptyTestHook(void);
+// The choice menu test: a list of 19 options in two columns; CROSS takes the
+// chosen one, TRIANGLE opens a sub list of 4 whose choice ends the test
+// (none: back to the list). Returns the result taken (1-based, 0 none).
+s32 choiceMenuTest(void);
 }
 
 // The widget test's cursor row and the palette viewer's counter (tests).

@@ -14,6 +14,7 @@
 #include "common/engine/pad_core.h"
 #include "game2/engine/pad.h"
 #include "game2/field/system.h"
+#include "game2/ui/cursor.h"
 #include "platform/console/program.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -154,6 +155,36 @@ TEST_F(DevEntries, TheWidgetTestsCursorWrapsAndCrossLeaves) {
   EXPECT_EQ(ui_test_cursor(), 0);
   EXPECT_EQ(script.ended, 1) << "CROSS down on entry: the set-up's frame alone";
   quiet.take();
+}
+
+// The choice test: CROSS takes the list's option; TRIANGLE opens the sub
+// list, whose choice ends the test while the list below it stays still.
+TEST_F(DevEntries, TheChoiceTestReturnsTheListsOrTheSubListsOption) {
+  struct Case {
+    const char *what;
+    std::vector<PadPort> frames;
+    s32 result, mainCursor;
+  } cases[] = {
+      {"CROSS at once", {frame(0, ZGL_PAD_CROSS)}, 1, 0},
+      {"a row down: two columns", {frame(0, 0, 0, ZGL_PAD_DOWN), frame(0, ZGL_PAD_CROSS)}, 3, 2},
+      {"the sub list's second option",
+       {frame(0, ZGL_PAD_TRIANGLE), frame(0, 0, 0, ZGL_PAD_RIGHT), frame(0, 0, 0, ZGL_PAD_DOWN), frame(0, ZGL_PAD_CROSS)},
+       4, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    run_with(c.frames);
+    EXPECT_EQ(choiceMenuTest(), c.result);
+    EXPECT_EQ(choiceMenuSlots[0].cursor.position, c.mainCursor);
+    EXPECT_FALSE(choiceMenuIsOpen(0));
+    EXPECT_FALSE(choiceMenuIsOpen(1));
+    ASSERT_NE(choiceMenuSlots[0].items, nullptr);
+    EXPECT_EQ(choiceMenuSlots[0].items[19], nullptr) << "19 options, then the null row";
+    for (int i = 0; i < 19; ++i) {
+      EXPECT_LT(choiceMenuSlots[0].values[i], 128);
+      EXPECT_TRUE(choiceMenuSlots[0].optionFlags[i] == 0 || choiceMenuSlots[0].optionFlags[i] == 3);
+    }
+  }
 }
 
 }  // namespace
