@@ -18,7 +18,6 @@ const PxyVu1Entries PXY_VU1_ENTRIES[PXY_VU1_MODES] = {
 
 namespace {
 
-constexpr u32 VIF_MSCNT = 0x17000000;
 constexpr u32 PAIR_BYTES = 8;
 
 // Both kick entries, five pairs apart, share one body; a queue area whose
@@ -61,7 +60,12 @@ const char draw[] = R"(
         nop                          | lq.xyzw vf6, 832(vi0)    ; view translation
         nop                          | lq.xyzw vf8, 861(vi0)    ; strip tag
         nop                          | ilw.x vi4, 861(vi0)
-        nop                          | ilw.w vi5, 966(vi0)      ; part style
+        nop                          | ilw.y vi8, 0(vi0)        ; 1: the textured tag
+        nop                          | ibeq vi8, vi0, plain_tag
+        nop                          | nop
+        nop                          | lq.xyzw vf8, 860(vi0)
+        nop                          | ilw.x vi4, 860(vi0)
+plain_tag: nop                       | ilw.w vi5, 966(vi0)      ; part style
         nop                          | iaddiu vi7, vi0, 3
         nop                          | ibne vi5, vi7, notsil
         nop                          | nop
@@ -156,10 +160,12 @@ void pxy_vu1_clear(const PxyVu1Slot slots[PXY_VU1_MODES]) {
 
 std::vector<uint32_t> pxy_vu1_part_stream(const std::vector<PxyVertex> &vertices) {
   if (vertices.empty() || vertices.size() > PXY_VU1_MAX_VERTICES) throw std::runtime_error("pxy_vu1: vertex count");
-  std::vector<uint32_t> w = pxy_vertex_stream(vertices);
-  w.push_back(VIF_MSCNT);
-  while (w.size() % 4) w.push_back(0);
-  return w;
+  return pxy_drawn_vertex_stream(vertices);
+}
+
+void pxy_vu1_textured(std::vector<uint32_t> &stream) {
+  if (stream.size() < 4) throw std::runtime_error("pxy_vu1: no vertex stream");
+  stream[3] = 1;  // after STCYCL and UNPACK: the count quadword's y
 }
 
 PxyStubHit pxy_vu1_stub_hit() { return {vu1_mem[PXY_VU1_STUB_AT].w[0], vu1_mem[PXY_VU1_STUB_AT].w[1]}; }
