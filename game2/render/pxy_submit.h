@@ -23,9 +23,10 @@ s32 pxySubmitModel(PxyModel *model);
 s32 pxySubmitModelBasic(PxyModel *model);
 }
 
-// Parts left out of a batch because its entry range was full, children
-// refused because another model's entries followed their parent's, and
-// sort-group runs past a bucket's 32 left unsorted, since the reset.
+// Since the reset: parts left out of a batch because its entry range was
+// full, children refused because another model's entries followed their
+// parent's, and buckets (or layers past 8 buckets) whose further runs were
+// left unsorted.
 struct PxySubmitDrops {
   u32 entries, children, runs;
 };
