@@ -51,7 +51,22 @@ std::string stub(u32 program, u32 mscal) {
 const char draw[] = R"(
         nop                          | ilw.x vi3, 0(vi0)        ; vertex count
         nop                          | iaddiu vi1, vi0, 1
-        nop                          | iaddiu vi2, vi0, 400
+        nop                          | iaddiu vi2, vi0, 403     ; after the record's GS rows
+        nop                          | iaddiu vi9, vi0, 2       ; their A+D tag: NLOOP 2
+        nop                          | isw.x vi9, 400(vi0)
+        nop                          | loi 0x1p-95              ; the bits 0x10000000: NREG 1
+        addi.y vf21, vf0, i          | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | sq.y vf21, 400(vi0)
+        nop                          | iaddiu vi9, vi0, 14      ; A+D
+        nop                          | isw.z vi9, 400(vi0)
+        nop                          | isw.w vi0, 400(vi0)
+        nop                          | lq.xyzw vf22, 988(vi0)   ; TEST_1 (the first row)
+        nop                          | sq.xyzw vf22, 401(vi0)
+        nop                          | lq.xyzw vf23, 992(vi0)   ; ZBUF_1
+        nop                          | sq.xyzw vf23, 402(vi0)
         nop                          | lq.xyzw vf1, 918(vi0)    ; model to screen
         nop                          | lq.xyzw vf2, 919(vi0)
         nop                          | lq.xyzw vf3, 920(vi0)
@@ -84,7 +99,7 @@ notsil: nop                          | iaddiu vi7, vi0, 4
 tagged: nop                          | ior vi4, vi4, vi3
         nop                          | sq.xyzw vf8, 0(vi2)
         nop                          | isw.x vi4, 0(vi2)
-        nop                          | iadd vi6, vi2, vi0
+        nop                          | iaddiu vi6, vi0, 400     ; the kick: rows, tag, vertices
         sub.xyzw vf13, vf13, vf13    | iaddiu vi2, vi2, 1       ; F and ADC stay 0
   loop: nop                          | lqi.xyzw vf9, (vi1++)
         nop                          | lqi.xyzw vf10, (vi1++)

@@ -10,7 +10,8 @@
 //     model-to-screen rows 918-921, divides by w, applies the view scale
 //     (831) and translation (832) and kicks the vertices under the strip
 //     tag at 861 (NLOOP := the vertex count), or the textured one at 860
-//     when the count quadword's y is 1 (pxy_vu1_textured). Part style 3 (a shadow's
+//     when the count quadword's y is 1 (pxy_vu1_textured), after the
+//     record's first TEST_1 row (988) and first ZBUF_1 row (992). Part style 3 (a shadow's
 //     silhouette) is placed by its matrix alone, without the view scale
 //     and translation; part style 4 (a shadow's receiver) is kicked under
 //     the textured, blended tag at 862 with ST from the projector: the
