@@ -21,6 +21,9 @@
 #include "game2/render/pxy_model.h"
 #include "game2/render/pxy_part.h"
 #include "game2/render/pxy_shadow.h"
+#include "game2/render/pxy_submit.h"
+#include "common/screen/fog.h"
+#include "support/studio_camera.h"
 #include "platform/console/gif_tag.h"
 #include "platform/gs/gs_mem.h"
 #include "support/capture.h"
@@ -399,6 +402,40 @@ TEST_F(PxyFlush, TheMainPassClearsAndDrawsEveryEnabledCamera) {
     pxyState.pxyFlushDoneFlag = 0;
   }
   pxyCameraEnable[0] = 1;
+}
+
+TEST_F(PxyFlush, ASubmittedPartCarriesTheFogOfItsDepth) {
+  // The studio's camera at the origin looking down -z; the model's fog
+  // from 10 to 100: its part's fog level at the near and far depths is
+  // the near and far value of the fog parameters, times 16.
+  sCamera saved = asStudioSource[0].camera[0];
+  studio_camera_at_origin(asStudioSource[0].camera[0]);
+  asStudioSource[0].camera[0].active = 1;
+  ZglVector para;
+  nmlModelFogPara(&para, 10, 100, 0.25f, 0.75f);
+  const std::string bytes = pxy_model(PxyModelDesc{});
+  std::memcpy(bytes_at(MODEL_AT), bytes.data(), bytes.size());
+  const struct {
+    f32 z, level;
+  } cases[] = {{-10, para.y}, {-100, para.x}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(pxy_rig_reset());
+    pxyBeginFrame();
+    ZglMatrix at;
+    zglMatrixUnit(&at);
+    at.m[3][2] = c.z;
+    nmlModelSetDrawMatrix(&at);
+    nmlModelSetFogDist(10, 100, 0.25f, 0.75f);
+    pxyState.record.nmlRenderStatus |= PXY_STATUS_FOG;
+    ASSERT_EQ(pxySubmitModel((PxyModel *)bytes_at(MODEL_AT)), 0);
+    const u32 *mark = pxy_rig_mark();
+    pxyFlush();
+    const std::vector<u32> row = pxy_rig_row(pxy_rig_events_since(mark), PXY_VU1_RENDER_FLAGS);
+    ASSERT_EQ(row.size(), 4u) << "the part is drawn at " << c.z;
+    EXPECT_NEAR(f32(s32(row[1])), c.level * 16, 16) << "at depth " << -c.z;
+    EXPECT_TRUE(row[0] & 0x2) << "fog on";
+  }
+  asStudioSource[0].camera[0] = saved;
 }
 
 // The whole road.
