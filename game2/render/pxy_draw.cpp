@@ -24,6 +24,7 @@ constexpr u64 HALO_BLEND = 0x64 | u64(0x28) << 32;  // (Cs - Cd) x 40 / 128 + Cd
 constexpr u32 GREY = 0x80808080, GREY_CLEAR = 0x00808080;
 constexpr u32 STATE_SCREEN_SAMPLE = 4096;
 constexpr s32 SECOND_MASK_NODES = 256;
+constexpr u32 PART_NOT_FRAME_MASKED = 0x800;  // kept out of the frame-mask pass
 
 u32 addr_of(const void *p) { return (u32)(uintptr_t)p; }
 void put(u32 reg, u64 value) { packet_gs_entry64(reg, value); }
@@ -469,7 +470,7 @@ void pxyDrawFrameMaskParts(PxyBatch *b, u32 base) {
   for (s32 i = 0; i < b->count; ++i) {
     PxyDrawEntry *e = entry_at(b, i);
     if (!e || !part_seen(e->record, e->part, bit)) continue;
-    if ((e->part->flags & (PXY_PART_NO_STENCIL | 0x800)) != PXY_PART_NO_STENCIL) continue;
+    if ((e->part->flags & (PXY_PART_NO_STENCIL | PART_NOT_FRAME_MASKED)) != PXY_PART_NO_STENCIL) continue;
     draw_selected_part(i, e, base, MASK_ALL);
   }
   pxy_send_frame_pair(base, 0);

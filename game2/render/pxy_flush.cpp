@@ -59,7 +59,7 @@ void open_pass() {
   zglPacketInitVuState();
 }
 
-void reflection_pass(s32 c) {
+void reflection_pass() {
   open_pass();
   nmlPacketAddScreenClear(sRender.sRenderFrameBase, CLEAR_FRAME);
   if (!(S.pxyFlags & PXY_FRAME_CLEAR_ONLY)) {
@@ -70,7 +70,6 @@ void reflection_pass(s32 c) {
     pxyDrawTextureRect(sRender.sRenderFrameBase, &view, sRender.sRenderDisplayBase, &half);
     pxyDrawTextureRect(sRender.sRenderDisplayBase, &half, sRender.sRenderFrameBase, &half);
   }
-  (void)c;
   zglSetFullScreenScissor();
 }
 
@@ -210,7 +209,7 @@ void nmlModelFlushSub(void) {
   zglPacketSelectDefaultMode();
   pxyResetGsState();
   const u32 frame = S.pxyFlags;
-  if (frame & PXY_FRAME_REFLECTION_PENDING) reflection_pass(c);
+  if (frame & PXY_FRAME_REFLECTION_PENDING) reflection_pass();
   if (frame & PXY_FRAME_SOURCE_PASS) source_pass(c);
   main_pass(c);
   if (frame & PXY_FRAME_SEPARATE) {

@@ -404,6 +404,49 @@ TEST_F(PxyFlush, TheMainPassClearsAndDrawsEveryEnabledCamera) {
   pxyCameraEnable[0] = 1;
 }
 
+TEST_F(PxyFlush, TheFrameFlagsChooseTheCamerasPassesInTheirOrder) {
+  // Part 0 the reflection pass's, part 1 the glow pass's, part 2 plain;
+  // the batch is taken by both passes.
+  StudioCamera studio;
+  PxyModelDesc d;
+  d.parts.assign(3, PxyPartDesc{});
+  d.parts[0].flags = PXY_PART_REFLECTION_ONLY;
+  d.parts[1].flags = PXY_PART_GLOW_ONLY;
+  const struct {
+    u32 frame;
+    std::vector<s32> want;
+  } cases[] = {
+      {0, {2}},
+      {PXY_FRAME_REFLECTION_PENDING, {0, 2}},
+      {PXY_FRAME_GLOW_PENDING, {2, 1}},
+      {PXY_FRAME_REFLECTION_PENDING | PXY_FRAME_GLOW_PENDING, {0, 2, 1}},
+      {PXY_FRAME_GLOW_PENDING | PXY_FRAME_SKIP_OVERLAY_DRAW, {2}},
+      {PXY_FRAME_GLOW_PENDING | PXY_FRAME_OVERLAY_ALPHA_MASK | PXY_FRAME_SKIP_OVERLAY_DRAW, {2, 1}},
+      {PXY_FRAME_REFLECTION_PENDING | PXY_FRAME_CLEAR_ONLY, {2}},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(pxy_rig_reset());
+    queue_model(d);
+    pxyState.tableA.batch[0].flags = 0x4000000 | 0x2000000;  // reflection and glow batches
+    pxyState.pxyFlags = c.frame;
+    std::vector<u32> data;
+    for (s32 p = 0; p < 3; ++p) {
+      const void *at = nullptr;
+      u32 qwc = 0;
+      ASSERT_TRUE(pxy_part_data(&record, &record.pxyParts[p], &at, &qwc));
+      data.push_back((u32)(uintptr_t)at);
+    }
+    const u32 *mark = pxy_rig_mark();
+    pxyFlush();
+    std::vector<s32> got;
+    for (const VifEvent &e : pxy_rig_events_since(mark))
+      for (s32 p = 0; p < 3; ++p)
+        if (e.kind == VifEvent::REF && e.addr == data[p]) got.push_back(p);
+    EXPECT_EQ(got, c.want) << "frame flags 0x" << std::hex << c.frame;
+    pxyBeginFrame();
+  }
+}
+
 TEST_F(PxyFlush, ASubmittedPartCarriesTheFogOfItsDepth) {
   // The studio's camera at the origin looking down -z; the model's fog
   // from 10 to 100: its part's fog level at the near and far depths is
