@@ -50,4 +50,16 @@ void textTagDrawActive(const char *text, const char *revealed) {
   (void)revealed;
   PC_STUB("talk", "textTagDrawActive");
 }
+
+static s32 listIconCalls;
+
+// Least form until the button pictures are drawn: the list keeps their
+// room.
+void msgWindowDrawListIcons(const MessageSlot *slot) {
+  (void)slot;
+  PC_STUB("talk", "msgWindowDrawListIcons");
+  ++listIconCalls;
 }
+}
+
+s32 msg_list_icon_calls_for_tests(void) { return listIconCalls; }

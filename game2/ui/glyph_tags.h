@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/console/types.h"
 
+struct MessageSlot;
+
 constexpr s32 TEXT_TAGS = 20;
 constexpr s32 TEXT_TAG_KINDS = 5;
 
@@ -25,4 +27,8 @@ s32 textStartsWithGlyphName(const char *p, s32 kind);
 const char *textSkipGlyphName(const char *p, s32 kind);
 // The pictures of `text`'s tags up to `revealed`.
 void textTagDrawActive(const char *text, const char *revealed);
+// The repayment list's two button pictures (dimmed without items).
+void msgWindowDrawListIcons(const MessageSlot *slot);
 }
+// Calls of msgWindowDrawListIcons since start-up.
+s32 msg_list_icon_calls_for_tests(void);

@@ -127,6 +127,8 @@ const char *textLineStart(const char *p, const char *begin) {
   return p;
 }
 
+s32 pixelsToRows(s32 y) { return (s32)((f32)y * 0.0333f + 0.5f); }
+
 s32 textStyledWidth(const char *text, size_t n) {
   // The console's scratchpad served as this work space.
   static char work[16384];

@@ -54,6 +54,8 @@ s32 textStyledWidth(const char *text, size_t n);
 s32 textLineCount(const MessageSlot *slot);
 const char *textSkipLines(const char *text, s32 n);
 s32 textCountLinesBefore(const char *text, const char *end);
+// The row under a pixel offset.
+s32 pixelsToRows(s32 y);
 // `args`: the values of "%d"/"%s" placeholders (null: none measured).
 void textBoxMeasure(s32 *x, s32 *y, const char *text, const s32 *args, const char *end);
 

@@ -228,7 +228,7 @@ void msgItemSlotStart(MessageSlot *s, const char *name, s32 count) {
   if (!s) return;
   const bool used = s->flags & MSG_IN_USE;
   if (used && s->kind != MSG_KIND_ITEM) return;
-  const s32 width = msgItemNoticeWidth(name, count) + 64;
+  const s32 width = acquiredTextWidth(name, count) + 64;
   if (used && !(s->flags & MSG_CLOSING)) {
     // Keeps its frame; the old notice fades into the new.
     s->item.prevText = s->item.text, s->item.prevCount = s->item.count;
@@ -263,10 +263,10 @@ void msgSlotDraw(MessageSlot *s) {
       talkDrawFramesWithFade(s);
     else
       talkDrawFramesBasic(s);
-    if (s->flags & MSG_SHOWN) msgItemNoticeDraw(s);
+    if (s->flags & MSG_SHOWN) drawAcquiredText(s);
   } else if (s->kind == MSG_KIND_LIST) {
     talkDrawFramesWithCursor(s);
-    if (s->flags & MSG_SHOWN) s->list.repay ? msgRepayListDraw(s) : msgListSlotDraw(s);
+    if (s->flags & MSG_SHOWN) s->list.repay ? drawSellPanel(s) : msgWindowDrawLineList(s);
   }
 }
 

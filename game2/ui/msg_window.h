@@ -67,6 +67,12 @@ struct MsgEntryTail {
   s32 mode;  // 0 digit counter, 1 h:m:s, 2 m:s:hundredths
   s32 digit, digits;
   s32 frames;
+  s64 start, end;  // the frame pair of an advancing entry
+  s32 rollAngle;   // degrees
+  s32 previousDigit, rollDirection;
+  s32 cursorX;  // pixels
+  u32 normalColor, flashColor;
+  s32 flashCounter;
 };
 
 struct MsgItemTail {

@@ -49,6 +49,9 @@ u64 korg_now_for_tests(void);
 u32 korg_heap_for_tests(void);
 u32 korg_heap_alloc_for_tests(u32 size);
 s32 korg_pending_calls_for_tests(void);
+// The MIDI messages queued for the next batch call, oldest first: unit and
+// message of at most `max`; the number queued.
+s32 korg_batch_for_tests(s32 *units, u32 *messages, s32 max);
 // Serves library function `number` of `library` on `regs` as a stub would.
 void korg_serve_for_tests(const char *library, u16 number, r3k_regs *regs, bool in_handler);
 // The remote call itself, with the caller's own buffers.

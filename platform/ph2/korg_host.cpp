@@ -759,6 +759,12 @@ u64 korg_now_for_tests(void) { return host.now; }
 u32 korg_heap_for_tests(void) { return host.heap; }
 u32 korg_heap_alloc_for_tests(u32 size) { return heap_alloc(size); }
 
+s32 korg_batch_for_tests(s32 *units, u32 *messages, s32 max) {
+  std::lock_guard<std::mutex> lock(locks.batch_mutex);
+  for (s32 i = 0; i < (s32)batch.count && i < max; ++i) units[i] = (s32)batch.entries[i].a, messages[i] = batch.entries[i].b;
+  return (s32)batch.count;
+}
+
 s32 korg_pending_calls_for_tests(void) {
   std::lock_guard<std::mutex> lock(locks.iop_mutex);
   s32 n = 0;

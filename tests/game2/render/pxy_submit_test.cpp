@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -565,6 +566,157 @@ TEST_F(PxySubmitTest, APlanarShadowFlattensTheModelAlongTheLightOntoItsGround) {
     const f32 want[4][4] = {{1, 0, 0, 0}, {c.row1x, 0, c.row1z, 0}, {0, 0, 1, 0}, {-h * c.row1x, h + 0.005f, -h * c.row1z, 1}};
     for (s32 r = 0; r < 4; ++r)
       for (s32 k = 0; k < 4; ++k) EXPECT_NEAR(s->m[r][k], want[r][k], 1e-5f) << c.what << " row " << r << " col " << k;
+  }
+}
+
+// --- fades of shadows and reflections ---
+
+TEST_F(PxySubmitTest, ShadowCastersFadeTheirReflectionByTheSizeMetric) {
+  PxyModelDesc d = parts_desc(1);
+  d.flags = PXY_MODEL_SHADOW_CASTER;
+  d.radius = 1.0f;
+  in_front();
+  ASSERT_EQ(pxySubmitModel(place(pxy_model(d))), 0);
+  const f32 per_radius = batch_a(0).record->pxyFadeMetric;
+  ASSERT_GT(per_radius, 0.0f);
+  struct Case {
+    const char *what;
+    bool mode4;
+    f32 metric, refl;
+    bool preset_faded;
+    f32 want_refl, want_alpha;
+    bool faded;
+  } cases[] = {
+      {"below the range", false, 130000, 0.6f, false, 0, 0, true},
+      {"half way", false, 156000, 0.6f, false, 0.3f, 0.5f, false},
+      {"above it", false, 180000, 0.6f, false, 0.6f, 1, false},
+      {"a reflection of 0 counts as faded", false, 180000, 0.0f, false, 0, 1, true},
+      {"already faded: no reflection", false, 180000, 0.6f, true, 0, 1, true},
+      {"mode 4: half way", true, 956000, 0.6f, false, 0.3f, 0.5f, false},
+      {"mode 4: below 839000", true, 800000, 0.6f, false, 0, 0, true},
+  };
+  for (const Case &c : cases) {
+    pxy_construct_state();
+    pxy_model_reset_for_tests();
+    d.radius = c.metric / per_radius;
+    PxyModel *m = place(pxy_model(d));
+    if (c.mode4) pxySetMode4Flag();
+    else pxySetMode3Flag(1);
+    in_front();
+    nmlModelSetReflTransparency(c.refl);
+    if (c.preset_faded) nmlModelSetRenderLevel(PXY_LEVEL_NEAR_FADE);
+    ASSERT_EQ(pxySubmitModel(m), 0) << c.what;
+    const PxyDrawRecord *rec = batch_a(0).record;
+    // The metric the radius only nears moves k by at most a few thousandths.
+    EXPECT_NEAR(rec->pxyReflTransparency, c.want_refl, 2e-3f) << c.what;
+    EXPECT_NEAR(rec->pxyFadeAlpha, c.want_alpha, 2e-3f) << c.what;
+    EXPECT_EQ((rec->pxyRenderLevel & PXY_LEVEL_NEAR_FADE) != 0, c.faded) << c.what;
+  }
+}
+
+// --- lights, fog factors, batch bits, clip planes ---
+
+TEST_F(PxySubmitTest, AfterTheLatchingModelEveryModelTakesAmbientOneForAmbientTwo) {
+  PxyModel *latch = place(pxy_model(parts_desc(1, "KWB2_B04")), 0);
+  PxyModel *other = place(pxy_model(parts_desc(1, "other")), 1);
+  static sLightSet current;
+  const ZglVector one = {0.1f, 0.2f, 0.3f, 0.7f}, two = {9, 9, 9, 0.5f};
+  struct Case {
+    const char *what;
+    bool mode4, latch_first;
+    bool copied;
+  } cases[] = {
+      {"after the latch", true, true, true},
+      {"no latch model", true, false, false},
+      {"not in mode 4", false, true, false},
+  };
+  for (const Case &c : cases) {
+    pxy_construct_state();
+    S.defaultLight.v[LIGHT_SET_AMBIENT1] = current.v[LIGHT_SET_AMBIENT1] = one;
+    S.defaultLight.v[LIGHT_SET_AMBIENT2] = current.v[LIGHT_SET_AMBIENT2] = two;
+    if (c.mode4) pxySetMode4Flag();
+    if (c.latch_first) {
+      in_front();
+      ASSERT_EQ(pxySubmitModel(latch), 0);
+      EXPECT_EQ(S.defaultLight.v[LIGHT_SET_AMBIENT2].x, 9) << "the latching model itself changes nothing";
+    }
+    in_front();
+    pxySetLightPtr(&current);
+    ASSERT_EQ(pxySubmitModel(other), 0);
+    for (const sLightSet *set : {(const sLightSet *)&S.defaultLight, (const sLightSet *)&current}) {
+      const ZglVector &b = set->v[LIGHT_SET_AMBIENT2];
+      const ZglVector want = c.copied ? ZglVector{one.x, one.y, one.z, two.w} : two;
+      EXPECT_EQ(b.x, want.x) << c.what;
+      EXPECT_EQ(b.y, want.y) << c.what;
+      EXPECT_EQ(b.z, want.z) << c.what;
+      EXPECT_EQ(b.w, want.w) << c.what;
+    }
+  }
+}
+
+TEST_F(PxySubmitTest, ModelFlagsAndRenderLevelsMarkBothBatches) {
+  struct Case {
+    u32 model_flags, level, want;
+    bool fog_factors;
+  } cases[] = {
+      {0, 0, 0, false},
+      {PXY_MODEL_REFLECTION, 0, 0x4000000, false},
+      {PXY_MODEL_GLOW, 0, 0x2000000, false},
+      {PXY_MODEL_TEXTURE_SOURCE, 0, 0x20000, false},
+      {PXY_MODEL_GLUED, 0, 0x800000, false},
+      {PXY_MODEL_ZWRITE, 0, 0x8000000, false},
+      {0, PXY_LEVEL_SEPARATE, 0x100000, false},
+      {PXY_MODEL_ALL_CAMERAS, 0, 0x40000000 | 0x80000000u, true},
+  };
+  PxyModelDesc d = parts_desc(1);
+  d.nodes = {PxyNodeDesc{"a"}, PxyNodeDesc{"b"}, PxyNodeDesc{"c"}};
+  for (const Case &c : cases) {
+    pxy_construct_state();
+    pxy_model_reset_for_tests();
+    d.flags = c.model_flags;
+    PxyModel *m = place(pxy_model(d));
+    in_front();
+    if (c.level) nmlModelSetRenderLevel(c.level);
+    u8 *const heap = zglPacketGetCurrent()->attrCursor;
+    ASSERT_EQ(pxySubmitModel(m), 0) << std::hex << c.model_flags;
+    for (const PxyBatch *b : {&batch_a(0), &batch_b(0)})
+      EXPECT_EQ(b->flags & 0xFFFF0000u & ~PXY_STATUS_SHADOW_FIRST, c.want) << std::hex << c.model_flags << " " << c.level;
+    const PxyDrawRecord *rec = batch_a(0).record;
+    EXPECT_EQ(rec->pxyGeometryFogFactors != nullptr, c.fog_factors) << std::hex << c.model_flags;
+    if (c.fog_factors) {
+      EXPECT_TRUE(rec->nmlRenderStatus & PXY_STATUS_FOG);
+      const u8 *f = (const u8 *)rec->pxyGeometryFogFactors;
+      EXPECT_GE(f, heap);
+      EXPECT_LE(f + 16 * 3, (const u8 *)rec) << "a quadword a node, before the record copy";
+    }
+  }
+}
+
+TEST_F(PxySubmitTest, ClipPlanesAreTakenIntoTheModelsFrame) {
+  PxyModel *m = place(pxy_model(parts_desc(1)));
+  const f32 half_pi = 1.5707964f;
+  struct Case {
+    f32 angle_x, angle_y;
+    ZglVector normal;  // up to its sign
+  } cases[] = {{0, 0, {0, 0, 1, 0}}, {0, half_pi, {1, 0, 0, 0}}, {half_pi, 0, {0, 1, 0, 0}}};
+  for (const Case &c : cases) {
+    pxy_construct_state();
+    in_front();
+    const ZglVector point = {1, 2, -7, 1}, orientation = {c.angle_x, c.angle_y, 0, 0};
+    const f32 range[2] = {3, 4};
+    pxySetClipPlaneWithAngle(&point, &orientation, range);
+    ASSERT_EQ(pxySubmitModel(m), 0);
+    const ZglVector *b = batch_a(0).record->pxyClipPlanes;
+    ASSERT_NE(b, nullptr);
+    const ZglVector local = {1, 2, 3, 1};  // the point less the draw matrix's translation
+    EXPECT_NEAR(std::fabs(b[0].x), c.normal.x, 1e-5f) << c.angle_x << " " << c.angle_y;
+    EXPECT_NEAR(std::fabs(b[0].y), c.normal.y, 1e-5f) << c.angle_x << " " << c.angle_y;
+    EXPECT_NEAR(std::fabs(b[0].z), c.normal.z, 1e-5f) << c.angle_x << " " << c.angle_y;
+    EXPECT_NEAR(b[0].x * local.x + b[0].y * local.y + b[0].z * local.z + b[0].w, 0.0f, 1e-4f) << "through the point";
+    EXPECT_NE(b[0].w, 0.0f);
+    EXPECT_EQ(b[2].x, 3);
+    EXPECT_EQ(b[2].y, 4);
+    EXPECT_EQ(b[2].z, 7) << "the orientation record ends with the ranges' sum";
   }
 }
 

@@ -12,6 +12,7 @@
 #include "common/screen/gs_reg.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/font.h"
 #include "game2/engine/render.h"
 #include "game2/ui/font_obj.h"
 #include "platform/console/vif1_packet.h"
@@ -234,6 +235,15 @@ class UiDisc : public zt_cd2::Game2CdDisc {
       EXPECT_EQ(fontObjLoadTexture(s), 1) << s;
       zglCdWaitIdle();
     }
+  }
+  // The cell table with `rows` (kept alive by the caller) added, the font
+  // queue reset and `sets` loaded: a clean texture pass.
+  static void use_rows(const std::string &rows, std::initializer_list<s32> sets) {
+    table_rows_for_tests(rows.c_str());
+    font_obj_cells_load();
+    zgl_font_reset_for_tests();
+    load(sets);
+    fontObjResetState();
   }
   static const u32 *mark() { return pCurrentPacket->pk.pos; }
   static Sent since(const u32 *m) { return sent(m, pCurrentPacket->pk.pos); }
