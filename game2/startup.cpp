@@ -4,10 +4,12 @@
 // windows, then the platform's initialisers in their fixed order, then its
 // vsync interrupt lines and movies (shown by both presenters, with no
 // theatre), then what the shared code reads of the game.
+#include "common/battle/gr.h"
 #include "common/engine/hdd.h"
 #include "common/engine/menu.h"
 #include "common/field/boot_hooks.h"
 #include "common/menu/mod_record.h"
+#include "game2/battle/tables.h"
 #include "game2/engine/cd.h"
 #include "game2/engine/font.h"
 #include "game2/engine/mc.h"
@@ -21,12 +23,14 @@ namespace {
 
 // What the shared code reads of this game: the debug menus' words, the
 // boot screens' card step, frame end and print, the quit request's frame end,
-// the archive directories the hard disk rebuilds and the save folders.
+// the archive directories the hard disk rebuilds and the save folders, the
+// frame packet of the battle's 2D packets.
 void game_hooks_init(void) {
   zgl_menu_bind(zgl_menu_game);
   boot_hooks_bind({zglMcMain, zglSleep, zglFontPrintDirectOT});
   zmod_record_bind(zglSleep);
   zgl_hdd_bind({zglCdArcCheck, [](s32 slot) -> const char * { return zglMcSetFullPath(slot, -1); }});
+  grPacketBind({ov01PacketSend, [] { return zglRenderFrameCount; }});
 }
 
 __attribute__((constructor(101))) void zorvanel2_startup(void) {

@@ -41,7 +41,9 @@ ZtxFault ztx_head_check(const void *file, u64 bytes, bool need_image);
 bool ztx_run_inside(const ZtxImage &run, u64 bytes);
 // The head, then every run; the first bad run's index through `bad_run`.
 ZtxFault ztx_check(const void *file, u64 bytes, bool need_image, s32 *bad_run = nullptr);
-// The run table of a file that passed ztx_head_check.
+// The run table of a file that passed ztx_head_check. A file of no runs
+// passes whatever its table offset says, so none is followed there.
 inline const ZtxImage *ztx_runs(const void *file) {
-  return (const ZtxImage *)((const u8 *)file + ((const ZtxTexture *)file)->table_offset);
+  const ZtxTexture *t = (const ZtxTexture *)file;
+  return (const ZtxImage *)((const u8 *)file + (t->count > 0 ? (u32)t->table_offset : (u32)sizeof *t));
 }

@@ -3,7 +3,6 @@
 // overlay clears it, and each battle's first step builds it anew.
 #include "game1/battle/battle_obj.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,10 +27,6 @@ sObjWork *pool_block(const sObjWork *p) {
   if ((at - first) % sizeof(sObjWork)) return nullptr;
   return &objWork[(at - first) / sizeof(sObjWork)];
 }
-
-f32 *axis(ZglVector &v, int i) { return &v.x + i; }
-
-s32 fifo_next(const sFifo *fifo, s32 index) { return index >= fifo->hi ? fifo->lo : index + 1; }
 
 }  // namespace
 
@@ -194,63 +189,9 @@ s32 objCmdNext(sObjWork *object) {
   return 0;
 }
 
-void objHatoVec(sObjWork *object, s32 frames) {
-  for (int i = 0; i < 3; ++i) {
-    f32 *pos = axis(object->pos, i);
-    const f32 target = *axis(object->target, i);
-    const f32 distance = target - *pos;
-    *axis(object->vel, i) = distance / (f32)frames;
-    if (std::fabs(distance) < 0.5f) *pos = target;
-  }
-}
+void objHatoVec(sObjWork *object, s32 frames) { battleHatoVec(&object->pos.x, &object->vel.x, &object->target.x, frames); }
 
-s32 objStdMove(sObjWork *object) {
-  int arrived = 0;
-  for (int i = 0; i < 3; ++i) {
-    f32 *vel = axis(object->vel, i), *pos = axis(object->pos, i);
-    const f32 target = *axis(object->target, i);
-    *vel += *axis(object->acc, i);
-    *pos += *vel;
-    const bool there = *pos == target || (*vel > 0 && *pos > target) || (*vel < 0 && *pos < target) ||
-                       std::fabs(*pos - target) <= 1e-6f;
-    if (there) {
-      *pos = target;
-      ++arrived;
-    }
-  }
-  return arrived == 3;
-}
-
-void fifoInit(sFifo *fifo, s32 capacity) {
-  fifo->lo = 0;
-  fifo->hi = capacity - 1;
-  fifo->rd = fifo->wr = 0;
-  fifo->num = 0;
-}
-
-s32 fifoPush(sFifo *fifo) {
-  if (fifo->num >= fifo->hi - fifo->lo + 1) {
-    printf("** fifoPush error\n");
-    return -1;
-  }
-  ++fifo->num;
-  fifo->wr = fifo_next(fifo, fifo->wr);
-  return fifo->wr;
-}
-
-s32 fifoPop(sFifo *fifo) {
-  if (fifo->num <= 0) {
-    printf("** fifoPop error\n");
-    return -1;
-  }
-  --fifo->num;
-  fifo->rd = fifo_next(fifo, fifo->rd);
-  return fifo->rd;
-}
-
-s32 fifoEdGet(const sFifo *fifo) { return fifo->wr; }
-s32 fifoStGet(const sFifo *fifo) { return fifo->rd; }
-s32 fifoNumGet(const sFifo *fifo) { return fifo->num; }
+s32 objStdMove(sObjWork *object) { return battleStdMove(&object->pos.x, &object->vel.x, &object->acc.x, &object->target.x); }
 
 void resultProcInit(void) { SeisanInit(); }
 s32 resultProc(void) { return SeisanMain(); }

@@ -5,8 +5,9 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/engine/math.h"
+#include "common/battle/battle_common.h"
 #include "common/engine/task.h"
+#include "game1/engine/math.h"
 #include "platform/console/types.h"
 
 constexpr s32 OBJ_TASKS = 50;
@@ -79,14 +80,6 @@ struct sObjTaskPool {
 };
 static_assert(offsetof(sObjTaskPool, task) == 16);
 
-// Indexes into a caller's array of capacity hi - lo + 1; holds no data.
-struct sFifo {
-  s32 lo, hi;
-  s32 rd, wr;
-  s32 num;
-};
-static_assert(sizeof(sFifo) == 20);
-
 // A queued battle command and the unit that executes it.
 struct sCmdList {
   sObjWork *unit;
@@ -130,14 +123,6 @@ s32 objCmdNext(sObjWork *object);
 void objHatoVec(sObjWork *object, s32 frames);
 // 1 when x, y and z all arrived in this call.
 s32 objStdMove(sObjWork *object);
-
-void fifoInit(sFifo *fifo, s32 capacity);
-// The new write (read) index, or -1 when full (empty).
-s32 fifoPush(sFifo *fifo);
-s32 fifoPop(sFifo *fifo);
-s32 fifoEdGet(const sFifo *fifo);
-s32 fifoStGet(const sFifo *fifo);
-s32 fifoNumGet(const sFifo *fifo);
 
 void resultProcInit(void);
 // 0 when the result screen has finished.

@@ -77,10 +77,8 @@ enum : u8 {
 };
 constexpr s32 TGT_MAX = 8;
 
+// rnd (0 to n inclusive) is the shared battle draw (common/battle).
 extern "C" {
-// 0 to n inclusive, from the engine's shared generator.
-s32 rnd(s32 n);
-
 // Parameters and equipment.
 UnitPara *calcUPGet(const sObjWork *unit);
 // Equipment written into a member's base record: 1, or 0 refused (an id

@@ -13,13 +13,6 @@
 
 using namespace calc;
 
-extern "C" s32 rnd(s32 n) {
-  const u32 v = zglSRand();
-  // A range below 0 draws all the same (the draw advances the generator)
-  // but has only 0 to give: no division by zero.
-  return n < 0 ? 0 : (s32)(v % ((u32)n + 1));
-}
-
 namespace {
 
 // A technique record's fields.

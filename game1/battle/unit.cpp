@@ -41,21 +41,16 @@ constexpr u32 UNIT_D_CLIP = ACT_D_NO_CLIP;  // the body is drawn with model clip
 
 const s16 kKeptOnDeath[] = {162, 170, 171, 176, 178, 179, 180, 183};
 
-struct Side {
-  s32 first, count;
-};
-Side side_of(s32 side) {
-  if (side == 0) return {0, 3};
-  if (side == 1) return {3, 5};
-  return {0, UNIT_SLOTS};
-}
+static_assert(UNIT_SLOTS == BATTLE_UNIT_PLACES);
+const BattleUnitTable<sObjWork> kTable = {unitTbl, &unitPlNum, &unitEnNum};
+BattleUnitSide side_of(s32 side) { return battleUnitSide(side); }
 
 u32 addr(const void *p) { return (u32)(uintptr_t)p; }
 
 // Each unit of the side in table order.
 template <typename F>
 void each_unit(s32 side, F f) {
-  const Side s = side_of(side);
+  const BattleUnitSide s = side_of(side);
   for (s32 i = s.first; i < s.first + s.count; ++i)
     if (unitTbl[i]) f(unitTbl[i]);
 }
@@ -181,20 +176,13 @@ sTask *unit_task(const sObjWork *unit) {
 
 extern "C" {
 
-void unitInit(void) {
-  for (sObjWork *&u : unitTbl) u = nullptr;
-  unitPlNum = unitEnNum = 0;
-}
+void unitInit(void) { battleUnitInit(kTable); }
 
-s32 unitTblGet(s32 side, sObjWork ***out) {
-  const Side s = side_of(side);
-  *out = &unitTbl[s.first];
-  return s.count;
-}
+s32 unitTblGet(s32 side, sObjWork ***out) { return battleUnitTblGet(kTable, side, out); }
 
 s32 unitTblSet(s32 side, sObjWork *unit) {
   if (side != 0 && side != 1) return 0;
-  const Side s = side_of(side);
+  const BattleUnitSide s = side_of(side);
   for (s32 i = s.first; i < s.first + s.count; ++i) {
     if (unitTbl[i]) continue;
     unitTbl[i] = unit;
@@ -204,15 +192,7 @@ s32 unitTblSet(s32 side, sObjWork *unit) {
   return 0;
 }
 
-s32 unitTblRemove(sObjWork *unit) {
-  for (s32 i = 0; i < UNIT_SLOTS; ++i) {
-    if (!unit || unitTbl[i] != unit) continue;
-    unitTbl[i] = nullptr;
-    --(i > 2 ? unitEnNum : unitPlNum);
-    return 1;
-  }
-  return 0;
-}
+s32 unitTblRemove(sObjWork *unit) { return battleUnitTblRemove(kTable, unit); }
 
 s32 unitTblChg(sObjWork *old_unit, sObjWork *new_unit) {
   for (sObjWork *&u : unitTbl) {
@@ -223,11 +203,7 @@ s32 unitTblChg(sObjWork *old_unit, sObjWork *new_unit) {
   return 0;
 }
 
-s32 unitNumGet(s32 side) {
-  if (side == 0) return unitPlNum;
-  if (side == 1) return unitEnNum;
-  return unitPlNum + unitEnNum;
-}
+s32 unitNumGet(s32 side) { return battleUnitNumGet(kTable, side); }
 
 s32 unitLiveNumGet(s32 side) {
   return count_units(side, [](const sObjWork *u) { return !(u->flags & UNIT_F_DEAD); });

@@ -12,24 +12,12 @@
 
 namespace {
 
-constexpr s32 MASH_FRAMES = 12;
-constexpr s32 MASH_STEPS = 3;
 constexpr s32 EXEC_SCENARIO = 3;  // an action scenario plays
-constexpr u16 MASH_BUTTONS = ZGL_PAD_CIRCLE | ZGL_PAD_CROSS;
 constexpr s32 HIT_TYPE_MISS = 0, HIT_TYPE_HP = 1, HIT_TYPE_EP = 3;
 constexpr u8 DIFFICULTY_HARD = 3;
 
-struct ZmodBattleState {
-  s32 mashTimer;
-  u16 savedPad[6];
-};
-ZmodBattleState zb;
-
-u16 *edge(int i) {
-  sPadButtons &w = i < 3 ? PadData[0].word1 : PadData[0].word2;
-  u16 *words[3] = {&w.pressed, &w.repeat, &w.released};
-  return words[i % 3];
-}
+u16 *edges1() { return &PadData[0].word1.pressed; }
+u16 *edges2() { return &PadData[0].word2.pressed; }
 
 }  // namespace
 
@@ -38,36 +26,12 @@ extern "C" {
 s32 zmodBattleExtraSteps(s32 dispMode, s32 execState) {
   if (dispMode != 1) return 0;
   const sModOptions *o = zmodOpt();
-  const s32 base = o->battleSpeed ? 1 : 0;
-  if (!o->mash || execState != EXEC_SCENARIO) {
-    zb.mashTimer = 0;
-    return base;
-  }
-  if (PadData[0].word1.pressed & MASH_BUTTONS) {
-    zb.mashTimer = MASH_FRAMES - 1;
-    return MASH_STEPS;
-  }
-  if (zb.mashTimer <= 0) return (PadData[0].word1.held & MASH_BUTTONS) ? MASH_STEPS : base;
-  --zb.mashTimer;
-  return MASH_STEPS;
+  return battleExtraSteps(o->battleSpeed, o->mash, execState == EXEC_SCENARIO, PadData[0].word1.pressed,
+                          PadData[0].word1.held);
 }
 
-void zmodPadHide(void) {
-  for (int i = 0; i < 6; ++i) {
-    zb.savedPad[i] = *edge(i);
-    *edge(i) = 0;
-  }
-}
-
-void zmodPadRestore(void) {
-  for (int i = 0; i < 6; ++i) *edge(i) = zb.savedPad[i];
-}
-
-// The cap is tested before the product, so no product passes 32 bits.
-s32 scale(s32 value, s32 multiplier, s32 cap) {
-  if (multiplier < 2 || value <= 0) return value;
-  return cap / multiplier < value ? cap : value * multiplier;
-}
+void zmodPadHide(void) { battlePadHide(edges1(), edges2()); }
+void zmodPadRestore(void) { battlePadRestore(edges1(), edges2()); }
 
 void zmodRewardsApply(sMonsGain *gains) {
   if (!gains) return;

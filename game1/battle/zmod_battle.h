@@ -10,9 +10,6 @@ s32 zmodBattleExtraSteps(s32 dispMode, s32 execState);
 void zmodPadHide(void);
 void zmodPadRestore(void);
 struct sMonsGain;
-// value x multiplier, or the cap when cap / multiplier is below the value;
-// the value itself for a multiplier below 2 or a value of 0 or less.
-s32 scale(s32 value, s32 multiplier, s32 cap);
 // The mod options' reward scaling of the gains before they are shared.
 void zmodRewardsApply(sMonsGain *gains);
 // The mod options' last word on a computed hit: enemy damage to the party by

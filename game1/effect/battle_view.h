@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/battle/gr.h"
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
@@ -82,12 +83,6 @@ static_assert(offsetof(MEfParams, tex0) == 72);
 static_assert(offsetof(MEfParams, script) == 104);
 static_assert(sizeof(MEfParams) == 112);
 
-// The packet cursor.
-struct sGrGp {
-  u128 *p;
-  u32 n;  // quadwords written
-};
-static_assert(sizeof(sGrGp) == 8);
 
 struct EffectBattleView {
   // The camera.

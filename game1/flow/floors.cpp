@@ -95,6 +95,8 @@ void game1_floors_bind(void) {
   zgl_hdd_bind({zglCdArcCheck, [](s32 slot) { return zglMcSetFullPath(slot, -1); }});
   // The model renderer: the effects drawn among the models.
   nml_flush_set_effects(sefDrawEffect);
+  // The battle's 2D packets: the frame packet they go into.
+  grPacketBind({grPacketSendFrame, [] { return (u32)FrameCount; }});
   // The effects: the battle's camera, movies, arena map, objects and packets.
   sef_set_battle_view(kBattleView);
   // The map units: the field's picture screen.

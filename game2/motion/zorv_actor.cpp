@@ -4,7 +4,6 @@
 
 #include "game2/field/assert.h"
 #include "game2/field/rg_heap.h"
-#include "platform/console/log.h"
 
 extern "C" {
 ZorvActor *ZorvActorPool;
@@ -79,9 +78,6 @@ extern "C" {
 
 void ZorvActorPoolInitDefault(void) { ZorvActorPoolInit(zorvActorPoolBuffer, ZORV_ACTOR_POOL_DEFAULT); }
 
-// Until the actor update and drawing are built the actors stand still unseen.
-void ZorvActorDoit(void) { PC_STUB("actor", "ZorvActorDoit: no actor update yet"); }
-void ZorvActorDisp(void) { PC_STUB("actor", "ZorvActorDisp: no actor drawing yet"); }
 
 void *ZorvActorPoolInit(void *buffer, s32 count) {
   if (!ACT_ASSERT(buffer, "pBuffer") || !ACT_ASSERT(count >= 0, "count >= 0")) return buffer;

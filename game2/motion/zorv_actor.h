@@ -53,10 +53,30 @@ enum : u32 {
   ZORV_DRAW_RENDERER_HID = 1u << 28,
 };
 
-enum : u32 { ZORV_MOTION_RESET_CHANNELS = 0x200 };
+// Motion flag bits.
+enum : u32 {
+  ZORV_MOTION_HOLD_BODY = 1u << 0,
+  ZORV_MOTION_BODY_ONCE = 1u << 1,  // no wrap at the end of the range
+  ZORV_MOTION_HOLD_FACE = 1u << 2,
+  ZORV_MOTION_FACE_ONCE = 1u << 3,
+  ZORV_MOTION_SWAPPED = 1u << 4,  // a blend swap was made this update
+  ZORV_MOTION_PLAY_RANGE = 1u << 6,
+  ZORV_MOTION_SCALED = 1u << 7,  // the last solve met a scaled node
+  ZORV_MOTION_DEBUG_AXES = 1u << 8,
+  ZORV_MOTION_RESET_CHANNELS = 1u << 9,
+  ZORV_MOTION_SHIFT_JOINTS = 1u << 10,
+  ZORV_MOTION_SKIP_INERTIA = 1u << 11,
+};
+
+// Channel state bits the actor layer sets beside the package's own.
+enum : u32 {
+  ZORV_STATE_AIM = 1u << 4,
+  ZORV_STATE_GROUND_DYNAMICS = 1u << 7,
+};
 
 struct ZorvActor;
-typedef void (*ZorvActorHook)(ZorvActor *actor);
+// The renderer's hook latched for the actor's next draw.
+typedef void (*ZorvActorHook)(s32 camera, s32 pass);
 typedef f32 ZorvMatrix[4][4];
 
 struct alignas(16) ZorvActor {
@@ -109,9 +129,9 @@ struct alignas(16) ZorvActor {
   u32 secondPartMask[8];
   f32 clipPointA[4];
   f32 clipPointB[4];
-  u32 clipOrientA[4];
-  u32 clipOrientB[4];
-  u32 clipRange[4];
+  f32 clipOrientA[4];  // x angle, y angle, two range values
+  f32 clipOrientB[4];
+  f32 clipRange[4];
   u8 shadowReceivers[16];  // ended by 255
   const ZorvMatrix *linkMatrix;
   ZorvActor *parent;
@@ -149,7 +169,13 @@ struct alignas(16) ZorvActor {
   u32 matrixNodes;
   u32 partsMatrixNodes;
   u32 dynamicsNodes;
-  u8 reserved74C[2032 - 0x74C];
+  // Ground shadows: the word that picks the drop shadow's body, and the
+  // drop circle's attachment word and local offset.
+  u32 shadowBody;
+  u32 shadowAttach;
+  u32 reserved754[3];
+  f32 shadowOffset[4];
+  u8 reserved770[2032 - 0x770];
 };
 static_assert(sizeof(ZorvActor) == 2032);
 static_assert(offsetof(ZorvActor, position) == 0x10);
@@ -169,6 +195,7 @@ static_assert(offsetof(ZorvActor, pLocalMat) == 0x5EC);
 static_assert(offsetof(ZorvActor, motionPack) == 0x600);
 static_assert(offsetof(ZorvActor, ground) == 0x700);
 static_assert(offsetof(ZorvActor, indices) == 0x738);
+static_assert(offsetof(ZorvActor, shadowOffset) == 0x760);
 
 extern "C" {
 extern ZorvActor *ZorvActorPool;
@@ -210,7 +237,71 @@ void ZorvActorSetState(ZorvActor *actor, ZorvActorHook hook);
 // table on the face channel.
 void ZorvActorSetMode(ZorvActor *actor, s32 mode);
 void ZorvActorSetSelector(ZorvActor *actor, s32 selector);
+// Slots 0-3; another slot changes nothing.
+void ZorvActorSetModeInSlot(ZorvActor *actor, s32 slot, s32 mode);
+// SetMode only for another mode than the current one.
+void ZorvActorCheckMode(ZorvActor *actor, s32 mode);
+// Queued until the current mode is done (a wrap counts), then cross-faded
+// on the local matrices.
+void ZorvActorRequestMode(ZorvActor *actor, s32 mode);
+s32 ZorvActorIsDone(const ZorvActor *actor);
+void ZorvActorSetPlayRange(ZorvActor *actor, s32 start, s32 end);
+void ZorvActorApplySourceValue(ZorvActor *actor);
+void ZorvActorConvertSourceRecord(ZorvActor *actor);
+void ZorvActorSetBlendFrames(ZorvActor *actor, f32 frames);
+void ZorvActorSetBlendFramesB(ZorvActor *actor, f32 frames);
+void ZorvActorSetBlendLocal(ZorvActor *actor);
+void ZorvActorSetBlendLocalB(ZorvActor *actor);
+void ZorvActorSetBlendGlobal(ZorvActor *actor);
+void ZorvActorSetBlendGlobalB(ZorvActor *actor);
+void ZorvActorResetChannelFlags(ZorvActor *actor);
+void ZorvActorClearChannel(ZorvActor *actor);
+void ZorvActorSetChannelFlag80(ZorvActor *actor);
+void ZorvActorSetSolverPasses(ZorvActor *actor, s32 passes);
+void ZorvActorSetVector(ZorvActor *actor, f32 x, f32 y, f32 z);
+void ZorvActorSetVectorUniform(ZorvActor *actor, f32 s);
+// The queued mode when the current one is done, then the package's solve
+// and the parts pose (a step of the update).
+void ZorvActorApplyRequestedMode(ZorvActor *actor);
+
+// The update: every live root actor not frozen, in active-table order, then
+// its children in slot order; nothing while the hold flag is set.
+void ZorvActorUpdateTree(ZorvActor *actor);
+// The draw matrix from the placement (the parent's for a child), its link
+// matrix and the parent's joint of its slot.
+void ZorvActorPushMatrix(ZorvActor *actor);
+// A point of the point data as a world matrix or world point: 1, or 0 when
+// there is none.
+s32 ZorvActorMulMatrix(ZorvActor *actor, s32 point, ZorvMatrix out, s32 useNode);
+s32 ZorvActorMulVector(ZorvActor *actor, s32 point, f32 *out, s32 useNode);
+// The root node's world position.
+void ZorvActorTransformOffset(ZorvActor *actor, f32 *out);
+void ZorvActorApplyRootOffset(ZorvActor *actor, s32 onX, s32 onY, s32 onZ);
+void ZorvActorShiftJoints(ZorvActor *actor, s32 sign, s32 onX, s32 onY, s32 onZ);
+void ZorvActorRequestJointShift(ZorvActor *actor);
+// After a move by hand: the next update takes no inertia from it.
+void ZorvActorWrapRotation(ZorvActor *actor);
+void ZorvActorSetFocusTarget(ZorvActor *actor, const f32 *point);
+void ZorvActorGetHrcPoint(ZorvActor *actor, f32 *out);
+void cfeDampDirOffset(ZorvActor *actor, s32 index);
+extern const f32 cfeDirOffsetTable[10][2];
+// Steps of the update: the link track's placement, the clip sweep's plane
+// (point A and orientation A) and the fade as the camera comes close.
+void ZorvActorUpdateLinkMatrix(ZorvActor *actor);
+void ZorvActorUpdateClipSweep(ZorvActor *actor);
+void ZorvActorUpdateCameraFade(ZorvActor *actor);
+
+// The drawing: every root in active-table order with its children, then
+// the ground shadows in frames with an actor of shadow type 6 or 7.
+void ZorvActorDrawMotion(ZorvActor *actor);
+void ZorvActorRefreshItems(ZorvActor *actor);
+extern const u32 ZorvActorItemRingColorActive[4];
+extern const u32 ZorvActorItemRingColorIdle[4];
 }
+
+// The model submission the draw hands each model to (tests see what it
+// is handed).
+extern s32 (*zorv_actor_submit)(PxyModel *model);
 
 // The pool and the heap back to their first state (the pool uninitialised).
 void zorv_actor_reset_for_tests(void);

@@ -1,6 +1,7 @@
 #include "game2/ui/msg_text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game2/engine/font.h"
@@ -146,6 +147,92 @@ s32 textLineWidth(const char *p, const char *begin) {
   return textStyledWidth(l, (size_t)(p - l));
 }
 
+s32 textRemainingWidth(const char *p, const char *begin, s32 width) { return width - textLineWidth(p, begin); }
+
+const char *textSkipLineBreaksBack(const char *p, const char *begin) {
+  for (;;) {
+    if (p > begin && p[-1] == '\n') --p;
+    else if (p - 1 > begin && p[-2] == '\\' && p[-1] == 'n') p -= 2;
+    else return p;
+  }
+}
+
+const char *textFindRunEnd(const char *p) {
+  while (p && *p && !textIsLineBreak(p)) ++p;
+  return p;
+}
+s32 textRunLength(const char *p) { return p ? (s32)(textFindRunEnd(p) - p) : 0; }
+
+const char *textTagBody(const char *p) { return p && *p == '[' ? p + 1 : nullptr; }
+const char *textSkipBracketTag(const char *p) {
+  const char *body = textTagBody(p);
+  const char *close = body ? strchr(body, ']') : nullptr;
+  return close ? close + 1 : p;
+}
+
+char *textCopyCounted(char *dst, const char *src, s32 n) {
+  if (!dst) return dst;
+  if (n < 1 || !src) n = 0;
+  memcpy(dst, src ? src : "", (size_t)n);
+  dst[n] = 0;
+  return dst;
+}
+char *textCopyChars(char *dst, const char *src, s32 n) { return textCopyCounted(dst, src, n); }
+
+s32 textRowsBetween(s32 a, s32 b) { return (b - a) / TEXT_LINE_PIXELS; }
+s32 deltaPerStep(s32 a, s32 b) { return textRowsBetween(a, b); }
+
+// Markup builders. The two tags come back in buffers of their own, valid
+// until the next call; the appenders write within `size` bytes of dst.
+const char *fontColorTag(u32 rgb) {
+  static char tag[24];
+  snprintf(tag, sizeof tag, "$col%06x;", rgb & 0xFFFFFFu);
+  return tag;
+}
+const char *fontZoomTag(s32 n) {
+  static char tag[32];
+  snprintf(tag, sizeof tag, "$zoom%d,%d;", n, n);
+  return tag;
+}
+
+static char *append(char *dst, size_t size, const char *text, size_t n) {
+  const size_t at = strnlen(dst, size);
+  if (at + 1 >= size) return dst + at;
+  if (n > size - 1 - at) n = size - 1 - at;
+  memcpy(dst + at, text, n);
+  dst[at + n] = 0;
+  return dst + at + n;
+}
+static char *append_str(char *dst, size_t size, const char *text) { return append(dst, size, text, strlen(text)); }
+
+char *appendXAdvanceTag(char *dst, size_t size, s32 x) {
+  char tag[24];
+  snprintf(tag, sizeof tag, "$ax%d;", x);
+  return dst && size ? append_str(dst, size, tag) : dst;
+}
+char *appendNumberText(char *dst, size_t size, s32 n) {
+  char num[16];
+  snprintf(num, sizeof num, "%d", n);
+  return dst && size ? append_str(dst, size, num) : dst;
+}
+char *textFormatHanTag(char *dst, size_t size, const char *text) {
+  if (dst && size) snprintf(dst, size, "$han1;%s", text ? text : "");
+  return dst;
+}
+const char *appendColoredRun(char *dst, size_t size, const char *src, u32 rgb) {
+  if (!dst || !size || !src) return src;
+  append_str(dst, size, fontColorTag(rgb));
+  const char *end = textFindRunEnd(src);
+  append(dst, size, src, (size_t)(end - src));
+  return textSkipLineBreak(end);
+}
+const char *appendStyledRun(char *dst, size_t size, const char *src, u32 rgb) {
+  if (!dst || !size || !src) return src;
+  append(dst, size, fontStylePrefix, TEXT_STYLE_PREFIX_BYTES);
+  append(dst, size, PROP, TEXT_PROP_BYTES);
+  return appendColoredRun(dst, size, src, rgb);
+}
+
 s32 textLineCount(const MessageSlot *slot) {
   if (!slot || !slot->text.start) return 0;
   s32 lines = 0;
@@ -193,7 +280,7 @@ void textFormatWrapped(MessageSlot *s, const char *text) {
   const s32 wrap = s->text.wrapWidth;
   const char *in = text;
   char *lineFrom = line_text_start(o.p, begin);
-  s32 room = wrap - textLineWidth(o.p, begin);
+  s32 room = textRemainingWidth(o.p, begin, wrap);
   auto newline = [&] {
     if (!o.put("\n", 1)) return;
     lineFrom = o.p;
@@ -230,7 +317,7 @@ void textFormatWrapped(MessageSlot *s, const char *text) {
         if (!o.put(ph, strlen(ph))) break;
         textTagAdd(begin, at, s->x + x, s->y + y, kind);
         in = textSkipGlyphName(in, kind);
-        room = wrap - textLineWidth(o.p, begin);
+        room = textRemainingWidth(o.p, begin, wrap);
         again = true;
         break;
       }

@@ -51,6 +51,17 @@ const char *textLineStart(const char *p, const char *begin);
 s32 textLineWidth(const char *p, const char *begin);
 // Pixel width of n bytes of text in the styled form the boxes draw.
 s32 textStyledWidth(const char *text, size_t n);
+s32 textRemainingWidth(const char *p, const char *begin, s32 width);
+const char *textSkipLineBreaksBack(const char *p, const char *begin);
+const char *textFindRunEnd(const char *p);  // the next line break or the end
+s32 textRunLength(const char *p);
+const char *textTagBody(const char *p);  // after a leading "[", else null
+const char *textSkipBracketTag(const char *p);
+// n bytes of src and a zero (only the zero for n below 1): dst holds n + 1.
+char *textCopyCounted(char *dst, const char *src, s32 n);
+char *textCopyChars(char *dst, const char *src, s32 n);
+s32 textRowsBetween(s32 a, s32 b);
+s32 deltaPerStep(s32 a, s32 b);
 s32 textLineCount(const MessageSlot *slot);
 const char *textSkipLines(const char *text, s32 n);
 s32 textCountLinesBefore(const char *text, const char *end);
@@ -58,6 +69,16 @@ s32 textCountLinesBefore(const char *text, const char *end);
 s32 pixelsToRows(s32 y);
 // `args`: the values of "%d"/"%s" placeholders (null: none measured).
 void textBoxMeasure(s32 *x, s32 *y, const char *text, const s32 *args, const char *end);
+
+// Markup. The appenders add to the text in dst within size bytes and
+// return its new end; the runs take src's line and return what follows it.
+const char *fontColorTag(u32 rgb);
+const char *fontZoomTag(s32 n);
+char *appendXAdvanceTag(char *dst, size_t size, s32 x);
+char *appendNumberText(char *dst, size_t size, s32 n);
+char *textFormatHanTag(char *dst, size_t size, const char *text);
+const char *appendColoredRun(char *dst, size_t size, const char *src, u32 rgb);
+const char *appendStyledRun(char *dst, size_t size, const char *src, u32 rgb);
 
 // The pixels of the speed variable, for tests: forgets the value read.
 void msgTextResetSpeedForTests(void);

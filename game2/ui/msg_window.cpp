@@ -164,6 +164,10 @@ void msgListSlotSetGeometry(MessageSlot *s, s32 x, s32 y, s32 w, s32 h) {
   s->list.visibleRows = (h - (s->list.repay ? 104 : 64)) / ROW;
 }
 
+void msgSlotSetGeometryIfItem(MessageSlot *s, s32 x, s32 y, s32 w, s32 h) {
+  if (s && s->kind == MSG_KIND_ITEM) msgSlotSetGeometry(s, x, y, w, h);
+}
+
 void msgSlotPlaceByState(MessageSlot *s, s32 x, s32 y) {
   if (!s) return;
   switch (s->kind) {
@@ -204,8 +208,7 @@ s32 textCountLinesOf(const char *text) {
   s32 n = 0;
   for (const char *p = text; p && *p;) {
     ++n;
-    while (*p && !textIsLineBreak(p)) ++p;
-    p = textSkipLineBreak(p);
+    p = textSkipLineBreak(textFindRunEnd(p));
   }
   return n;
 }
@@ -214,8 +217,7 @@ s32 textMaxLineWidth(const MessageSlot *s) {
   if (!s || !s->list.lines) return 0;
   s32 widest = 0;
   for (const char *p = s->list.lines; *p;) {
-    const char *e = p;
-    while (*e && !textIsLineBreak(e)) ++e;
+    const char *e = textFindRunEnd(p);
     const s32 w = textStyledWidth(p, (size_t)(e - p));
     if (w > widest) widest = w;
     p = textSkipLineBreak(e);
@@ -503,7 +505,37 @@ void msgWindowSetFrameColor(MsgWindow *w, u32 colour) {
   if (MessageSlot *s = top_of(w)) s->frameColor = colour;
 }
 
+// Forwarders to the talk layer's text-window operations.
+void msgWindowStartScan(MsgWindow *w) { talkSetScanFlag(top_of(w)); }
+void msgWindowScrollLines(MsgWindow *w, s32 n) { talkScrollLines(top_of(w), n); }
+void msgWindowSeekToLimit(MsgWindow *w) { talkSeekToLimit(top_of(w)); }
+void msgWindowSeekToWindowEnd(MsgWindow *w) { talkSeekToWindowEnd(top_of(w)); }
+void msgWindowSetSetting(MsgWindow *w, s32 v) { talkSetSetting(top_of(w), v); }
+void msgEntrySetTalkScanFlag(MessageSlot *s) { talkSetScanFlag(s); }
+void msgEntryScrollLines(MessageSlot *s, s32 n) { talkScrollLines(s, n); }
+void msgEntrySeekToLimit(MessageSlot *s) { talkSeekToLimit(s); }
+
+// The highest slot of a kind, or null.
+static MessageSlot *last_of(MsgWindow *w, s32 kind) {
+  for (s32 i = MSG_SLOTS - 1; w && i >= 0; --i)
+    if (is(&w->slots[i], kind)) return &w->slots[i];
+  return nullptr;
+}
+void msgWindowRewindLastTextSlot(MsgWindow *w) { interpRewind(last_of(w, MSG_KIND_TEXT)); }
+void msgWindowCloseLastListSlot(MsgWindow *w) { start_closing(last_of(w, MSG_KIND_LIST)); }
+s32 msgWindowAllInactive(MsgWindow *w) {
+  for (s32 i = 0; w && i < MSG_SLOTS; ++i)
+    if (w->slots[i].flags & MSG_IN_USE) return 0;
+  return 1;
+}
+s32 msgWindowGetFirstWord(MsgWindow *w) { return w ? w->current : -1; }
+void msgWindowCenter(MsgWindow *w) {
+  MessageSlot *s = top_of(w);
+  if (s) msgSlotPlaceByState(s, msgSlotCenterX(s), msgSlotCenterY(s));
+}
+
 void msgWindowActivateTalk(void) { talkActivate(); }
+void talkEnd(void) { talkEndTexture(); }
 void msgWindowSetStartValue(s32 n) { msgWindowStartValue = n; }
 
 void msgWindowReset(MsgWindow *w) {
@@ -692,6 +724,8 @@ void msgQueueSlot(MessageSlot *s) {
   msgFrameHooks = flush_hook;
 }
 
+void msgQueueEntry(MessageSlot *s) { msgQueueSlot(s); }
+
 void msgQueueClose(void) {
   const MessageSlot *top = top_of(&msgWindow);
   if (msgSlotTestCurrent(MSG_REACTIVATE_TALK) && !(top && top->kind == MSG_KIND_LIST)) msgWindowActivateTalk();
@@ -731,12 +765,49 @@ void msgResetAll(void) {
 }
 
 // Notices and entries outside the stack.
+void msgChoiceOpen(s64 value, s32 digits) {
+  if (!timecodeStartAtFrame(&msgChoice, value)) {
+    PC_LOG_ONCE("message window: a number entry asked for while the choice slot is in use");
+    return;
+  }
+  msgChoiceSetIndex(&msgChoice, digits);
+}
+
+s32 msgChoiceTestFlags(const MessageSlot *s, u32 mask) { return s && (s->flags & mask) ? 1 : 0; }
+
+s32 msgChoicePoll(void) {
+  MessageSlot *s = &msgChoice;
+  if (s->kind != MSG_KIND_ENTRY || !msgChoiceTestFlags(s, MSG_SHOWN) ||
+      msgChoiceTestFlags(s, MSG_ENTRY_ROLLING | MSG_CURSOR_MOVING))
+    return -1;
+  const u16 p = pressed(), r = repeated();
+  if (p & ZGL_PAD_CIRCLE) {
+    const s64 v = msgChoiceGetFrames(s);
+    msgChoiceClear();
+    msgWindowCloseAll(&msgWindow);
+    msgGameFlagClear();
+    // The natives take an int: a value past its range reads as its bound.
+    return v < 0 ? 0 : v > 0x7FFFFFFF ? 0x7FFFFFFF : (s32)v;
+  }
+  // The units digit is the first: left goes up the places.
+  if (r & ZGL_PAD_LEFT)
+    msgChoiceStepSelection(s, 1);
+  else if (r & ZGL_PAD_RIGHT)
+    msgChoiceStepSelection(s, -1);
+  else if (r & ZGL_PAD_UP)
+    msgChoiceStepValue(s, 1);
+  else if (r & ZGL_PAD_DOWN)
+    msgChoiceStepValue(s, -1);
+  return -1;
+}
+
 void msgChoiceShowPair(const char *name, s32 count) {
   msgChoiceTimer = 90;
   msgItemSlotStart(&msgChoice, name, count);
   if (msgChoice.kind == MSG_KIND_ITEM && (msgChoice.flags & MSG_OPENING)) msgSlotSetGeometry(&msgChoice, 10, 32, msgChoice.width, msgChoice.height);
 }
 void msgChoiceShow(const char *name) { msgChoiceShowPair(name, 0); }
+void msgChoiceShowSingle(const char *name) { msgChoiceShowPair(name, 1); }
 
 void msgChoiceCloseByState(MessageSlot *s) {
   if (!s || !(s->flags & MSG_IN_USE)) return;
@@ -756,9 +827,10 @@ void msgPanelShow(s32 x, s32 y) {
   if (!(msgPanel.flags & MSG_IN_USE)) timecodeStartAtHms(&msgPanel, 0, 0, 0);
   timecodeSetGeometry(&msgPanel, x, y, msgPanel.width, msgPanel.height);
 }
+void msgPanelShowDefault(void) { msgPanelShow(337, 8); }
 void msgPanelOpen(void) {
   timecodeStartAtHms(&msgPanel, 0, 0, 0);
-  msgPanelShow(337, 8);
+  msgPanelShowDefault();
 }
 void msgPanelSetTimecode(s32 h, s32 m, s32 s, s32 f) { timecodeSetHmsf(&msgPanel, h, m, s, f); }
 void msgPanelClear(void) { timecodeBeginClose(&msgPanel); }

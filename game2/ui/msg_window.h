@@ -19,6 +19,7 @@ enum MsgSlotFlag : u32 {
   MSG_REVEALING = 0x010,
   MSG_SCROLLING = 0x020,
   MSG_LIST_OPENED = 0x040,
+  MSG_ENTRY_SELECTING = 0x040,  // entry: the selection box shows
   MSG_ENTRY_ADVANCING = 0x080,
   MSG_CURSOR_MOVING = 0x100,
   MSG_ENTRY_ROLLING = 0x200,
@@ -63,13 +64,17 @@ struct MsgListTail {
 };
 
 struct MsgEntryTail {
-  s64 value;
-  s32 mode;  // 0 digit counter, 1 h:m:s, 2 m:s:hundredths
-  s32 digit, digits;
+  s64 value;  // clock modes: frames at 30 a second
+  s32 mode;   // 0 digit counter, 1 h:m:s, 2 m:s:hundredths
+  s32 digit;  // the place (phase) being rolled
+  s32 digits;
   s32 frames;
-  s64 start, end;  // the frame pair of an advancing entry
-  s32 rollAngle;   // degrees
+  s32 editable;          // 2: the selection box shows once open
+  s32 phase, prevPhase;  // selected digit (1 = units) or field (10-13)
+  s64 start, end;        // the frame pair of an advancing entry
+  s32 rollAngle, rollStep;  // degrees
   s32 previousDigit, rollDirection;
+  s32 cursorAngle, cursorStep;
   s32 cursorX;  // pixels
   u32 normalColor, flashColor;
   s32 flashCounter;
@@ -129,6 +134,7 @@ void msgSlotInitItem(MessageSlot *slot);
 void msgListSlotInit(MessageSlot *slot);
 void msgSlotSetGeometry(MessageSlot *slot, s32 x, s32 y, s32 w, s32 h);
 void msgListSlotSetGeometry(MessageSlot *slot, s32 x, s32 y, s32 w, s32 h);
+void msgSlotSetGeometryIfItem(MessageSlot *slot, s32 x, s32 y, s32 w, s32 h);
 void msgSlotPlaceByState(MessageSlot *slot, s32 x, s32 y);
 void msgSlotSetZ(MessageSlot *slot, s32 z);
 s32 msgSlotCenterX(const MessageSlot *slot);
@@ -175,7 +181,23 @@ s32 msgWindowGetScrollEnd(MsgWindow *w);
 s32 msgWindowGetVisibleRows(MsgWindow *w);
 s32 msgWindowOverflows(MsgWindow *w);
 s32 msgWindowRowPixels(s32 rows);
+// Forwarders to the talk layer's text-window operations: on the top slot,
+// then on a given one.
+void msgWindowStartScan(MsgWindow *w);
+void msgWindowScrollLines(MsgWindow *w, s32 n);
+void msgWindowSeekToLimit(MsgWindow *w);
+void msgWindowSeekToWindowEnd(MsgWindow *w);
+void msgWindowSetSetting(MsgWindow *w, s32 v);
+void msgEntrySetTalkScanFlag(MessageSlot *slot);
+void msgEntryScrollLines(MessageSlot *slot, s32 n);
+void msgEntrySeekToLimit(MessageSlot *slot);
+void msgWindowRewindLastTextSlot(MsgWindow *w);
+void msgWindowCloseLastListSlot(MsgWindow *w);
+s32 msgWindowAllInactive(MsgWindow *w);
+s32 msgWindowGetFirstWord(MsgWindow *w);
+void msgWindowCenter(MsgWindow *w);
 void msgWindowActivateTalk(void);
+void talkEnd(void);
 void msgWindowSetStartValue(s32 n);
 void msgWindowReset(MsgWindow *w);
 void msgWindowRunSlots(MsgWindow *w);
@@ -198,6 +220,7 @@ s32 msgWindowInUse(void);
 void msgQueueClose(void);
 void msgWindowRequestFlush(MsgWindow *w);
 void msgQueueSlot(MessageSlot *slot);
+void msgQueueEntry(MessageSlot *slot);
 void msgWindowFlush(void);
 void msgResetAll(void);
 void msgStateReset(void);
@@ -211,10 +234,17 @@ void msgGameFlagClear(void);
 void msgGameFlagClearUnlessKept(void);
 void msgChoiceShow(const char *name);
 void msgChoiceShowPair(const char *name, s32 count);
+void msgChoiceShowSingle(const char *name);
+// The number entry: a digit counter of `digits` digits (1-9) on `msgChoice`.
+void msgChoiceOpen(s64 value, s32 digits);
+// -1 while the entry waits; circle gives its value and closes the messages.
+s32 msgChoicePoll(void);
+s32 msgChoiceTestFlags(const MessageSlot *slot, u32 mask);
 void msgChoiceClear(void);
 void msgChoiceCloseByState(MessageSlot *slot);
 void msgPanelOpen(void);
 void msgPanelShow(s32 x, s32 y);
+void msgPanelShowDefault(void);
 void msgPanelSetTimecode(s32 h, s32 m, s32 s, s32 f);
 void msgPanelClear(void);
 s32 msgBalanceGet(void);

@@ -105,6 +105,29 @@ void talkSeekToWindowEnd(MessageSlot *s) {
   s->text.reveal = textSkipLines(s->text.start, s->text.firstLine + s->text.visibleLines - 1);
 }
 
+// The reveal never goes back into the style head.
+static void set_reveal(MessageSlot *s, const char *p) {
+  const char *first = s->text.start + strnlen(s->text.start, TEXT_STYLE_PREFIX_BYTES + TEXT_PROP_BYTES);
+  s->text.reveal = p < first ? first : p;
+}
+
+void talkSeekToLimit(MessageSlot *s) {
+  if (s && s->kind == MSG_KIND_TEXT && s->text.start) set_reveal(s, textSkipLines(s->text.start, s->text.totalLines));
+}
+
+void talkScrollLines(MessageSlot *s, s32 n) {
+  if (!s || s->kind != MSG_KIND_TEXT || !s->text.start || !s->text.reveal) return;
+  // To the end of the line n lines on from the one the reveal is on.
+  const s32 line = textCountLinesBefore(s->text.start, s->text.reveal) + 1;
+  const s32 to = line + n > s->text.totalLines ? s->text.totalLines : line + n;
+  set_reveal(s, textSkipLines(s->text.start, to));
+}
+
+// The setting word is the slot's hold: non-zero stops the reveal.
+void talkSetSetting(MessageSlot *s, s32 v) {
+  if (s && s->kind == MSG_KIND_TEXT) s->text.hold = v;
+}
+
 void talkActivate(void) { talkActive = 1; }
 void talkDeactivate(void) { talkActive = 0; }
 void talkStartTextureLoad(void) { PC_STUB("talk", "talkStartTextureLoad"); }

@@ -45,21 +45,11 @@ const KindDef kKinds[KINDS] = {
 struct GrState {
   sGrGpSave save[KINDS];  // f2GpSave ... sprGpSave
   u32 num[KINDS];         // f2Num ... sprNum
-  u32 toldFrame = 0xFFFFFFFFu;
-  u32 dropped = 0;
 };
 GrState gs;
 
 // Room for `qwc` more quadwords, or the put is dropped (told once a frame).
-bool room(const sGrGp *gp, u32 qwc) {
-  if (gp->n + qwc <= GR_GP_QWC) return true;
-  ++gs.dropped;
-  if (gs.toldFrame != FrameCount) {
-    gs.toldFrame = FrameCount;
-    pc_log("battle: 2D packet full at %u of %u quadwords: primitives dropped this frame", gp->n, GR_GP_QWC);
-  }
-  return false;
-}
+bool room(const sGrGp *gp, u32 qwc) { return grGpRoom(gp, qwc); }
 
 inline void put_words(sGrGp *gp, u32 a, u32 b, u32 c, u32 d) {
   u32 *w = (u32 *)&gp->p[gp->n++];
@@ -130,11 +120,6 @@ const sCamera *camera0(void) {
 
 extern "C" {
 
-void grGpInit(sGrGp *gp) {
-  gp->p = (u128 *)(uintptr_t)GR_SCRATCHPAD;
-  gp->n = 0;
-}
-
 void grOpenF2(sGrGp *gp) { open(gp, K_F2); }
 void grOpenF4(sGrGp *gp) { open(gp, K_F4); }
 void grOpenFT4(sGrGp *gp) { open(gp, K_FT4); }
@@ -190,12 +175,6 @@ void grCloseFT4(sGrGp *) { close(K_FT4); }
 void grCloseFT4STQ(sGrGp *) { close(K_FT4STQ); }
 void grCloseSpr(sGrGp *) { close(K_SPR); }
 
-void grGsRegSet(sGrGp *gp, u32 reg, u64 value) {
-  if (!room(gp, 2)) return;
-  put_q(gp, gif_tag_lo(1, true, GIF_FLG_PACKED, 1), GIF_REG_AD);
-  put_q(gp, value, reg);
-}
-
 void GS_REG_SET(sGrGp *gp, u32 reg, u64 value) {
   if (room(gp, 1)) put_q(gp, value, reg);
 }
@@ -209,15 +188,14 @@ void grGsRegListSet(sGrGp *gp, const sGrGsReg *list) {
   for (u32 i = 0; i < rows; ++i) put_q(gp, list[i].value, (u32)list[i].reg);
 }
 
-void grPacketSend(sGrGp *gp) {
+void grPacketSendFrame(const u128 *q, u32 qwc) {
   ZglPacket *f = zglPacketGetCurrent();
-  if (!gp || !f || !gp->n) return;
   // CNT tag, FLUSH and the DIRECTHL code with their padding take at most two quadwords.
-  if (!zgl_packet_fits(f, 16 * (gp->n + 2))) return;
+  if (!f || !zgl_packet_fits(f, 16 * (qwc + 2))) return;
   sceVif1PkCnt(&f->pk, 0);
   sceVif1PkAddCode(&f->pk, VIF_FLUSH);
   sceVif1PkOpenDirectHLCode(&f->pk, 0);
-  sceVif1PkAddDirectDataN(&f->pk, gp->p, (int)gp->n);
+  sceVif1PkAddDirectDataN(&f->pk, q, (int)qwc);
   sceVif1PkCloseDirectHLCode(&f->pk);
   sceVif1PkTerminate(&f->pk);
 }
@@ -326,4 +304,3 @@ s32 grBBCalc(const sObjWork *o, s32 *x, s32 *y) {
 
 }  // extern "C"
 
-u32 gr_dropped_for_tests(void) { return gs.dropped; }

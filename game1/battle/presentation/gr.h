@@ -11,14 +11,13 @@
 #pragma once
 #include <cstddef>
 
+#include "common/battle/gr.h"
 #include "game1/battle/battle_obj.h"
 #include "game1/effect/battle_view.h"
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
 
-constexpr u32 GR_SCRATCHPAD = 0x70000000u;
-constexpr u32 GR_GP_QWC = 0x4000 / 16;
 constexpr u32 GR_ADC = 0x8000;  // the flags word's outside-the-view bit
 
 // An open block: the cursor at open time and the index of its GIF tag
@@ -82,7 +81,6 @@ extern const u32 fb[4];
 extern const u16 grFrameBaseTable[3];
 extern const sGrVramCopy grVramCopyParams;
 
-void grGpInit(sGrGp *gp);
 void grOpenF2(sGrGp *gp);
 void grOpenF4(sGrGp *gp);
 void grOpenFT4(sGrGp *gp);
@@ -102,10 +100,11 @@ void grCloseFT4(sGrGp *gp);
 void grCloseFT4STQ(sGrGp *gp);
 void grCloseSpr(sGrGp *gp);
 
-void grGsRegSet(sGrGp *gp, u32 reg, u64 value);
+// The send bound to the shared packet: a FLUSH and a DIRECTHL block of
+// the current frame packet.
+void grPacketSendFrame(const u128 *q, u32 qwc);
 void GS_REG_SET(sGrGp *gp, u32 reg, u64 value);
 void grGsRegListSet(sGrGp *gp, const sGrGsReg *list);
-void grPacketSend(sGrGp *gp);
 
 void grVramCopy(const sGrVramCopy *request);
 void grVramCopyFBtoFB(s32 src, s32 dst);
@@ -124,5 +123,3 @@ f32 grRotTransPers(u128 *xyz, const ZglMatrix *m, const ZglVector *p, u32 *flags
 s32 grBBCalc(const sObjWork *object, s32 *x, s32 *y);
 }
 
-// Tests: how many puts the bound dropped since the start.
-u32 gr_dropped_for_tests(void);

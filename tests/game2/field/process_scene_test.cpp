@@ -73,7 +73,6 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " field: scene 7001: cf\\sc7001.sb (",
       " main thread started\n",
       " field: scene 7001, map -1, no player\n",
-      " actor: ZorvActorDoit",  // the actors step: the scene is not paused
       " control: starting event 7002\n",
       " field: event 7002: the next scene\n",
       " field: scene 7002 starts\n",
@@ -95,7 +94,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
   // The stand-ins of the field's later parts each said once.
   for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate", "field: cameraUpdateFrame",
-                           "actor: ZorvActorDoit", "actor: ZorvActorDisp", "synopsis: GameSynopsis:",
+                           "synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "render: fadeStartIn", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
                            "field: padRightStickRotate"})

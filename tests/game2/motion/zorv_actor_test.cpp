@@ -16,6 +16,7 @@
 #include "support/console_memory.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
+#include "tests/game2/motion/actor_rig.h"
 
 namespace {
 
@@ -235,14 +236,9 @@ TEST_F(Pool, PartsAreHiddenInTheSecondModelFirst) {
   second.nodes = {{"hair"}, {"hand"}};
   zt::PxyModelDesc first;
   first.nodes = {{"root"}, {"body"}, {"hand"}};
-  std::string bytes = zt::pxy_model(first);
-  bytes.resize((bytes.size() + 15) & ~size_t(15), '\0');
-  const u32 second_at = (u32)bytes.size();
-  bytes += zt::pxy_model(second);
-  zt::put_u32(bytes, 0xD0, second_at);
-  zt::put_u32(bytes, 0x0C, (u32)bytes.size());
+  u32 second_at = 0;
   ZorvActor *a = ZorvActorAlloc();
-  a->model = place<PxyModel>(MODEL_AT, bytes);
+  a->model = place<PxyModel>(MODEL_AT, zt::pxy_with_second(first, second, &second_at));
   EXPECT_EQ(ZorvActorFindPart(a, "body"), 1);
   EXPECT_EQ(ZorvActorHidePart(a, "hand"), 1);
   EXPECT_EQ(a->secondHideMask[0], 1u << 1) << "node 1 of the second model";
@@ -262,7 +258,7 @@ TEST_F(Pool, InitCodeStateHookAndHold) {
   ZorvActor *a = ZorvActorAlloc();
   ZorvActorSetInitCode(a, 12);
   EXPECT_EQ(a->motionPack.aimJoint, 12);
-  auto hook = [](ZorvActor *) {};
+  auto hook = [](s32, s32) {};
   ZorvActorSetState(a, hook);
   EXPECT_EQ(a->preDraw, (ZorvActorHook)hook);
   ZorvActorSetHoldFlag();

@@ -362,6 +362,11 @@ TEST(ZtxCheck, EveryOffsetStaysInTheFile) {
   }
   EXPECT_EQ(fault(with(good, 8, 0), false), ZTX_USABLE) << "no images";
   EXPECT_EQ(fault(with(good, 8, 0), true), ZTX_COUNT) << "but nothing to send";
+  // Without runs the table offset is not followed: its table lies in the head.
+  const std::string none = with(with(good, 8, 0), 12, 0x58540000);
+  EXPECT_EQ(fault(none, false), ZTX_USABLE);
+  const u8 *head = (const u8 *)none.data();
+  EXPECT_EQ((const u8 *)ztx_runs(head), head + sizeof(ZtxTexture));
 }
 
 }  // namespace

@@ -305,3 +305,85 @@ TEST_F(MsgText, ATextSlotOpensRevealsAndBlinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Line and run helpers the talk layer measures texts with.
+TEST(MsgTextLines, RunsBracketsAndBreaks) {
+  const char *t = "ab\ncd\\nef";
+  struct Run {
+    const char *at;
+    s32 length;
+  } runs[] = {{t, 2}, {t + 3, 2}, {t + 7, 2}, {t + 9, 0}, {"", 0}};
+  for (const Run &r : runs) {
+    SCOPED_TRACE(r.at);
+    EXPECT_EQ(textRunLength(r.at), r.length);
+    EXPECT_EQ(textFindRunEnd(r.at), r.at + r.length);
+  }
+  struct Back {
+    const char *text;
+    size_t from, to;
+  } backs[] = {{"ab\n\ncd", 4, 2}, {"ab\\n\ncd", 5, 2}, {"\n\nx", 2, 0}, {"abc", 3, 3}, {"n", 1, 1}};
+  for (const Back &b : backs) {
+    SCOPED_TRACE(b.text);
+    EXPECT_EQ(textSkipLineBreaksBack(b.text + b.from, b.text), b.text + b.to);
+  }
+  const char *named = "[Mira]Hello";
+  EXPECT_EQ(textTagBody(named), named + 1);
+  EXPECT_EQ(textTagBody("Mira"), nullptr);
+  EXPECT_STREQ(textSkipBracketTag(named), "Hello");
+  EXPECT_STREQ(textSkipBracketTag("[Mira Hello"), "[Mira Hello");  // unclosed: no name
+  char out[8];
+  memset(out, 'x', sizeof out);
+  EXPECT_STREQ(textCopyCounted(out, "abcdef", 3), "abc");
+  EXPECT_STREQ(textCopyChars(out, "abcdef", 0), "");
+  EXPECT_STREQ(textCopyCounted(out, "abcdef", -2), "");
+  EXPECT_EQ(out[1], 'b');  // only the zero written
+}
+
+TEST(MsgTextLines, PixelOffsetsToRows) {
+  struct Case {
+    s32 pixels, row, rowsTo90;
+  } cases[] = {{0, 0, 3}, {15, 0, 2}, {16, 1, 2}, {30, 1, 2}, {45, 1, 1}, {46, 2, 1}, {90, 3, 0}, {-30, -0, 4}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pixels);
+    EXPECT_EQ(pixelsToRows(c.pixels), c.row);
+    EXPECT_EQ(textRowsBetween(c.pixels, 90), c.rowsTo90);
+    EXPECT_EQ(deltaPerStep(c.pixels, 90), c.rowsTo90);
+  }
+}
+
+// The builders' markup; the appenders never write past the size given.
+TEST(MsgTextMarkup, TagsAndRunsWithinTheirBuffers) {
+  EXPECT_STREQ(fontColorTag(0x12ab34), "$col12ab34;");
+  EXPECT_STREQ(fontColorTag(0xFF000005), "$col000005;");
+  EXPECT_STREQ(fontZoomTag(3), "$zoom3,3;");
+  char buf[64] = "ab";
+  EXPECT_EQ(appendXAdvanceTag(buf, sizeof buf, -4), buf + 8);
+  EXPECT_STREQ(buf, "ab$ax-4;");
+  appendNumberText(buf, sizeof buf, 250);
+  EXPECT_STREQ(buf, "ab$ax-4;250");
+  EXPECT_STREQ(textFormatHanTag(buf, sizeof buf, "12"), "$han1;12");
+
+  buf[0] = 0;
+  const char *lines = "first\nsecond";
+  const char *next = appendColoredRun(buf, sizeof buf, lines, 0xffffff);
+  EXPECT_STREQ(buf, "$colffffff;first");
+  EXPECT_STREQ(next, "second");
+  buf[0] = 0;
+  next = appendStyledRun(buf, sizeof buf, next, 0x808080);
+  EXPECT_EQ(std::string(buf), std::string(fontStylePrefix) + "$prop1;$col808080;second");
+  EXPECT_EQ(*next, 0);
+
+  char small[10];
+  memset(small, 0x55, sizeof small);
+  small[0] = 0;
+  appendColoredRun(small, 6, "abc", 0);
+  EXPECT_STREQ(small, "$col0");
+  EXPECT_EQ((u8)small[6], 0x55u);
+  appendNumberText(small, 6, 7);  // full: nothing more
+  EXPECT_STREQ(small, "$col0");
+  EXPECT_EQ((u8)small[6], 0x55u);
+}
+
+}  // namespace

@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
 #include "game2/ui/msg_text.h"
+#include "game2/ui/timecode.h"
 #include "game2/engine/packet.h"
 #include "support/console_memory.h"
 #include "game2/ui/ui_rig.h"
@@ -219,9 +222,208 @@ TEST_F(MsgSlots, ASecondItemNoticeKeepsTheFrameAndRestartsTheTimer) {
   EXPECT_EQ(msgChoice.flags, 0u);
 }
 
+// The number entry: the pad picks a digit (left goes up the places, both
+// ends wrap) and rolls it without a carry; circle gives the value back.
+class MsgEntry : public MsgSlots {
+ protected:
+  // One frame as a native polls the entry.
+  static s32 poll_frame(u16 buttons = 0) {
+    press(buttons);
+    const s32 r = msgChoicePoll();
+    msgUpdateTimed();
+    msgQueueClose();
+    msgFrameHooks(nullptr);
+    release();
+    return r;
+  }
+  static void settle() {
+    for (int i = 0; i < 20 && (msgChoice.flags & (MSG_ENTRY_ROLLING | MSG_CURSOR_MOVING)); ++i) poll_frame();
+  }
+};
+
+TEST_F(MsgEntry, ThePadPicksAndRollsDigitsWithoutACarry) {
+  struct Case {
+    s64 value;
+    std::vector<u16> keys;
+    s64 want;
+  } cases[] = {
+      {1299, {ZGL_PAD_LEFT, ZGL_PAD_UP}, 1209},
+      {1299, {ZGL_PAD_RIGHT, ZGL_PAD_DOWN}, 299},  // right from the units wraps to the first place
+      {299, {ZGL_PAD_LEFT, ZGL_PAD_LEFT, ZGL_PAD_LEFT, ZGL_PAD_DOWN}, 9299},
+      {9, {ZGL_PAD_UP, ZGL_PAD_UP}, 1},
+      {40, {ZGL_PAD_LEFT, ZGL_PAD_LEFT, ZGL_PAD_LEFT, ZGL_PAD_LEFT, ZGL_PAD_LEFT, ZGL_PAD_UP}, 50},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    msgResetAll();
+    msgBegin();
+    msgChoiceOpen(c.value, 4);
+    ASSERT_EQ(msgChoice.kind, MSG_KIND_ENTRY);
+    for (int i = 0; i < MSG_OPEN_FRAMES; ++i) EXPECT_EQ(poll_frame(ZGL_PAD_CIRCLE), -1);  // opening
+    ASSERT_TRUE(msgChoice.flags & MSG_SHOWN);
+    for (u16 k : c.keys) {
+      EXPECT_EQ(poll_frame(k), -1);
+      settle();
+    }
+    EXPECT_EQ(msgChoice.entry.value, c.want);
+    EXPECT_EQ(poll_frame(ZGL_PAD_CIRCLE), c.want);
+    EXPECT_TRUE(msgChoice.flags & MSG_CLOSING);
+    EXPECT_TRUE(msgWindow.slots[0].flags & MSG_CLOSING);
+    EXPECT_FALSE(gameWork.flags & GAME_FLAG_MESSAGE);
+    for (int i = 0; i < MSG_OPEN_FRAMES; ++i) EXPECT_EQ(poll_frame(ZGL_PAD_CIRCLE), -1);
+    EXPECT_EQ(msgChoice.flags, 0u);
+  }
+}
+
+TEST_F(MsgEntry, NothingIsTakenWhileADigitRollsOrTheCursorMoves) {
+  msgChoiceOpen(1000, 4);
+  for (int i = 0; i < MSG_OPEN_FRAMES; ++i) poll_frame();
+  poll_frame(ZGL_PAD_UP);
+  ASSERT_TRUE(msgChoice.flags & MSG_ENTRY_ROLLING);
+  EXPECT_EQ(msgChoicePoll(), -1);
+  press(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(msgChoicePoll(), -1);  // not closed mid-roll
+  press(ZGL_PAD_UP);
+  EXPECT_EQ(msgChoicePoll(), -1);
+  release();
+  EXPECT_EQ(msgChoice.entry.value, 1001);
+  settle();
+  poll_frame(ZGL_PAD_LEFT);
+  ASSERT_TRUE(msgChoice.flags & MSG_CURSOR_MOVING);
+  press(ZGL_PAD_LEFT);
+  msgChoicePoll();
+  release();
+  EXPECT_EQ(msgChoice.entry.phase, 2);
+  settle();
+  EXPECT_EQ(poll_frame(ZGL_PAD_CIRCLE), 1001);
+}
+
+// The digit count sizes and centres the box; counts outside 1-9 are left
+// out; a choice slot still in use refuses the entry.
+TEST_F(MsgEntry, DigitCountsAndABusySlot) {
+  struct Case {
+    s32 digits, kept, width;
+  } cases[] = {{1, 1, 170}, {4, 4, 170}, {6, 6, 184}, {9, 9, 244}, {0, 4, 144}, {10, 4, 144}, {-3, 4, 144}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.digits);
+    msgResetAll();
+    msgChoiceOpen(7, c.digits);
+    EXPECT_EQ(msgChoice.entry.digits, c.kept);
+    EXPECT_EQ(msgChoice.width, c.width);
+    if (c.digits == c.kept) {
+      EXPECT_EQ(msgChoice.x, 256 - c.width / 2);
+      EXPECT_EQ(msgChoice.y, 224 - 84 / 2);
+    } else {
+      EXPECT_EQ(msgChoice.x, 184);
+    }
+  }
+  msgResetAll();
+  msgChoiceShowPair("Rope", 1);
+  msgChoiceOpen(5, 4);
+  EXPECT_EQ(msgChoice.kind, MSG_KIND_ITEM);
+  frames(MSG_OPEN_FRAMES);
+  press(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(msgChoicePoll(), -1);  // a notice is no entry
+  release();
+  EXPECT_TRUE(msgChoice.flags & MSG_SHOWN);
+}
+
+TEST_F(MsgSlots, ThePanelClockCountsThirtyFramesASecond) {
+  msgPanelOpen();
+  EXPECT_EQ(msgPanel.kind, MSG_KIND_ENTRY);
+  EXPECT_EQ(msgPanel.x, 337);
+  EXPECT_EQ(msgPanel.y, 8);
+  msgPanelSetTimecode(1, 1, 1, 15);
+  EXPECT_EQ(msgPanel.entry.value, 108000 + 1800 + 30 + 15);
+  s32 h, m, sec, hs;
+  timecodeSplit(&msgPanel, &h, &m, &sec, &hs);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(m, 1);
+  EXPECT_EQ(sec, 1);
+  EXPECT_EQ(hs, 49);  // 15 x 3.333, truncated
+  // Its seconds field rolls within the minute.
+  msgPanelSetTimecode(0, 59, 59, 29);
+  frames(MSG_OPEN_FRAMES);
+  msgChoiceStepValue(&msgPanel, 1);
+  EXPECT_EQ(msgPanel.entry.value, 59 * 1800 + 0 * 30 + 29);
+  msgPanelClear();
+  EXPECT_TRUE(msgPanel.flags & MSG_CLOSING);
+}
+
+// The talk layer's text operations reach the top slot, or a given one,
+// and only a text slot.
+TEST_F(MsgSlots, TextWindowForwardersMoveTheRevealOfATextSlot) {
+  msgBegin();
+  msgWindowSetScriptText("one\ntwo\nthree\nfour\nfive");
+  MessageSlot &t = top();
+  const char *head = t.text.reveal;
+  msgWindowScrollLines(&msgWindow, 1);
+  EXPECT_EQ(t.text.reveal, textSkipLines(t.text.start, 2));
+  msgWindowScrollLines(&msgWindow, 9);  // no further than the text
+  EXPECT_EQ(*t.text.reveal, 0);
+  msgWindowScrollLines(&msgWindow, -9);  // nor back into the style head
+  EXPECT_EQ(t.text.reveal, head);
+  msgWindowSeekToWindowEnd(&msgWindow);
+  EXPECT_EQ(t.text.reveal, textSkipLines(t.text.start, 3));
+  msgWindowSeekToLimit(&msgWindow);
+  EXPECT_EQ(t.text.reveal, t.text.start + strlen(t.text.start));
+  t.text.reveal = head;
+  msgWindowSetSetting(&msgWindow, 1);
+  EXPECT_EQ(t.text.hold, 1);
+  EXPECT_EQ(interpAdvanceCursor(&t), 0);
+  EXPECT_EQ(t.text.reveal, head);  // held
+  msgWindowStartScan(&msgWindow);
+  EXPECT_TRUE(t.flags & MSG_REVEALING);
+
+  // On a given slot below a list; the list itself is left alone.
+  msgWindowOpenText("a\nb");
+  MessageSlot &list = top();
+  const MessageSlot before = list;
+  msgWindowSeekToLimit(&msgWindow);
+  msgWindowScrollLines(&msgWindow, 1);
+  msgWindowStartScan(&msgWindow);
+  msgWindowSetSetting(&msgWindow, 7);
+  EXPECT_EQ(memcmp(&before, &list, sizeof list), 0);
+  MessageSlot &below = msgWindow.slots[0];
+  below.text.reveal = head;
+  below.flags &= ~MSG_REVEALING;
+  msgEntryScrollLines(&below, 2);
+  EXPECT_EQ(below.text.reveal, textSkipLines(below.text.start, 3));
+  msgEntrySeekToLimit(&below);
+  EXPECT_EQ(*below.text.reveal, 0);
+  msgEntrySetTalkScanFlag(&below);
+  EXPECT_TRUE(below.flags & MSG_REVEALING);
+}
+
+TEST_F(MsgSlots, TheLastSlotOfAKindClosesAndTheWindowEmpties) {
+  msgWindowOpenNextTextSlot(&msgWindow);
+  msgWindowOpenNextSlot(&msgWindow);
+  msgWindowOpenNextTextSlot(&msgWindow);
+  msgWindowOpenNextSlot(&msgWindow);
+  EXPECT_EQ(msgWindowGetFirstWord(&msgWindow), 3);
+  msgWindowCloseLastListSlot(&msgWindow);
+  msgWindowRewindLastTextSlot(&msgWindow);
+  EXPECT_TRUE(msgWindow.slots[3].flags & MSG_CLOSING);
+  EXPECT_TRUE(msgWindow.slots[2].flags & MSG_CLOSING);
+  EXPECT_FALSE(msgWindow.slots[1].flags & MSG_CLOSING);
+  EXPECT_FALSE(msgWindow.slots[0].flags & MSG_CLOSING);
+  msgWindowCloseAll(&msgWindow);
+  EXPECT_EQ(msgWindowAllInactive(&msgWindow), 0);
+  for (int i = 0; i < MSG_OPEN_FRAMES; ++i) msgWindowRunSlots(&msgWindow);
+  EXPECT_EQ(msgWindowAllInactive(&msgWindow), 1);
+  EXPECT_EQ(msgWindowGetFirstWord(&msgWindow), -1);
+  // Centring places the top slot by its kind.
+  msgWindowOpenText("a\nb\nc");
+  msgWindowCenter(&msgWindow);
+  EXPECT_EQ(top().x, 256 - top().width / 2);
+  EXPECT_EQ(top().y, 224 - top().height / 2);
+  EXPECT_EQ(top().list.visibleRows, 3);
+}
+
 class MsgRepay : public MsgSlots {
  protected:
   void open(std::initializer_list<std::pair<s32, s32>> items, s32 shown, s32 target) {
+    for (s32 i = 0; i < MSG_ITEMS; ++i) msgSetItemCount(i, 0);  // the tables outlive a reset
     for (auto [i, count] : items) msgSetItemCount(i, count), msgSetItemCost(i, 250), msgSetItemName(i, "Gear");
     msgBalanceSet(shown);
     msgResetBalances();
@@ -244,7 +446,9 @@ TEST_F(MsgRepay, TheShownBalanceRunsDownOrJumps) {
       press(c.circle ? ZGL_PAD_CIRCLE : 0);
       EXPECT_EQ(msgSaleUpdate(), -1);
       ++n;
-      if (!c.circle) EXPECT_EQ(msgShownBalance, 1000 - 100 * n);
+      if (!c.circle) {
+        EXPECT_EQ(msgShownBalance, 1000 - 100 * n);
+      }
     }
     EXPECT_EQ(n, c.frames);
     EXPECT_EQ(msgShownBalance, 500);
@@ -269,6 +473,43 @@ TEST_F(MsgRepay, CircleRepaysTheSelectedItem) {
   settle();
   msgWindowMoveSelection(&msgWindow, 1);
   EXPECT_EQ(top().list.selected, 3);  // wraps past the empty entries
+}
+
+// Each repaid item leaves the party's stock of the list's category; the
+// count's run-down and an empty entry take nothing.
+TEST_F(MsgRepay, RepayingTakesTheItemFromItsCategory) {
+  static std::vector<std::pair<s32, s32>> taken;
+  msgRepayTakeItem = [](s32 category, s32 index) { taken.emplace_back(category, index); };
+  struct Case {
+    s32 mode, category;
+  } cases[] = {{0, 1}, {1, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    taken.clear();
+    msgResetAll();
+    msgSetMode(c.mode);
+    open({{5, 1}, {9, 3}}, 2000, 2000);
+    frames(MSG_OPEN_FRAMES);
+    press(ZGL_PAD_CIRCLE);
+    msgSaleUpdate();  // entry 5, its last one
+    release();
+    frames(2);        // the empty entry gives way to the next filled one
+    EXPECT_EQ(top().list.selected, 9);
+    // While the shown balance runs down, circle only makes it jump.
+    press(ZGL_PAD_CIRCLE);
+    msgSaleUpdate();
+    EXPECT_EQ(msgShownBalance, 1750);
+    msgSaleUpdate();
+    msgSaleUpdate();
+    release();
+    EXPECT_EQ(msgItemCount[5], 0);
+    EXPECT_EQ(msgItemCount[9], 2);
+    const std::vector<std::pair<s32, s32>> want = {{c.category, 5}, {c.category, 9}};
+    EXPECT_EQ(taken, want);
+    EXPECT_EQ(msgShownBalance, 1500);
+  }
+  msgRepayTakeItem = nullptr;
+  msgSetMode(0);
 }
 
 TEST_F(MsgRepay, WithNothingToRepayTheEmptyLayoutStoresTheShownBalance) {

@@ -1,0 +1,99 @@
+// The battle rules both games' battles share: the ring index of the command
+// queues, the standard mover's per-axis rule, the battle's random draw and
+// capped scaling, the unit table's bodies, the pad's edges hidden from extra
+// steps and the count of extra steps the mod options ask. Each program keeps
+// its own records and thin entries and passes them in.
+#pragma once
+#include "platform/console/types.h"
+
+// Indexes into a caller's array of capacity hi - lo + 1; holds no data.
+struct sFifo {
+  s32 lo, hi;
+  s32 rd, wr;
+  s32 num;
+};
+static_assert(sizeof(sFifo) == 20);
+
+extern "C" {
+void fifoInit(sFifo *fifo, s32 capacity);
+// The new write (read) index, or -1 when full (empty).
+s32 fifoPush(sFifo *fifo);
+s32 fifoPop(sFifo *fifo);
+s32 fifoEdGet(const sFifo *fifo);
+s32 fifoStGet(const sFifo *fifo);
+s32 fifoNumGet(const sFifo *fifo);
+
+// 0 .. n from the engine's generator; 0 for n below 0.
+s32 rnd(s32 n);
+// value x multiplier, or the cap when cap / multiplier is below the value;
+// the value itself for a multiplier below 2 or a value of 0 or less.
+s32 scale(s32 value, s32 multiplier, s32 cap);
+}
+
+// One step of x, y and z (three floats each) towards the goal: velocity +=
+// acceleration, position += velocity; an axis at, past (in the direction of
+// its velocity) or within 1e-6 of its goal is set to it. 1 when all three are.
+s32 battleStdMove(f32 *pos, f32 *vel, const f32 *acc, const f32 *goal);
+// Velocities that reach the goal in `frames` steps; an axis closer than 0.5
+// is put on its goal at once.
+void battleHatoVec(f32 *pos, f32 *vel, const f32 *goal, s32 frames);
+
+constexpr s32 BATTLE_UNIT_PLACES = 8;
+
+// A program's unit table: eight places (0-2 the party, 3-7 the enemies) and
+// the two counts.
+template <class U>
+struct BattleUnitTable {
+  U **unit;
+  s32 *plNum;
+  s32 *enNum;
+};
+
+struct BattleUnitSide {
+  s32 first, count;
+};
+// Side 0 the party, 1 the enemies, any other all eight places.
+BattleUnitSide battleUnitSide(s32 side);
+
+template <class U>
+void battleUnitInit(const BattleUnitTable<U> &t) {
+  for (s32 i = 0; i < BATTLE_UNIT_PLACES; ++i) t.unit[i] = nullptr;
+  *t.plNum = *t.enNum = 0;
+}
+
+// *out = the side's first place; the side's place count.
+template <class U>
+s32 battleUnitTblGet(const BattleUnitTable<U> &t, s32 side, U ***out) {
+  const BattleUnitSide s = battleUnitSide(side);
+  *out = &t.unit[s.first];
+  return s.count;
+}
+
+// 1, or 0 when the unit is not in the table.
+template <class U>
+s32 battleUnitTblRemove(const BattleUnitTable<U> &t, U *unit) {
+  for (s32 i = 0; i < BATTLE_UNIT_PLACES; ++i) {
+    if (!unit || t.unit[i] != unit) continue;
+    t.unit[i] = nullptr;
+    --*(i > 2 ? t.enNum : t.plNum);
+    return 1;
+  }
+  return 0;
+}
+
+template <class U>
+s32 battleUnitNumGet(const BattleUnitTable<U> &t, s32 side) {
+  if (side == 0) return *t.plNum;
+  if (side == 1) return *t.enNum;
+  return *t.plNum + *t.enNum;
+}
+
+// The three edge words (pressed, repeat, released) of each of port 0's two
+// button sets saved and cleared, and put back.
+void battlePadHide(u16 *edges1, u16 *edges2);
+void battlePadRestore(u16 *edges1, u16 *edges2);
+
+// Logic-only steps to run before a frame: 1 with battle speed on (else 0);
+// with fast-forward on while a command executes, 3 while circle or cross is
+// held, and in the frame one of them is pressed and the 11 after it.
+s32 battleExtraSteps(bool battleSpeed, bool fastForward, bool executing, u16 pressed, u16 held);

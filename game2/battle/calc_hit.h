@@ -1,0 +1,6 @@
+// The battle's hit calculation: its special work.
+#pragma once
+
+extern "C" {
+void sdvInitSpecialWork(void);
+}

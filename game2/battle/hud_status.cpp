@@ -1,0 +1,14 @@
+// Until the HUD is built its objects are not made.
+#include "game2/battle/hud_status.h"
+
+#include "platform/console/log.h"
+
+extern "C" {
+void menuStatPreObjCreate(void) { PC_STUB("battle", "menuStatPreObjCreate: no HUD yet"); }
+void menuStatRecordsCreate(void) { PC_STUB("battle", "menuStatRecordsCreate: no HUD yet"); }
+void menuStockObjCreate(void) { PC_STUB("battle", "menuStockObjCreate: no HUD yet"); }
+void menuBoostObjCreate(void) { PC_STUB("battle", "menuBoostObjCreate: no HUD yet"); }
+void menuKeyGuideObjCreate(void) { PC_STUB("battle", "menuKeyGuideObjCreate: no HUD yet"); }
+void menuBoostGaugeCreate(void) { PC_STUB("battle", "menuBoostGaugeCreate: no HUD yet"); }
+void menuBoostDispOff(void) { PC_STUB("battle", "menuBoostDispOff: no HUD yet"); }
+}

@@ -1,0 +1,177 @@
+// The battle rules both programs share: the ring index, the mover's axis
+// rule, the draw and the capped scaling, the unit table's bodies over a
+// program's own record, the pad's hidden edges and the extra-step count.
+#include "common/battle/battle_common.h"
+
+#include <gtest/gtest.h>
+
+#include "common/math/scalar.h"
+
+namespace {
+
+TEST(BattleRing, ARingOfFourTakesFourRefusesTheFifthAndWrapsToZero) {
+  sFifo f;
+  fifoInit(&f, 4);
+  EXPECT_EQ(f.lo, 0);
+  EXPECT_EQ(f.hi, 3);
+  int slots[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_LT(fifoNumGet(&f), 4);
+    slots[fifoEdGet(&f)] = i;  // a writer stores at the write index, then pushes
+    EXPECT_EQ(fifoPush(&f), (i + 1) % 4);
+  }
+  EXPECT_EQ(slots[0], 0);
+  EXPECT_EQ(slots[3], 3);
+  EXPECT_EQ(fifoPush(&f), -1) << "a full ring refuses";
+  EXPECT_EQ(fifoNumGet(&f), 4);
+  EXPECT_EQ(slots[fifoStGet(&f)], 0) << "the oldest entry is read first";
+  EXPECT_EQ(fifoPop(&f), 1);
+  EXPECT_EQ(fifoEdGet(&f), 0) << "the next entry goes to index 0 again";
+  EXPECT_EQ(fifoPush(&f), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(fifoPop(&f), -1);
+  EXPECT_EQ(fifoPop(&f), -1) << "an empty ring refuses";
+  EXPECT_EQ(fifoNumGet(&f), 0);
+}
+
+TEST(BattleMove, AxesEndOnTheirGoalsWhenAtPastOrNearThem) {
+  struct Case {
+    f32 pos, vel, acc, goal;
+    bool there;
+    f32 after;
+  };
+  const Case cases[] = {
+      {0.0f, 1.0f, 0.0f, 0.5f, true, 0.5f},      // overshoots: set precisely
+      {0.0f, 1.0f, 0.0f, 5.0f, false, 1.0f},     // on its way
+      {5.0f, -2.0f, 0.0f, 4.0f, true, 4.0f},     // passes going down
+      {0.0f, 0.0f, 0.5f, 0.5f, true, 0.5f},      // the acceleration first
+      {0.0f, 0.0f, 0.0f, 1.0f, false, 0.0f},     // nothing moves it: never there
+      {1.0f, 0.0f, 0.0f, 1.0f + 5e-7f, true, 1.0f + 5e-7f},  // within 1e-6
+      {0.0f, -1.0f, 0.0f, 3.0f, true, 3.0f},     // going away counts as passed
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos << " v" << c.vel << " a" << c.acc << " -> " << c.goal);
+    f32 pos[3] = {c.pos, 0, 0}, vel[3] = {c.vel, 0, 0};
+    const f32 acc[3] = {c.acc, 0, 0}, goal[3] = {c.goal, 0, 0};
+    EXPECT_EQ(battleStdMove(pos, vel, acc, goal), c.there ? 1 : 0);
+    EXPECT_EQ(pos[0], c.after);
+  }
+  // All three axes must be there.
+  f32 pos[3] = {0, 0, 0}, vel[3] = {1, 1, 0};
+  const f32 acc[3] = {0, 0, 0}, goal[3] = {1, 3, 0};
+  EXPECT_EQ(battleStdMove(pos, vel, acc, goal), 0);
+  EXPECT_EQ(battleStdMove(pos, vel, acc, goal), 0);
+  EXPECT_EQ(battleStdMove(pos, vel, acc, goal), 1);
+}
+
+TEST(BattleMove, HatoVelocitiesReachTheGoalInTheFramesAndSnapCloseAxes) {
+  f32 pos[3] = {0.0f, 2.0f, -1.0f}, vel[3] = {};
+  const f32 goal[3] = {8.0f, 2.4f, -9.0f}, acc[3] = {};
+  battleHatoVec(pos, vel, goal, 4);
+  EXPECT_FLOAT_EQ(vel[0], 2.0f);
+  EXPECT_EQ(pos[1], 2.4f) << "closer than 0.5: on the goal at once";
+  EXPECT_FLOAT_EQ(vel[2], -2.0f);
+  int steps = 1;
+  while (!battleStdMove(pos, vel, acc, goal) && steps < 10) ++steps;
+  EXPECT_EQ(steps, 4);
+}
+
+TEST(BattleDraw, RndStaysInRangeAndScaleCapsBeforeItMultiplies) {
+  iRandSeed[0] = ZGL_RAND_SEED, iRandSeed[1] = 0;
+  bool seen[4] = {};
+  for (int i = 0; i < 400; ++i) {
+    const s32 v = rnd(3);
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, 3);
+    seen[v] = true;
+  }
+  for (bool s : seen) EXPECT_TRUE(s) << "every value 0..n comes";
+  EXPECT_EQ(rnd(0), 0);
+  EXPECT_EQ(rnd(-5), 0) << "no division by zero";
+  const struct {
+    s32 value, factor, cap, out;
+  } cases[] = {
+      {100, 1, 999, 100},     {100, 2, 999, 200},      {500, 2, 999, 999},
+      {0, 3, 999, 0},         {-4, 3, 999, -4},        {99999, 2, 99999, 99999},
+      {2000000000, 3, 99999999, 99999999},  // no 32-bit overflow
+  };
+  for (const auto &c : cases) EXPECT_EQ(scale(c.value, c.factor, c.cap), c.out) << c.value << " x" << c.factor;
+}
+
+struct FakeUnit {
+  int id;
+};
+
+TEST(BattleUnits, TheTableBodiesWorkOverAProgramsOwnRecord) {
+  FakeUnit *units[BATTLE_UNIT_PLACES];
+  s32 pl = 7, en = 9;
+  FakeUnit a{1}, b{2}, c{3};
+  for (FakeUnit *&u : units) u = &a;
+  const BattleUnitTable<FakeUnit> t = {units, &pl, &en};
+  battleUnitInit(t);
+  for (FakeUnit *u : units) EXPECT_EQ(u, nullptr);
+  EXPECT_EQ(pl, 0);
+  EXPECT_EQ(en, 0);
+  units[1] = &a, units[4] = &b, units[7] = &c;
+  pl = 1, en = 2;
+  const struct {
+    s32 side, first, count, num;
+  } sides[] = {{0, 0, 3, 1}, {1, 3, 5, 2}, {2, 0, 8, 3}, {-1, 0, 8, 3}};
+  for (const auto &s : sides) {
+    FakeUnit **first = nullptr;
+    EXPECT_EQ(battleUnitTblGet(t, s.side, &first), s.count);
+    EXPECT_EQ(first, &units[s.first]);
+    EXPECT_EQ(battleUnitNumGet(t, s.side), s.num);
+  }
+  EXPECT_EQ(battleUnitTblRemove(t, &b), 1);
+  EXPECT_EQ(units[4], nullptr);
+  EXPECT_EQ(en, 1);
+  EXPECT_EQ(battleUnitTblRemove(t, &a), 1);
+  EXPECT_EQ(pl, 0) << "places 0-2 count as the party";
+  EXPECT_EQ(battleUnitTblRemove(t, &a), 0) << "not in the table any more";
+  EXPECT_EQ(battleUnitTblRemove(t, (FakeUnit *)nullptr), 0) << "an empty place is not a unit";
+  EXPECT_EQ(en, 1);
+}
+
+TEST(BattlePad, HidingClearsTheSixEdgeWordsAndRestoringPutsThemBack) {
+  // A button set as both programs lay it out: held, then the three edges.
+  u16 set1[4] = {0x11, 0x22, 0x33, 0x44}, set2[4] = {0x55, 0x66, 0x77, 0x88};
+  battlePadHide(&set1[1], &set2[1]);
+  EXPECT_EQ(set1[0], 0x11) << "held words stay visible";
+  EXPECT_EQ(set2[0], 0x55);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(set1[i], 0);
+    EXPECT_EQ(set2[i], 0);
+  }
+  battlePadRestore(&set1[1], &set2[1]);
+  EXPECT_EQ(set1[1], 0x22);
+  EXPECT_EQ(set1[3], 0x44);
+  EXPECT_EQ(set2[2], 0x77);
+}
+
+TEST(BattleExtraSteps, SpeedGivesOneAndFastForwardThreeWhileHeldAndTwelveFramesAfterAPress) {
+  constexpr u16 CIRCLE = 0x20, CROSS = 0x40, SQUARE = 0x80;
+  struct Frame {
+    bool speed, ff, exec;
+    u16 pressed, held;
+    s32 steps;
+  };
+  const Frame off[] = {
+      {false, false, false, 0, 0, 0},
+      {true, false, false, 0, 0, 1},
+      {true, true, false, CIRCLE, CIRCLE, 1},   // not executing: the plain speed
+      {false, true, true, 0, 0, 0},
+      {false, true, true, 0, CROSS, 3},         // held
+      {true, true, true, SQUARE, SQUARE, 1},    // another button
+  };
+  for (const Frame &f : off) EXPECT_EQ(battleExtraSteps(f.speed, f.ff, f.exec, f.pressed, f.held), f.steps);
+  // A press gives 3 in its frame and the 11 after it, then the speed again.
+  EXPECT_EQ(battleExtraSteps(false, true, true, CIRCLE, CIRCLE), 3);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(battleExtraSteps(false, true, true, 0, 0), 3) << "frame " << i + 1;
+  EXPECT_EQ(battleExtraSteps(false, true, true, 0, 0), 0);
+  // A stop of execution ends the count.
+  EXPECT_EQ(battleExtraSteps(true, true, true, CROSS, CROSS), 3);
+  EXPECT_EQ(battleExtraSteps(true, true, false, 0, 0), 1);
+  EXPECT_EQ(battleExtraSteps(true, true, true, 0, 0), 1);
+}
+
+}  // namespace
