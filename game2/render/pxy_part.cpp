@@ -91,7 +91,7 @@ void load_image_head(u128 q[5], u32 dbp, u32 width, u32 height) {
 // (the block's check has already placed its data inside the block).
 bool image_ok(const TxyImage &img, u32 dbp) {
   return img.width > 0 && img.height > 0 && img.width <= 2048 && img.height <= 2048 && dbp < zgs::BLOCKS &&
-         img.qwc > 0;
+         img.qwc > 0 && img.qwc <= 0xFFFF;  // one REF, one DIRECT
 }
 
 }  // namespace
@@ -285,7 +285,8 @@ void nmlPacketTextureTrans(const TxyBlock *block, s32 channel, u32 base) {
     sceVif1PkOpenDirectCode(pk, 0);
     sceVif1PkAddDirectDataN(pk, head, 5);
     sceVif1PkCloseDirectCode(pk);
-    sceVif1PkRef(pk, b + img.data, img.qwc, 0, 0, 0);
+    // The data are GIF data (their IMAGE tag first): sent DIRECT.
+    sceVif1PkRef(pk, b + img.data, img.qwc, 0, PXY_VIF_DIRECT | img.qwc, 0);
   }
   if (Vif1Pk *pk = pxy_packet_room(16)) open_cnt(pk);
 }

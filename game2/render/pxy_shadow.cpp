@@ -11,6 +11,7 @@
 #include "game2/engine/studio.h"
 #include "game2/render/culling.h"
 #include "game2/render/pxy_direct.h"
+#include "game2/render/pxy_draw.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/pxy_part.h"
 #include "game2/render/pxy_upload.h"
@@ -48,11 +49,7 @@ bool packet_full() {
   return true;
 }
 
-bool camera_draws(const PxyDrawRecord *r) {
-  const s32 c = zglStudioSelectedIndex;
-  if (!r || c < 0 || c >= PXY_CAMERAS) return false;
-  return (pxyCameraEnable[c] == 1 || r->pxyActiveCameraIndex == c) && r->pxyCameraVisible[c] != 0;
-}
+bool camera_draws(const PxyDrawRecord *r) { return pxy_camera_draws(r); }
 
 ZglMatrix identity() {
   ZglMatrix m;
@@ -103,11 +100,7 @@ void frame_pair(u32 base, u32 mask) {
   packet_gs_entry64(zgs::FRAME_2, pxy_frame(base, mask | 0xFF000000));
 }
 
-void send_frame_pair(u32 base, u32 mask) {
-  nmlPacketGsInit();
-  frame_pair(base, mask);
-  nmlPacketAddGsFlush();
-}
+void send_frame_pair(u32 base, u32 mask) { pxy_send_frame_pair(base, mask); }
 
 void draw_part(PxyDrawRecord *r, PxyPart *part, bool views) {
   pxy_cells_set(r, part, 0);

@@ -64,6 +64,13 @@ std::vector<uint32_t> pxy_vertex_stream(const std::vector<PxyVertex> &vertices) 
   return w;
 }
 
+std::vector<uint32_t> pxy_drawn_vertex_stream(const std::vector<PxyVertex> &vertices) {
+  std::vector<uint32_t> w = pxy_vertex_stream(vertices);
+  w.push_back(0x17000000u);  // MSCNT
+  while (w.size() % 4) w.push_back(0);
+  return w;
+}
+
 std::string pxy_model(const PxyModelDesc &d, PxyLayout *layout) {
   PxyLayout out;
   Block m;
@@ -249,7 +256,7 @@ PxyModelDesc pxy_box_desc() {
       vx.pos[v] = k[1];
       quad.push_back(vx);
     }
-    d.geometry.push_back(pxy_vertex_stream(quad));
+    d.geometry.push_back(pxy_drawn_vertex_stream(quad));
     PxyPartDesc p;
     for (int k = 0; k < 3; ++k) p.box_min[k] = -1, p.box_max[k] = 1;
     p.box_min[axis] = p.box_max[axis] = (float)sign;

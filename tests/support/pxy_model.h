@@ -51,6 +51,9 @@ struct PxyVertex {
 // A part's VU1 data: STCYCL 1/1, then one UNPACK V4-32 at address 0 of
 // {vertex count, 0, 0, 0} and three quadwords a vertex; padded to quadwords.
 std::vector<uint32_t> pxy_vertex_stream(const std::vector<PxyVertex> &vertices);
+// The same ended by MSCNT, so that the disc's test microprograms (pxy_vu1.h)
+// run on into their draw routine.
+std::vector<uint32_t> pxy_drawn_vertex_stream(const std::vector<PxyVertex> &vertices);
 
 struct PxyModelDesc {
   std::string magic = "pxy";
@@ -110,7 +113,7 @@ struct TxyLayout {
 std::string txy_block(const TxyDesc &desc, TxyLayout *layout = nullptr);
 
 // The demo disc's box: a cube of half-size 1 about the origin, one part a
-// face, each face its own plain colour (BOX_FACE_COLOURS: +x, -x, +y, -y,
+// face (drawn streams), each face its own plain colour (BOX_FACE_COLOURS: +x, -x, +y, -y,
 // +z, -z), under node "box"; its texture block one 8 x 8 image of four
 // plain quadrants (BOX_TEXTURE_COLOURS: top left, top right, bottom left,
 // bottom right).

@@ -18,7 +18,6 @@ const PxyVu1Entries PXY_VU1_ENTRIES[PXY_VU1_MODES] = {
 
 namespace {
 
-constexpr u32 VIF_MSCNT = 0x17000000;
 constexpr u32 PAIR_BYTES = 8;
 
 // Both kick entries, five pairs apart, share one body; a queue area whose
@@ -52,7 +51,22 @@ std::string stub(u32 program, u32 mscal) {
 const char draw[] = R"(
         nop                          | ilw.x vi3, 0(vi0)        ; vertex count
         nop                          | iaddiu vi1, vi0, 1
-        nop                          | iaddiu vi2, vi0, 400
+        nop                          | iaddiu vi2, vi0, 403     ; after the record's GS rows
+        nop                          | iaddiu vi9, vi0, 2       ; their A+D tag: NLOOP 2
+        nop                          | isw.x vi9, 400(vi0)
+        nop                          | loi 0x1p-95              ; the bits 0x10000000: NREG 1
+        addi.y vf21, vf0, i          | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | sq.y vf21, 400(vi0)
+        nop                          | iaddiu vi9, vi0, 14      ; A+D
+        nop                          | isw.z vi9, 400(vi0)
+        nop                          | isw.w vi0, 400(vi0)
+        nop                          | lq.xyzw vf22, 988(vi0)   ; TEST_1 (the first row)
+        nop                          | sq.xyzw vf22, 401(vi0)
+        nop                          | lq.xyzw vf23, 992(vi0)   ; ZBUF_1
+        nop                          | sq.xyzw vf23, 402(vi0)
         nop                          | lq.xyzw vf1, 918(vi0)    ; model to screen
         nop                          | lq.xyzw vf2, 919(vi0)
         nop                          | lq.xyzw vf3, 920(vi0)
@@ -61,7 +75,12 @@ const char draw[] = R"(
         nop                          | lq.xyzw vf6, 832(vi0)    ; view translation
         nop                          | lq.xyzw vf8, 861(vi0)    ; strip tag
         nop                          | ilw.x vi4, 861(vi0)
-        nop                          | ilw.w vi5, 966(vi0)      ; part style
+        nop                          | ilw.y vi8, 0(vi0)        ; 1: the textured tag
+        nop                          | ibeq vi8, vi0, plain_tag
+        nop                          | nop
+        nop                          | lq.xyzw vf8, 860(vi0)
+        nop                          | ilw.x vi4, 860(vi0)
+plain_tag: nop                       | ilw.w vi5, 966(vi0)      ; part style
         nop                          | iaddiu vi7, vi0, 3
         nop                          | ibne vi5, vi7, notsil
         nop                          | nop
@@ -80,7 +99,7 @@ notsil: nop                          | iaddiu vi7, vi0, 4
 tagged: nop                          | ior vi4, vi4, vi3
         nop                          | sq.xyzw vf8, 0(vi2)
         nop                          | isw.x vi4, 0(vi2)
-        nop                          | iadd vi6, vi2, vi0
+        nop                          | iaddiu vi6, vi0, 400     ; the kick: rows, tag, vertices
         sub.xyzw vf13, vf13, vf13    | iaddiu vi2, vi2, 1       ; F and ADC stay 0
   loop: nop                          | lqi.xyzw vf9, (vi1++)
         nop                          | lqi.xyzw vf10, (vi1++)
@@ -156,10 +175,12 @@ void pxy_vu1_clear(const PxyVu1Slot slots[PXY_VU1_MODES]) {
 
 std::vector<uint32_t> pxy_vu1_part_stream(const std::vector<PxyVertex> &vertices) {
   if (vertices.empty() || vertices.size() > PXY_VU1_MAX_VERTICES) throw std::runtime_error("pxy_vu1: vertex count");
-  std::vector<uint32_t> w = pxy_vertex_stream(vertices);
-  w.push_back(VIF_MSCNT);
-  while (w.size() % 4) w.push_back(0);
-  return w;
+  return pxy_drawn_vertex_stream(vertices);
+}
+
+void pxy_vu1_textured(std::vector<uint32_t> &stream) {
+  if (stream.size() < 4) throw std::runtime_error("pxy_vu1: no vertex stream");
+  stream[3] = 1;  // after STCYCL and UNPACK: the count quadword's y
 }
 
 PxyStubHit pxy_vu1_stub_hit() { return {vu1_mem[PXY_VU1_STUB_AT].w[0], vu1_mem[PXY_VU1_STUB_AT].w[1]}; }

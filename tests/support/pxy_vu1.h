@@ -9,7 +9,9 @@
 //     the draw routine right after it, which transforms each vertex by the
 //     model-to-screen rows 918-921, divides by w, applies the view scale
 //     (831) and translation (832) and kicks the vertices under the strip
-//     tag at 861 (NLOOP := the vertex count). Part style 3 (a shadow's
+//     tag at 861 (NLOOP := the vertex count), or the textured one at 860
+//     when the count quadword's y is 1 (pxy_vu1_textured), after the
+//     record's first TEST_1 row (988) and first ZBUF_1 row (992). Part style 3 (a shadow's
 //     silhouette) is placed by its matrix alone, without the view scale
 //     and translation; part style 4 (a shadow's receiver) is kicked under
 //     the textured, blended tag at 862 with ST from the projector: the
@@ -51,6 +53,9 @@ void pxy_vu1_clear(const PxyVu1Slot slots[PXY_VU1_MODES]);
 // A part's own VIF stream: the vertices unpacked at 0, then MSCNT into the
 // draw routine (quadword padded).
 std::vector<uint32_t> pxy_vu1_part_stream(const std::vector<PxyVertex> &vertices);
+
+// The stream of pxy_vu1_part_stream drawn under the textured strip tag.
+void pxy_vu1_textured(std::vector<uint32_t> &stream);
 
 // What the last stub wrote: mode + 1 and MSCAL address (0, 0 when none ran).
 struct PxyStubHit {

@@ -367,6 +367,11 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   ASSERT_NE(empty, std::string::npos) << r.err;
   EXPECT_LT(empty, r.err.find("[pc] title: waiting for START\n")) << r.err;
   EXPECT_EQ(r.err.find("disc pieces: zgl"), std::string::npos) << r.err;
+  // Without the microprograms' images the renderer says once that models
+  // are not drawn, and the frames go on.
+  const std::string no_images = "[pc] pxy: no VU1 program images: models are not drawn\n";
+  EXPECT_EQ(zt::times_said(r.err, no_images), 1u) << r.err;
+  EXPECT_LT(r.err.find(no_images), r.err.find("[pc] title: waiting for START\n")) << r.err;
 }
 
 TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {

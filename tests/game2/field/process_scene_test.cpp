@@ -102,6 +102,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
   EXPECT_EQ(zt::occurrences(r.err, title), 2u) << r.err;
+  EXPECT_EQ(r.err.find("no VU1 program images"), std::string::npos) << "the disc's test microprograms are there";
 
   // What a person sees: the field's first picture keeps nothing of the
   // title's words; scene 7002's keeps nothing of 7001's (both the clear

@@ -9,6 +9,7 @@
 
 #include "game2/render/pxy_model.h"
 #include "game2/render/pxy_upload.h"
+#include "platform/console/gif_tag.h"
 #include "platform/console/vu1.h"
 #include "platform/device/vu1_mem.h"
 #include "support/pxy_model.h"
@@ -115,8 +116,16 @@ TEST_F(PxyVu1Run, AModelsPartsReachVu1AndAreDrawn) {
   EXPECT_EQ(kicks[0][0] & 0x7FFF, 1u);
   EXPECT_EQ(kicks[0][6], u32(zgs::ZBUF_2));
   for (int i = 0; i < 2; ++i) {
-    const std::vector<u32> &k = kicks[1 + i];
-    ASSERT_EQ(k.size(), 4u * (1 + 3 * 4)) << "tag and four vertices";
+    const std::vector<u32> &all = kicks[1 + i];
+    ASSERT_EQ(all.size(), 4u * (3 + 1 + 3 * 4)) << "the record's GS rows, the tag and four vertices";
+    // The rows as the record's state uploaded them: TEST_1, then ZBUF_1.
+    EXPECT_EQ(all[0] & 0x7FFF, 2u);
+    EXPECT_EQ(all[2], u32(GIF_REG_AD));
+    EXPECT_EQ(std::vector<u32>(all.begin() + 4, all.begin() + 8), last[PXY_VU1_GS_ROWS]);
+    EXPECT_EQ(std::vector<u32>(all.begin() + 8, all.begin() + 12), last[PXY_VU1_GS_ROWS + 4]);
+    EXPECT_EQ(all[6], u32(zgs::TEST_1));
+    EXPECT_EQ(all[10], u32(zgs::ZBUF_1));
+    const std::vector<u32> k(all.begin() + 12, all.end());
     EXPECT_EQ(k[0] & 0x7FFF, 4u);
     EXPECT_EQ(k[1] >> 15 & 7, zgs::PRIM_TRISTRIP);
     EXPECT_EQ(k[4 + 4], i == 0 ? 200u : 100u) << "the vertex colour";
