@@ -43,7 +43,9 @@ s32 LogoFirst(void) {
 s32 Title(void) {
   PC_STUB("title", "Title: START starts a new game");
   title_state = TitleState{};
+  // The field leaves the frame's clear to its cameras (depth only): the title clears the picture itself.
   zglRenderClearColor(CLEAR_COLOUR);
+  zglRenderClearFrame();
   pc_log("title: waiting for START");
   for (;;) {
     zglFontPrint(TEXT_X, TEXT_Y, PRINT_IN_FRONT, press_start);

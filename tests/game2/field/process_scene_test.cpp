@@ -4,17 +4,24 @@
 // its image linked and running, the field log's lines every 30 field
 // frames, a picture with nothing of the title left; the control file's
 // "event 7002" moves to scene 7002, whose picture keeps nothing of 7001's;
-// the soft-reset chord ends the field and brings the title back.
+// the soft-reset chord ends the field and brings the title back. Until the
+// map pass draws, the demo disc's box stands at the field's origin: loaded
+// once, submitted every frame, each second said with its part count and
+// where its centre lands; the shots show its front face there and the
+// clear colour around it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/capture.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
+#include "support/pxy_model.h"
 #include "zorvanel2_rig.h"
 
 namespace {
@@ -39,6 +46,35 @@ Seen seen(const std::string &path) {
   return s;
 }
 
+// The box's front face (+z, toward the camera) in a shot: its pixels, and
+// whether they hold the logged centre.
+struct Face {
+  process_rig::Blob blob;
+  bool at_centre = false;
+};
+Face face(const std::string &path, int cx, int cy) {
+  zt::Ppm p;
+  Face f;
+  if (!zt::read_ppm(path, &p)) return f;
+  const uint32_t c = zt::BOX_FACE_COLOURS[4];
+  const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
+  f.blob = process_rig::blob_of(p, rgba);
+  f.at_centre = f.blob.n > 0 && cx > f.blob.x0 && cx < f.blob.x1 && cy > f.blob.y0 && cy < f.blob.y1;
+  return f;
+}
+
+// A text as a pattern of itself.
+std::string literal(const std::string &text) { return std::regex_replace(text, std::regex(R"([()\[\].*+?])"), R"(\$&)"); }
+
+// The vertical-blank counts of the timing prefixes of the lines that begin
+// with `what`.
+std::vector<long> vsyncs_of(const std::string &err, const std::string &what) {
+  std::vector<long> out;
+  const std::regex line("\\[pc\\] @[0-9]+/([0-9]+) " + literal(what));
+  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back(std::stol((*i)[1].str()));
+  return out;
+}
+
 TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEndsTheField) {
   using namespace zorvanel2_rig;
   Game g;
@@ -46,9 +82,12 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   const zt::Presses k{g.control};
   const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
   const std::string title = " title: waiting for START\n";
+  const std::string submitted = "field: stand-in model BOX submitted: 6 parts, centre at pixel (";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(until(k, "START", first));
-  for (const auto &x : k.shot("s7001", g.shot("s7001"), first)) s.push_back(x);
+  // The second submission line: the first frame's view was the camera's
+  // before it was placed.
+  for (const auto &x : k.shot("s7001", g.shot("s7001"), submitted, 2)) s.push_back(x);
   // Two more field lines: the scene runs on frame after frame.
   s.push_back(zt::RunOptions::Signal(first, 0, 0, 3));
   s.push_back(k.line("event 7002", first, 3));
@@ -73,6 +112,8 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " field: scene 7001: cf\\sc7001.sb (",
       " main thread started\n",
       " field: scene 7001, map -1, no player\n",
+      " field: stand-in model BOX loaded from MODEL/BOX.PXY: 6 parts\n",
+      " " + submitted,
       " control: starting event 7002\n",
       " field: event 7002: the next scene\n",
       " field: scene 7002 starts\n",
@@ -102,17 +143,35 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
   EXPECT_EQ(zt::occurrences(r.err, title), 2u) << r.err;
+
+  // The box each second, where the same camera puts it; the submissions
+  // a second apart are never fewer than two vertical blanks a frame apart.
+  const std::vector<std::string> subs = process_rig::lines_of(r.err, literal(submitted));
+  ASSERT_GE(subs.size(), 4u) << r.err;
+  int cx = -1, cy = -1;
+  ASSERT_EQ(std::sscanf(subs[1].c_str() + submitted.size(), "%d, %d)", &cx, &cy), 2) << subs[1];
+  for (size_t i = 1; i < subs.size(); ++i) EXPECT_EQ(subs[i], subs[1]) << "the box stays where it is";
+  const std::vector<long> blanks = vsyncs_of(r.err, submitted);
+  for (size_t i = 1; i < blanks.size(); ++i) EXPECT_GE(blanks[i] - blanks[i - 1], 2 * 30) << i;
+  // Read once a scene: scene 7002's start gives the arena's blocks back.
+  EXPECT_EQ(zt::times_said(r.err, " field: stand-in model BOX loaded from"), 2u) << r.err;
   EXPECT_EQ(r.err.find("no VU1 program images"), std::string::npos) << "the disc's test microprograms are there";
 
   // What a person sees: the field's first picture keeps nothing of the
-  // title's words; scene 7002's keeps nothing of 7001's (both the clear
-  // colour until the map and the characters are drawn).
+  // title's words; scene 7002's keeps nothing of 7001's: the clear colour
+  // around the box's front face, which covers its projected centre.
   const Seen a = seen(g.shot("s7001")), b = seen(g.shot("s7002"));
   EXPECT_EQ(a.read.find("press"), std::string::npos) << "read: " << a.read;
   EXPECT_EQ(a.read.find("start"), std::string::npos) << "read: " << a.read;
-  EXPECT_EQ(a.inked, 0u) << "nothing left of the title's line";
   EXPECT_EQ(b.read.find("7001"), std::string::npos) << "read: " << b.read;
-  EXPECT_EQ(b.inked, 0u);
+  for (const auto &[name, shot] : {std::pair{"s7001", a}, std::pair{"s7002", b}}) {
+    const Face f = face(g.shot(name), cx, cy);
+    EXPECT_TRUE(f.at_centre) << name << ": the face about (" << cx << ", " << cy << ")";
+    EXPECT_GT(f.blob.width(), 20) << name;
+    EXPECT_GT(f.blob.height(), 20) << name;
+    EXPECT_EQ(f.blob.n, f.blob.width() * f.blob.height()) << name << ": one plain square";
+    EXPECT_EQ(shot.inked, size_t(f.blob.n)) << name << ": nothing but the face on the clear colour";
+  }
 }
 
 }  // namespace
