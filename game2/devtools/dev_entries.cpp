@@ -126,6 +126,25 @@ void draw_ui_test() {
   }
 }
 
+// Two menus of options, each ended by a null row.
+struct ChoiceList {
+  static constexpr s32 MAIN = 19, SUB = 4;
+  const char *main[MAIN + 1], *sub[SUB + 1];
+  s16 mainValues[MAIN], subValues[SUB];
+  u8 mainFlags[MAIN], subFlags[SUB];
+};
+ChoiceList choices;
+const char kChoiceText[] = "\xc1\xaa\xc2\xf2\xbb\xe8";  // "sentakushi", an option
+
+void fill_choices(const char **rows, s16 *values, u8 *flags, s32 n) {
+  for (s32 i = 0; i < n; ++i) {
+    rows[i] = kChoiceText;
+    values[i] = (s16)(zglSRand() & 127);
+    flags[i] = (zglSRand() & 1) ? 3 : 0;
+  }
+  rows[n] = nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -244,25 +263,6 @@ void resetWaitForPad(void) {
     zglRenderClearFrame();
     dev_frame_end();
   }
-}
-
-// Two menus of options, each ended by a null row.
-struct ChoiceList {
-  static constexpr s32 MAIN = 19, SUB = 4;
-  const char *main[MAIN + 1], *sub[SUB + 1];
-  s16 mainValues[MAIN], subValues[SUB];
-  u8 mainFlags[MAIN], subFlags[SUB];
-};
-ChoiceList choices;
-const char kChoiceText[] = "\xc1\xaa\xc2\xf2\xbb\xe8";  // "sentakushi", an option
-
-void fill_choices(const char **rows, s16 *values, u8 *flags, s32 n) {
-  for (s32 i = 0; i < n; ++i) {
-    rows[i] = kChoiceText;
-    values[i] = (s16)(zglSRand() & 127);
-    flags[i] = (zglSRand() & 1) ? 3 : 0;
-  }
-  rows[n] = nullptr;
 }
 
 s32 choiceMenuTest(void) {

@@ -152,7 +152,10 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   ASSERT_EQ(std::sscanf(subs[1].c_str() + submitted.size(), "%d, %d)", &cx, &cy), 2) << subs[1];
   for (size_t i = 1; i < subs.size(); ++i) EXPECT_EQ(subs[i], subs[1]) << "the box stays where it is";
   const std::vector<long> blanks = vsyncs_of(r.err, submitted);
-  for (size_t i = 1; i < blanks.size(); ++i) EXPECT_GE(blanks[i] - blanks[i - 1], 2 * 30) << i;
+  // A line's count is read while its frame runs, so two lines 30 frames
+  // apart may read one blank short of the 60 between their frames' starts.
+  for (size_t i = 1; i < blanks.size(); ++i) EXPECT_GE(blanks[i] - blanks[i - 1], 2 * 30 - 1) << i;
+  if (blanks.size() > 2) EXPECT_GE(blanks.back() - blanks[1], long(2 * 30 * (blanks.size() - 2)) - 1);
   // Read once a scene: scene 7002's start gives the arena's blocks back.
   EXPECT_EQ(zt::times_said(r.err, " field: stand-in model BOX loaded from"), 2u) << r.err;
   EXPECT_EQ(r.err.find("no VU1 program images"), std::string::npos) << "the disc's test microprograms are there";
