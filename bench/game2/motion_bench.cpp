@@ -56,16 +56,7 @@ void BM_PackageUpdate(benchmark::State &state) {
   d.faces = d.dynamics = 0;
   d.locator_ids = {};
   void *hrc = place(HRC_AT, zt::zhr_file(d));
-  zt::ZacDesc a;
-  a.end = 30;
-  for (int j = 0; j < kNodes; ++j) {
-    zt::ZacBlock b;
-    b.mask = 0x1FF;
-    for (int ch = 0; ch < 9; ++ch)
-      b.curves.push_back({{2, 0, ch < 6 ? 0.01f * (f32)ch : 1.0f, 0.2f}, {2, 30, ch < 6 ? 0.3f : 1.2f, -0.1f}});
-    a.joints.push_back(b);
-  }
-  const void *anim = place(ANIM_AT, zt::zac_file(a));
+  const void *anim = place(ANIM_AT, zt::zac_file(zt::zac_swaying(kNodes)));
   for (Actor &act : actors) {
     tiMRPackageInit(&act.pkg);
     tiMRPackageSetHrcData(&act.pkg, hrc);

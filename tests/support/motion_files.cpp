@@ -71,6 +71,20 @@ ZacBlock zac_constant_block(uint16_t mask, const std::vector<float> &values, uin
   return b;
 }
 
+ZacDesc zac_swaying(int joints, bool animated) {
+  ZacDesc a;
+  a.end = 30;
+  for (int j = 0; j < joints; ++j) {
+    ZacBlock b;
+    b.mask = animated ? 0x1FF : 0;
+    if (animated)
+      for (int ch = 0; ch < 9; ++ch)
+        b.curves.push_back({{2, 0, ch < 6 ? 0.01f * (float)ch : 1.0f, 0.2f}, {2, 30, ch < 6 ? 0.3f : 1.2f, -0.1f}});
+    a.joints.push_back(b);
+  }
+  return a;
+}
+
 std::string zac_file(const ZacDesc &d) {
   const bool current = d.version >= 1.4f;
   std::string out(current ? 72 : 48, '\0');

@@ -47,6 +47,10 @@ struct ZacDesc {
 };
 // Track streams placed after the header (72 bytes from 1.4 on, 48 before).
 std::string zac_file(const ZacDesc &desc);
+// A motion of `joints` joints over frames 0-30, each joint's nine channels
+// gliding between two keys (translation and rotation small, scale about 1);
+// not animated: every joint's mask 0 (the rest pose).
+ZacDesc zac_swaying(int joints, bool animated = true);
 
 // A 4 x 4 matrix by rows; the identity unless given.
 using ZhrMatrix = std::array<float, 16>;
