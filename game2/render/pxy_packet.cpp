@@ -107,6 +107,13 @@ u32 image_qwc(const PxyProgramMode &m) {
   return 0;
 }
 
+// A call needs the mode's program in VU1 memory: without its image (a disc
+// that does not place it) VU1 would run whatever the memory holds.
+bool program_loaded() {
+  const s32 mode = zglPacketMode >= 0 && zglPacketMode < PXY_MODES ? zglPacketMode : 0;
+  return image_qwc(pxyProgramModes[mode]) != 0;
+}
+
 // Makes the mode resident: a REF to its image, then an open CNT tag.
 void load_mode(s32 mode) {
   zglPacketMode = mode;
@@ -162,6 +169,15 @@ void close_kick(bool wide) {
   Vif1Pk *pk = pxy_packet_room(64);
   if (!pk) return queue_drop();
   zglPacketGetCurrent()->attrCursor = (u8 *)(zglDirectQueueBuffer + count);
+  if (!program_loaded()) {
+    // No resident program to kick (its image not on this disc): the same
+    // writes go to the GS DIRECT, rather than VU1 running unloaded memory.
+    zglDirectQueueBuffer[0] = qw(0, 0, 0, PXY_VIF_DIRECT + (count - 1));
+    zglDirectQueueBuffer[1] = qw(0x8000 + (count - 2), 0x10000000, 0xE, 0);
+    sceVif1PkRef(pk, zglDirectQueueBuffer, count, 0, 0, 0);
+    sceVif1PkCnt(pk, 0);
+    return queue_drop();
+  }
   const u32 address = wide ? PXY_VU1_BONES : PXY_VU1_NARROW_QUEUE;
   // NUM 0 stands for 256 rows.
   zglDirectQueueBuffer[0] = qw(0, 0, 0, PXY_VIF_UNPACK_V4_32 << 24 | ((count - 1) & 0xFF) << 16 | address);
@@ -287,7 +303,8 @@ void nmlPacketAddTransMicrocode(const PxyDrawRecord *record) {
 
 void zglPacketSelectDefaultMode(void) {
   load_mode(0);
-  if (Vif1Pk *pk = pxy_packet_room(16)) sceVif1PkAddCode(pk, mscal(PXY_ENTRY_NARROW_KICK));
+  if (program_loaded())
+    if (Vif1Pk *pk = pxy_packet_room(16)) sceVif1PkAddCode(pk, mscal(PXY_ENTRY_NARROW_KICK));
   zglDirectQueueCount = 0;
 }
 

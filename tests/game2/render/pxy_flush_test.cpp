@@ -378,6 +378,8 @@ TEST_F(PxyFlush, WithoutProgramImagesModelsAreToldOnceAndTheFrameGoesOn) {
   ASSERT_TRUE(pxy_part_data(&record, &record.pxyParts[0], &data, &qwc));
   EXPECT_EQ(ref_index(ev, data), -1);
   for (const PxyProgramMode &m : pxyProgramModes) EXPECT_EQ(ref_index(ev, m.image), -1) << m.name;
+  // Nothing calls into VU1 memory no program was loaded into.
+  for (const VifEvent &e : ev) EXPECT_FALSE(e.kind == VifEvent::CODE && (e.code >> 24 & 0x7F) == 0x14) << std::hex << e.code;
   EXPECT_EQ(pxyState.pxyFlushDoneFlag, 1);
 }
 
