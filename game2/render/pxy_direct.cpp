@@ -53,8 +53,7 @@ u32 close_direct() {
   const u32 count = zglDirectQueueCount;
   if (count < 2 || !zglDirectQueueBuffer) return 0;
   zglPacketGetCurrent()->attrCursor = (u8 *)(zglDirectQueueBuffer + count);
-  zglDirectQueueBuffer[0] = pxy_qw(0, 0, 0, PXY_VIF_DIRECT + (count - 1));
-  zglDirectQueueBuffer[1] = pxy_qw(0x8000 + (count - 2), 0x10000000, 0xE, 0);
+  pxy_queue_head_direct(zglDirectQueueBuffer, count);
   return count;
 }
 

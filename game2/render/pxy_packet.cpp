@@ -172,8 +172,7 @@ void close_kick(bool wide) {
   if (!program_loaded()) {
     // No resident program to kick (its image not on this disc): the same
     // writes go to the GS DIRECT, rather than VU1 running unloaded memory.
-    zglDirectQueueBuffer[0] = qw(0, 0, 0, PXY_VIF_DIRECT + (count - 1));
-    zglDirectQueueBuffer[1] = qw(0x8000 + (count - 2), 0x10000000, 0xE, 0);
+    pxy_queue_head_direct(zglDirectQueueBuffer, count);
     sceVif1PkRef(pk, zglDirectQueueBuffer, count, 0, 0, 0);
     sceVif1PkCnt(pk, 0);
     return queue_drop();
@@ -181,7 +180,7 @@ void close_kick(bool wide) {
   const u32 address = wide ? PXY_VU1_BONES : PXY_VU1_NARROW_QUEUE;
   // NUM 0 stands for 256 rows.
   zglDirectQueueBuffer[0] = qw(0, 0, 0, PXY_VIF_UNPACK_V4_32 << 24 | ((count - 1) & 0xFF) << 16 | address);
-  zglDirectQueueBuffer[1] = qw(0x8000 + (count - 2), 0x10000000, 0xE, 0);
+  zglDirectQueueBuffer[1] = pxy_queue_gif_tag(count);
   sceVif1PkRef(pk, zglDirectQueueBuffer, count, 0, 0, 0);
   sceVif1PkCnt(pk, 0);
   sceVif1PkAddCode(pk, mscal(wide ? PXY_ENTRY_WIDE_KICK : PXY_ENTRY_NARROW_KICK));

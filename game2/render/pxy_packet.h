@@ -188,6 +188,13 @@ inline u128 pxy_qwf(f32 a, f32 b, f32 c, f32 d) {
   return pxy_qw(pc_f32_bits(a), pc_f32_bits(b), pc_f32_bits(c), pc_f32_bits(d));
 }
 inline u128 pxy_qv(const ZglVector &v) { return pxy_qwf(v.x, v.y, v.z, v.w); }
+// The direct queue's GIF tag row: its `count` rows less the two heads, A+D.
+constexpr u128 pxy_queue_gif_tag(u32 count) { return pxy_qw(0x8000 + (count - 2), 0x10000000, 0xE, 0); }
+// The queue's two head rows for a DIRECT send of all its `count` rows.
+inline void pxy_queue_head_direct(u128 *rows, u32 count) {
+  rows[0] = pxy_qw(0, 0, 0, PXY_VIF_DIRECT + (count - 1));
+  rows[1] = pxy_queue_gif_tag(count);
+}
 // ZBUF of the render record's depth buffer (PSMZ24), depth writes on or off.
 u64 pxy_zbuf(bool writes);
 
