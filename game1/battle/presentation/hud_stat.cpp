@@ -21,6 +21,7 @@
 #include "game1/world/field_log.h"
 #include "platform/console/buttons.h"
 #include "platform/console/gif_tag.h"
+#include "platform/console/log.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ const sStatIconRow statAB[] = {{0x4000, 44, 48}, {0x2000, 44, 48}, {0x1000, 66, 
 // The bounce of a damage number, by frames gone.
 const s8 kDmgBounce[DMG_NUM_FRAMES + 1] = {0, 8, 14, 8, 0, -8, -14, -3, 0, 3, 6, 5, 0, -3, -5, -3,
                                            0, 3, 4,  2, 0, -1, 0,   0,  0, 0, 0, 0, 0, 0,  0};
+
+// The key guide's line is said once a turn, when the guide first shows.
+struct GuideTold {
+  const sObjWork *unit = nullptr;
+  s32 frame = -2;
+} guide_told;
 
 sObjWork *work_of(sTask *t) { return t ? obj_task(t)->work : nullptr; }
 sObjWork *unit_in(const sObjWork *o, s32 word) { return (sObjWork *)(uintptr_t)o->work[word]; }
@@ -292,6 +299,10 @@ void menuKeyGuideObjDraw(sTask *task) {
   if (!o || !p || !(u->flags & UNIT_F_TURN) || !menu_tex_loaded(0)) return;
   const s32 state = m->state;
   if (state == 26 || menuChk() || (state > 10 && !calcTuigekiChk(u))) return;
+  const s32 now = frameCntGet();
+  if (u != guide_told.unit || now - guide_told.frame > 1) pc_log("battle: key guide for unit %d in place", unit_kind(u));
+  guide_told.unit = u;
+  guide_told.frame = now;
   sGrGp gp;
   grGpInit(&gp);
   const s32 x = (s32)o->pos.x, y = (s32)o->pos.z;

@@ -405,10 +405,13 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   r.lines(2, kMap2);
   r.approach(1, "starts an encounter");
   r.wait("music: sequence BATTLE1");
-  // The first two turns' picks: the start event has moved the camera.
+  // The first two turns' picks: the start event has moved the camera. The
+  // later shot is of a party turn, with its key guide and target plate (a
+  // loaded machine can give the second pick to the foe).
   r.wait_out("** Pick=");
   r.shot("08-battle");
   r.wait_out("** Pick=");
+  r.wait("battle: key guide for unit");
   r.shot("08-battle-later");
   r.fight_until("** Exp = ");
   r.shot("09-result");
