@@ -406,8 +406,8 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   r.approach(1, "starts an encounter");
   r.wait("music: sequence BATTLE1");
   // The first two turns' picks: the start event has moved the camera. The
-  // later shot is of a party turn, with its key guide and target plate (a
-  // loaded machine can give the second pick to the foe).
+  // later shot is of a party turn, with its key guide and target plate (on
+  // a loaded machine the second pick alone did not promise them).
   r.wait_out("** Pick=");
   r.shot("08-battle");
   r.wait_out("** Pick=");
