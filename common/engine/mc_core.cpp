@@ -8,6 +8,13 @@
 
 namespace {
 
+// The one wait of the synchronous calls: the call's result.
+s32 easy_wait() {
+  int cmd = 0, result = 0;
+  if (sceMcSync(0, &cmd, &result) < 0) return 0;
+  return result;
+}
+
 // The 964-byte icon description a write also puts down, in three calls.
 enum : u8 { WRITE_DATA = 0, WRITE_CLOSE = 1, ALSO_OPEN = 2, ALSO_WRITE = 3, ALSO_CLOSE = 4 };
 
@@ -167,3 +174,37 @@ void zgl_mc_mark_listing(u8 *marks, const McDirEntry *e, s32 count, const char *
     }
   }
 }
+
+extern "C" {
+
+s32 zglMcEasyLoad(const char *path, void *buffer, s32 size) {
+  int type = 0, free_clusters = 0, format = 0;
+  sceMcGetInfo(0, 0, &type, &free_clusters, &format);
+  const s32 info = easy_wait();
+  if (info < -1) return info;
+  if (!format) return -1;
+  sceMcOpen(0, 0, path, 1);
+  const s32 fd = easy_wait();
+  if (fd < 0) return fd;
+  sceMcRead(fd, buffer, size);
+  const s32 got = easy_wait();
+  sceMcClose(fd);
+  easy_wait();
+  return got;
+}
+
+s32 zglMcEasySave(const char *path, const void *data, s32 length) {
+  int type = 0, free_clusters = 0, format = 0;
+  sceMcGetInfo(0, 0, &type, &free_clusters, &format);
+  if (easy_wait() < -1 || !format) return -1;
+  sceMcOpen(0, 0, path, MC_OPEN_CREATE | MC_ACCESS_WRITE);
+  const s32 fd = easy_wait();
+  if (fd < 0) return -1;
+  sceMcWrite(fd, data, length);
+  const s32 put = easy_wait();
+  sceMcClose(fd);
+  const s32 closed = easy_wait();
+  return put == length && closed >= 0 ? 0 : -1;
+}
+
+}  // extern "C"

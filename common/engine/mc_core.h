@@ -90,3 +90,11 @@ s32 zgl_mc_slot_of(const McDirEntry &entry, const char *prefix);
 // Bytes 0-100 of `marks`: 1 for each save folder among `count` entries, and
 // in byte 100 the number of the newest one (0 when none).
 void zgl_mc_mark_listing(u8 *marks, const McDirEntry *entries, s32 count, const char *prefix);
+
+extern "C" {
+// Synchronous calls on port 0 (development screens): the card's
+// information, then open, read or write, close, each waited for. The load
+// answers the bytes read or a negative code, the save 0 or -1.
+s32 zglMcEasyLoad(const char *path, void *buffer, s32 size);
+s32 zglMcEasySave(const char *path, const void *data, s32 length);
+}

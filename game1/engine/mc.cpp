@@ -153,13 +153,6 @@ void create_step(s32 result) {
   set_result(c.step);
 }
 
-// The one wait of the synchronous calls: the call's result.
-s32 wait() {
-  int cmd = 0, result = 0;
-  if (sceMcSync(0, &cmd, &result) < 0) return 0;
-  return result;
-}
-
 // The first game's own operations: 5 the folder and its icons, 6 the listing.
 s32 step(s32 result) {
   if (c.op == 5) {
@@ -278,36 +271,6 @@ void zglMcWriteMapName(u8 *icon_sys, s32 slot) {
   const s32 n = (slot + 1) % 100;
   icon_sys[227] = (u8)(0x4F + n / 10);
   icon_sys[229] = (u8)(0x4F + n % 10);
-}
-
-s32 zglMcEasyLoad(const char *path, void *buffer, s32 size) {
-  int type = 0, free_clusters = 0, format = 0;
-  sceMcGetInfo(0, 0, &type, &free_clusters, &format);
-  const s32 info = wait();
-  if (info < -1) return info;
-  if (!format) return -1;
-  sceMcOpen(0, 0, path, 1);
-  const s32 fd = wait();
-  if (fd < 0) return fd;
-  sceMcRead(fd, buffer, size);
-  const s32 got = wait();
-  sceMcClose(fd);
-  wait();
-  return got;
-}
-
-s32 zglMcEasySave(const char *path, const void *data, s32 length) {
-  int type = 0, free_clusters = 0, format = 0;
-  sceMcGetInfo(0, 0, &type, &free_clusters, &format);
-  if (wait() < -1 || !format) return -1;
-  sceMcOpen(0, 0, path, MC_OPEN_CREATE | MC_ACCESS_WRITE);
-  const s32 fd = wait();
-  if (fd < 0) return -1;
-  sceMcWrite(fd, data, length);
-  const s32 put = wait();
-  sceMcClose(fd);
-  const s32 closed = wait();
-  return put == length && closed >= 0 ? 0 : -1;
 }
 
 }  // extern "C"

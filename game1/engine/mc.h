@@ -76,6 +76,4 @@ const char *zglMcSetFullPath(s32 slot, intptr_t kind);
 s32 zglMcSetMapName(const char *title, const char *map);
 // Slot + 1 as two full-width digits in the title of an icon.sys record.
 void zglMcWriteMapName(u8 *icon_sys, s32 slot);
-s32 zglMcEasyLoad(const char *path, void *buffer, s32 size);
-s32 zglMcEasySave(const char *path, const void *data, s32 length);
 }

@@ -3,8 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/engine/clock.h"
+#include "common/engine/exit_chord.h"
+#include "common/engine/mc_test_texts.h"
+#include "common/math/scalar.h"
+#include "game2/devtools/dev_words.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/font.h"
+#include "game2/engine/hdd.h"
+#include "game2/engine/mc.h"
+#include "game2/engine/pad.h"
+#include "game2/menu/save_data.h"
 #include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 
@@ -22,6 +33,388 @@ s16 half_at(const u8 *p, u32 at) {
   return v;
 }
 u32 round64(u32 v) { return (v + 63) & ~63u; }
+
+using namespace mc_text;
+// The texts only this screen shows, in EUC-JP.
+const char kList[] = "\xce\xf3\xb5\xf3";  // 列挙
+const char kOldCheck[] = "\xb5\xec\xa5\xc7\xa1\xbc\xa5\xbf\xa5\xc1\xa5\xa7\xa5\xc3\xa5\xaf";  // 旧データチェック
+const char kDummy[] = "\xa5\xc0\xa5\xdf\xa1\xbc\xa5\xc7\xa1\xbc\xa5\xbf\xba\xee\xc0\xae";  // ダミーデータ作成
+const char kSaveChecking2[] = "\xa5\xbb\xa1\xbc\xa5\xd6\xa1\xa1\xa5\xd5\xa5\xa1\xa5\xa4\xa5\xeb%2d\xb3\xce\xc7\xa7\xc3\xe6";  // セーブ　ファイル%2d確認中
+const char kWriting2[] = "\xa5\xbb\xa1\xbc\xa5\xd6\xa1\xa1\xa5\xd5\xa5\xa1\xa5\xa4\xa5\xeb%2d\xbd\xf1\xa4\xad\xb9\xfe\xa4\xdf\xc3\xe6";  // セーブ　ファイル%2d書き込み中
+const char kListing[] = "\xce\xf3\xb5\xf3\xc3\xe6\xa1\xa6\xa1\xa6\xa1\xa6";  // 列挙中・・・
+const char kListDone[] = "\xce\xf3\xb5\xf3\xbd\xaa\xce\xbb\n\n\xa1\xfb\xa1\xa7\xcc\xe1\xa4\xeb";  // 列挙終了\n\n○：戻る
+const char kDummyChecking[] = "\xa5\xc0\xa5\xdf\xa1\xbc\xa5\xc7\xa1\xbc\xa5\xbf\xba\xee\xc0\xae\xa1\xa1\xb6\xf5\xa4\xad\xcd\xc6\xce\xcc\xa1\xa7\xb3\xce\xc7\xa7\xc3\xe6";  // ダミーデータ作成　空き容量：確認中
+const char kDummyFree[] = "\xa5\xc0\xa5\xdf\xa1\xbc\xa5\xc7\xa1\xbc\xa5\xbf\xba\xee\xc0\xae\xa1\xa1\xb6\xf5\xa4\xad\xcd\xc6\xce\xcc\xa1\xa7%5dKB";  // ダミーデータ作成　空き容量：%5dKB
+const char kKeep[] = "\xbb\xc4\xa4\xb9\xcd\xc6\xce\xcc %3dKB";  // 残す容量 %3dKB
+const char kDummyHelp[] = "\xba\xb8\xb1\xa6\xa1\xa7\xc1\xfd\xb8\xba\n\n\xa2\xa2\xa1\xa7\xa3\xb1\xa3\xb0\xa3\xb0\xa3\xcb\xa3\xc2\xc3\xb1\xb0\xcc\n\n\xa1\xfb\xa1\xa7\xba\xee\xc0\xae\xa1\xca\xbb\xfe\xb4\xd6\xb3\xdd\xa4\xab\xa4\xea\xa4\xde\xa4\xb9\xa1\xcb";  // 左右：増減\n\n□：１００ＫＢ単位\n\n○：作成（時間掛かります）
+
+constexpr u32 WORK = 0x1000000;  // thumbnail, directory tables, scan results
+constexpr u32 CARD_SETS = 0x1002000;
+constexpr s32 SETS = 11;
+constexpr s32 FILES = 100;
+constexpr s32 DUMMY_BYTES = 7854080;
+constexpr s32 SAVE_BYTES = (s32)SAVE_DATA_BYTES;
+constexpr u32 THUMB_AT = 256, THUMB_BYTES = 4096;
+// The thumbnail's read stays inside the work area and the card data sets.
+constexpr u32 THUMB_ROOM = CARD_SETS + SETS * MC_CARD_DATA_BYTES - WORK;
+constexpr s32 WRITE_HEAD = 80;  // file 0 writes this much of the record, the others the rest
+constexpr s32 PORT_READY = 1, PORT_BUSY = 255;
+constexpr s32 DEV_PORT1 = 0, DEV_PORT2 = 1, DEV_HDD = 2, DEV_NONE = -1;
+constexpr s32 BAR = 20;
+constexpr s32 KEEP_MAX = 999;
+constexpr u32 DUMMY_MOST = 0x1000000;  // the dummy file's bytes at most, from the work area
+
+// The icon data file of each card data set; the ten after the first are not
+// known to this build.
+const char *const kCardDataSets[SETS] = {"dovrin\\mc\\clear.bin"};
+
+struct McTestState {
+  s32 state = 0, cursor = 0, device = DEV_NONE, file = 0, keep = 0, result = 0, hdd = -1;
+  u32 ports = 0;
+};
+McTestState mt;
+const u32 *forced_ports;  // tests: port states in place of the queue's
+
+u8 *at(u32 address) { return (u8 *)(uintptr_t)address; }
+u8 *card_set(s32 k) { return at(CARD_SETS + (u32)k * MC_CARD_DATA_BYTES); }
+const PadPort &pad() { return PadData[0]; }
+bool pressed(u16 b) { return pad().pressed & b; }
+s32 port_state(s32 port) { return (s32)((mt.ports >> (16 * port)) & 0xFFFF); }
+bool waiting() { return port_state(mt.device) == PORT_BUSY; }
+
+const char *const kDevices[3] = {kPort1, kPort2, kHdd};
+bool usable(s32 d) { return d == DEV_HDD ? mt.hdd == 0 : port_state(d) == PORT_READY; }
+
+void request(s32 type, s32 slot, void *data, s32 length, ZglMcScanCallback callback = nullptr) {
+  const s32 a[4] = {slot, (s32)(uintptr_t)data, length, (s32)(uintptr_t)callback};
+  zglMcRequest(mt.device, type, a, &mt.result);
+}
+
+// The scans' callbacks in the card layer's shape.
+s32 list_callback(s32 number, void *) { return DebugCallbackLog(number); }
+s32 old_data_callback(s32 number, void *record) {
+  McOldDataCheckCallback(number, (const u8 *)record);
+  return -1;
+}
+
+void text(const char *s) { zglFontDebugPrintf(16, 48, "%s", s); }
+void head(const char *s) { zglFontDebugPrintf(0, 32, "%s", s); }
+
+// The cursor through `n` rows, wrapping.
+void menu_cursor(s32 n) {
+  if (pressed(ZGL_PAD_DOWN)) mt.cursor = mt.cursor + 1 >= n ? 0 : mt.cursor + 1;
+  if (pressed(ZGL_PAD_UP)) mt.cursor = mt.cursor - 1 < 0 ? n - 1 : mt.cursor - 1;
+  zglFontDebugPrintf(8, 48 + 16 * mt.cursor, ">");
+}
+
+void file_chooser(const char *format) {
+  mt.file = memcard_test_file_step(mt.file, pad().repeat);
+  zglFontDebugPrintf(16, 48, format, mt.file);
+}
+
+void file_lines() {
+  file_chooser(kFileNo99);
+  zglFontDebugPrintf(16, 64, "%s", at(WORK)[mt.file] ? kFilePresent : kFileAbsent);
+}
+
+bool any_file() {
+  for (s32 i = 0; i < FILES; ++i)
+    if (at(WORK)[i]) return true;
+  return false;
+}
+
+void select_device() {
+  if (mt.state == 0) mt.hdd = zglHddCheck();
+  head(kPortSel);
+  bool any = false;
+  for (s32 d = 0; d < 3; ++d) {
+    zglFontDebugPrintf(16, 48 + 16 * d, usable(d) ? "%s" : kUnusable, kDevices[d]);
+    any = any || usable(d);
+  }
+  if (!any) {
+    mt.state = 1;
+    mt.cursor = -1;
+    return;
+  }
+  s32 dir = 1;
+  if (mt.cursor < 0) mt.cursor = 0;
+  if (pad().repeat & ZGL_PAD_DOWN) mt.cursor = (mt.cursor + 1) % 3;
+  if (pad().repeat & ZGL_PAD_UP) mt.cursor = (mt.cursor + 2) % 3, dir = -1;
+  while (!usable(mt.cursor)) mt.cursor = (mt.cursor + 3 + dir) % 3;
+  zglFontDebugPrintf(8, 48 + 16 * mt.cursor, ">");
+  if (pressed(ZGL_PAD_CIRCLE)) {
+    mt.device = mt.cursor;
+    mt.state = mt.device == DEV_HDD ? 96 : 16;
+  } else {
+    mt.state = 1;
+  }
+}
+
+// A destructive step's question: Circle starts it, Cross leaves.
+void question(const char *ask, s32 type, s32 next, s32 here) {
+  text(ask);
+  if (pressed(ZGL_PAD_CIRCLE)) {
+    request(type, 0, nullptr, 0);
+    mt.state = next;
+  } else if (pressed(ZGL_PAD_CROSS)) {
+    mt.state = 16;
+  } else {
+    mt.state = here;
+  }
+}
+
+void done_then(const char *s, s32 next) {
+  text(s);
+  if (pressed(ZGL_PAD_CIRCLE)) mt.state = next;
+}
+
+void wait_then(s32 next) {
+  if (!waiting()) mt.state = next;
+}
+
+// A scan's screen: the marks of files 1-99, the two state bytes, and its
+// end once byte 101 says so.
+void scan_screen(s32 done_state) {
+  const u8 *b = at(WORK);
+  for (s32 i = 1; i < FILES; ++i) zglFontDebugPrintf(128 + 8 * (i % 10), 48 + 8 * (i / 10), "%1x", b[i]);
+  zglFontDebugPrintf(128, 128, "%2x %2x", b[ZGL_MC_NEWEST], b[ZGL_MC_LISTING]);
+  if (b[ZGL_MC_LISTING] == 2)
+    mt.state = done_state;
+  else
+    text(kListing);
+}
+
+// The card set a save of `number` is created from (set 0 above 10).
+u8 *create_image(s32 number) { return card_set(number > 10 ? 0 : number); }
+
+void card_step() {
+  switch (mt.state) {
+    case 16:
+      mt.cursor = 0;
+      mt.state = 17;
+      [[fallthrough]];
+    case 17: {
+      head(kDevices[mt.device]);
+      static const char *const kRows[7] = {kLoad, kSave, kFormat, kUnformat, kList, kOldCheck, kDummy};
+      static const s32 kNext[7] = {32, 48, 64, 80, 144, 160, 176};
+      for (s32 i = 0; i < 7; ++i) zglFontDebugPrintf(16, 48 + 16 * i, "%s", kRows[i]);
+      menu_cursor(7);
+      if (pressed(ZGL_PAD_CIRCLE)) {
+        if (pad().buttons & ZGL_PAD_R1) {
+          zglMcEasySave("/RADAZA-99999Vazuv", at(WORK), DUMMY_BYTES);
+          mt.state = 0;
+        } else {
+          mt.state = kNext[mt.cursor];
+        }
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 0;
+      }
+      break;
+    }
+    case 32:
+      memset(at(WORK), 0, FILES);
+      request(ZGL_MC_TEST, -1, at(WORK), 0);
+      mt.state = 33;
+      break;
+    case 33:
+      head(kLoadChecking);
+      if (!waiting()) mt.state = mt.result >= 0 && any_file() ? (mt.file = 0, 35) : 34;
+      break;
+    case 34: done_then(kLoadNone, 16); break;
+    case 35:
+      head(kLoad);
+      file_lines();
+      if (pressed(ZGL_PAD_CIRCLE) && at(WORK)[mt.file]) {
+        request(ZGL_MC_READ, mt.file, &SaveData, SAVE_BYTES);
+        mt.state = 36;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 16;
+      }
+      break;
+    case 36:
+      zglFontDebugPrintf(0, 32, kLoadReading, mt.file);
+      wait_then(16);
+      break;
+    case 48:
+      request(ZGL_MC_INFO, 0, nullptr, 0);
+      mt.state = 49;
+      break;
+    case 49:
+      head(kFreeChecking);
+      if (!waiting()) mt.file = 0, mt.state = 50;
+      break;
+    case 50:
+      zglFontDebugPrintf(0, 32, kFree, mt.result);
+      file_chooser(kFileNo);
+      if (pressed(ZGL_PAD_CIRCLE)) {
+        // The answer is not used: the file is created either way.
+        static s32 checked;
+        const s32 a[4] = {mt.file, 0, 0, 0};
+        zglMcRequest(mt.device, ZGL_MC_TEST, a, &checked);
+        mt.state = 53;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 16;
+      }
+      break;
+    case 53:
+      zglFontDebugPrintf(0, 32, kSaveChecking2, mt.file);
+      wait_then(51);
+      break;
+    case 51:
+      text(kCreateAsk);
+      if (pressed(ZGL_PAD_CIRCLE)) {
+        sZglDate now;
+        zglClockRead(&now);
+        zglMcSetEntryNumbers(create_image(mt.file), mt.file, &now);
+        mt.result = 0;
+        request(ZGL_MC_CREATE, mt.file, create_image(mt.file), (s32)MC_CARD_DATA_BYTES);
+        mt.state = 52;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 16;
+      }
+      break;
+    case 52: {
+      char bar[BAR + 1];
+      memcard_test_bar(mt.result, bar);
+      text(bar);
+      wait_then(55);
+      break;
+    }
+    case 55:
+      if (mt.file == 0)
+        request(ZGL_MC_WRITE, mt.file, &SaveData, WRITE_HEAD);
+      else
+        request(ZGL_MC_WRITE, mt.file, (u8 *)&SaveData + WRITE_HEAD, SAVE_BYTES - WRITE_HEAD);
+      mt.state = 56;
+      break;
+    case 56:
+      zglFontDebugPrintf(0, 32, kWriting2, mt.file);
+      wait_then(16);
+      break;
+    case 64:
+    case 65: question(kFormatAsk, ZGL_MC_FORMAT, 66, 65); break;
+    case 66:
+      head(kFormatting);
+      wait_then(67);
+      break;
+    case 67: done_then(kFormatDone, 16); break;
+    case 80:
+    case 81: question(kUnformatAsk, ZGL_MC_UNFORMAT, 82, 81); break;
+    case 82:
+      head(kUnformatting);
+      wait_then(83);
+      break;
+    case 83: done_then(kUnformatDone, 16); break;
+    case 144:
+    case 160:
+      memset(at(WORK), 0, ZGL_MC_HAS_ICON + 1);
+      request(mt.state == 144 ? ZGL_MC_SCAN : ZGL_MC_FIRST_GAME, 0, at(WORK), SAVE_BYTES,
+              mt.state == 144 ? list_callback : old_data_callback);
+      ++mt.state;
+      break;
+    case 145:
+    case 161: scan_screen(mt.state + 1); break;
+    case 146:
+    case 162:
+      scan_screen(mt.state);
+      done_then(kListDone, 16);
+      break;
+    case 176:
+      request(ZGL_MC_INFO, 0, nullptr, 0);
+      mt.state = 177;
+      break;
+    case 177:
+      head(kDummyChecking);
+      wait_then(178);
+      break;
+    case 178: {
+      zglFontDebugPrintf(0, 32, kDummyFree, mt.result);
+      mt.keep = memcard_test_keep_step(mt.keep, pad().repeat, pad().buttons & ZGL_PAD_SQUARE);
+      zglFontDebugPrintf(16, 48, kKeep, mt.keep);
+      zglFontDebugPrintf(16, 80, "%s", kDummyHelp);
+      if (pressed(ZGL_PAD_CIRCLE) && !waiting()) {
+        const s64 bytes = ((s64)mt.result - mt.keep) * 1024;
+        if (bytes <= 0 || bytes > DUMMY_MOST)
+          pc_log("memcard test: a dummy file of %lld bytes is not written", (long long)bytes);
+        else
+          zglMcEasySave("/RADAZA-99999Vazuv", at(WORK), (s32)bytes);
+        mt.state = 176;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 16;
+      }
+      break;
+    }
+    default: mt.state = 0; break;
+  }
+}
+
+void hdd_step() {
+  ZglHddMcRequest all = {-1, at(WORK), FILES};
+  ZglHddMcRequest save = {mt.file, (u8 *)&SaveData, SAVE_BYTES};
+  switch (mt.state) {
+    case 96:
+      mt.cursor = 0;
+      mt.state = 97;
+      [[fallthrough]];
+    case 97:
+      head(kHdd);
+      zglFontDebugPrintf(16, 48, "%s", kLoad);
+      zglFontDebugPrintf(16, 64, "%s", kSave);
+      menu_cursor(2);
+      if (pressed(ZGL_PAD_CIRCLE))
+        mt.state = mt.cursor ? 128 : 112;
+      else if (pressed(ZGL_PAD_CROSS))
+        mt.state = 0;
+      break;
+    case 112:
+      memset(at(WORK), 0, FILES);
+      mt.file = 0;
+      mt.state = zglHddMcExist(&all) >= 0 ? 114 : 113;
+      break;
+    case 113: done_then(kHddLoadNone, 96); break;
+    case 114:
+      head(kHddLoad);
+      file_lines();
+      if (pressed(ZGL_PAD_CIRCLE) && at(WORK)[mt.file]) {
+        printf("zglHddMcLoad():%d\n", (int)zglHddMcLoad(&save));
+        mt.state = 96;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 96;
+      }
+      break;
+    case 128:
+      mt.result = 0;
+      mt.state = 129;
+      [[fallthrough]];
+    case 129:
+      zglFontDebugPrintf(0, 32, kHddFree, mt.result);
+      file_chooser(kFileNo);
+      if (pressed(ZGL_PAD_CIRCLE)) {
+        const s32 r = zglHddMcExist(&save);
+        printf("zglHddMcExist():%d\n", (int)r);
+        mt.state = r < 0 ? 96 : 130;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 96;
+      }
+      break;
+    case 130:
+      zglFontDebugPrintf(0, 32, kHddFree, mt.result);
+      text(kCreateAsk);
+      if (pressed(ZGL_PAD_CIRCLE)) {
+        const ZglHddMcRequest create = {mt.file, card_set(0), SAVE_BYTES};
+        printf("zglHddMcCreate():%d\n", (int)zglHddMcCreate(&create));
+        mt.state = 132;
+      } else if (pressed(ZGL_PAD_CROSS)) {
+        mt.state = 96;
+      }
+      break;
+    case 132:
+      printf("zglHddMcSave():%d\n", (int)zglHddMcSave(&save));
+      mt.state = 96;
+      break;
+    default: mt.state = 0; break;
+  }
+}
 
 }  // namespace
 
@@ -50,11 +443,7 @@ void *McOldDataCheckCallback(s32 type, const u8 *r) {
   return nullptr;
 }
 
-const char *mt_GetPortName(s32 port) {
-  static const char *const names[3] = {"\xa5\xdd\xa1\xbc\xa5\xc8\xa3\xb1", "\xa5\xdd\xa1\xbc\xa5\xc8\xa3\xb2",
-                                       "\xa3\xc8\xa3\xc4\xa3\xc4"};
-  return port >= 0 && port < 3 ? names[port] : names[2];
-}
+const char *mt_GetPortName(s32 port) { return kDevices[port >= 0 && port < 3 ? port : 2]; }
 
 void McIconBoundsReport(const u8 *icon, f32 *zoom) { mc_icon_bounds(icon, MC_CARD_DATA_BYTES, zoom); }
 
@@ -121,3 +510,91 @@ bool mc_icon_bounds(const u8 *icon, u32 bytes, f32 *zoom) {
   if (zoom) *zoom = z;
   return true;
 }
+
+s32 memcard_test_file_step(s32 file, u16 buttons) {
+  if (buttons & ZGL_PAD_RIGHT) file = file + 1 >= FILES ? 0 : file + 1;
+  if (buttons & ZGL_PAD_LEFT) file = file - 1 < 0 ? FILES - 1 : file - 1;
+  return file;
+}
+
+s32 memcard_test_keep_step(s32 keep, u16 buttons, bool by_hundred) {
+  const s32 step = by_hundred ? 100 : 1, span = KEEP_MAX + 1;
+  if (buttons & ZGL_PAD_RIGHT) keep += step;
+  if (buttons & ZGL_PAD_LEFT) keep -= step;
+  return ((keep % span) + span) % span;
+}
+
+void memcard_test_bar(s32 progress, char *out) {
+  const s32 stars = progress < 1 ? 0 : progress > BAR ? BAR : progress;
+  for (s32 i = 0; i < BAR; ++i) out[i] = i < stars ? '*' : '.';
+  out[BAR] = '\0';
+}
+
+void memcard_test_begin(void) {
+  mt = McTestState{};
+  char thumb[] = "dovrin\\thumb.jpg";
+  const s32 size = zglCdGetFileSize(thumb);
+  if (size <= 0 || (u32)size > THUMB_ROOM) {
+    pc_log("memcard test: %s is not on the disc or larger than %u bytes: no thumbnail", thumb, THUMB_ROOM);
+  } else if (zglCdReadFile(thumb, at(WORK), 0, nullptr) >= 0) {
+    memcpy((u8 *)&SaveData + THUMB_AT, at(WORK), size < (s32)THUMB_BYTES ? (size_t)size : THUMB_BYTES);
+  }
+  printf("carddata:%08x\n", CARD_SETS);
+  s32 first = -1;
+  for (s32 k = 0; k < SETS; ++k) {
+    if (!kCardDataSets[k]) {
+      pc_log("memcard test: card data set %d has no file name in this build", (int)k);
+      continue;
+    }
+    const s32 got = McFileSectionsReport(kCardDataSets[k], card_set(k));
+    if (k == 0) first = got;
+  }
+  printf("sizeof(sceMcIconSys):%d\n", (int)ZGL_MC_ICON_SYS);
+  printf("sizeof(sSaveData):%d\n", SAVE_BYTES);
+  const u32 offset = first > 0 ? word_at(card_set(0), 0) : 0;
+  printf("sizeof(carddata):%d\n", first > 0 && offset <= (u32)first ? first - (s32)offset : 0);
+}
+
+void memcard_test_frame(void) {
+  mt.ports = (u32)zglMcMain();
+  if (forced_ports) mt.ports = *forced_ports;
+  zglFontDebugPrintf(0, 0, "\v%s", kTitle);
+  zglFontDebugPrintf(64, 0, "%4x %4x", port_state(0), port_state(1));
+  const bool card = mt.device == DEV_PORT1 || mt.device == DEV_PORT2;
+  if (card && port_state(mt.device) != PORT_READY && port_state(mt.device) != PORT_BUSY) {
+    mt.state = 0;
+    mt.device = DEV_NONE;
+  }
+  zglFontDebugPrintf(0, 16, "%2x", mt.state);
+  if (mt.state <= 1)
+    select_device();
+  else if (mt.device == DEV_HDD)
+    hdd_step();
+  else
+    card_step();
+  u8 *s = (u8 *)&SaveData;
+  if (pressed(ZGL_PAD_TRIANGLE))
+    for (s32 i = 0; i < 128; ++i) s[i] = (u8)zglSRand();
+  zglFontDebugPrintf(16, 180, "%2x %2x %2x %2x %2x %2x %2x %2x", s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+}
+
+void memcard_test_ports_for_tests(const u32 *ports) { forced_ports = ports; }
+
+MemcardTestView memcard_test_view_for_tests(void) {
+  return {mt.state, mt.cursor, mt.device, mt.file, mt.keep, mt.result};
+}
+
+extern "C" {
+
+void MemcardTest(void) {
+  memcard_test_begin();
+  if (dev_exit_chord_on_entry()) return;
+  while (!dev_exit_chord()) {
+    memcard_test_frame();
+    dev_frame_end();
+  }
+}
+
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_MEMCARD_TEST, MemcardTest);
+
+}  // extern "C"

@@ -1,6 +1,8 @@
-// The memory-card test screen's reports and callbacks: the size and icon
-// bounds of the card's icon data files, the scan callbacks that print what
-// a scan of the card found, and the ports' names.
+// The memory-card test screen: load, save, format and unformat on either
+// card port, listings and scans of a card, a dummy file, HDD loads and saves,
+// one state a frame; its reports of the card's icon data files (size and
+// icon bounds), the scan callbacks that print what a scan found, the ports'
+// names. Reached only through the development program choice.
 #pragma once
 #include "platform/console/types.h"
 
@@ -23,3 +25,22 @@ void McIconBoundsReport(const u8 *icon, f32 *zoom);
 // The same within `bytes` of the model: false (told) when its counts run
 // past them.
 bool mc_icon_bounds(const u8 *icon, u32 bytes, f32 *zoom);
+
+extern "C" void MemcardTest(void);
+
+// The screen's start (the thumbnail, the card data sets and their reports)
+// and one frame of it.
+void memcard_test_begin(void);
+void memcard_test_frame(void);
+// File numbers 0-99 by RIGHT and LEFT, wrapping.
+s32 memcard_test_file_step(s32 file, u16 buttons);
+// The dummy file's keep amount 0-999 by RIGHT and LEFT, by 100 when asked.
+s32 memcard_test_keep_step(s32 keep, u16 buttons, bool by_hundred);
+// The create's progress as 20 of '*' and '.'; `out` holds 21.
+void memcard_test_bar(s32 progress, char *out);
+
+struct MemcardTestView {
+  s32 state, cursor, device, file, keep, result;
+};
+MemcardTestView memcard_test_view_for_tests(void);
+void memcard_test_ports_for_tests(const u32 *ports);

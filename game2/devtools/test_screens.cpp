@@ -11,6 +11,7 @@
 #include "common/field/snapshot.h"
 #include "common/math/scalar.h"
 #include "game2/devtools/dev_words.h"
+#include "game2/devtools/memcard_test.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
@@ -55,6 +56,7 @@ void run_pad(s32) { PadTest(); }
 void run_hdd(s32) { HddTest(); }
 void run_resource(s32) { CdSlotTest(); }
 void run_kanji(s32) { KanjiCheckTest(); }
+void run_memcard(s32) { MemcardTest(); }
 
 bool line_break(char c) { return c == '\r' || c == '\n'; }
 
@@ -67,7 +69,7 @@ const TestScreenRow testScreenRows[TEST_SCREEN_ROWS + 1] = {
     {"SOUND", 7},    {"CAPTION", 8}, {"TELVO", 9}, {"EDGE", 10},  {nullptr, 0},
 };
 void (*const testScreenActions[TEST_SCREEN_ROWS])(s32 id) = {
-    run_font, run_pad, run_hdd, not_built, run_resource, not_built, not_built, not_built, run_kanji, not_built,
+    run_font, run_pad, run_hdd, run_memcard, run_resource, not_built, not_built, not_built, run_kanji, not_built,
 };
 
 void testScreenMenu(void) {

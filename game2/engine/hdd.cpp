@@ -448,6 +448,12 @@ s32 zglHddMcCreate(const ZglHddMcRequest *r) {
 }
 
 s32 zglHddMcLoadMount(void) { return -1; }
+s32 zglHddMcLoad(const ZglHddMcRequest *r) {
+  if (zglHddMcLoadMount() < 0) return -1;
+  const s32 got = zglHddMcLoadCore(r);
+  if (got < 0) return got;  // the partition stays mounted
+  return zglHddMcUmount() < 0 ? -2 : 0;
+}
 s32 zglHddMcExist(const ZglHddMcRequest *) { return zglHddMcLoadMount(); }
 s32 zglHddMcSave(const ZglHddMcRequest *) { return -1; }
 s32 zglHddMcCheck(void) { return -1; }

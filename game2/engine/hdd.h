@@ -55,6 +55,10 @@ s32 zglHddMcExist(const ZglHddMcRequest *request);
 s32 zglHddMcSave(const ZglHddMcRequest *request);
 s32 zglHddMcCheck(void);
 s32 zglHddMcLoadMount(void);
+// The save of the request's slot into its image, the partition mounted for
+// it: 0 (also when the file is missing), -1 no drive or mount, -2 the
+// unmount failed, -6/-7/-8 its open, read or close failed.
+s32 zglHddMcLoad(const ZglHddMcRequest *request);
 }
 
 // What ends a frame of the error screen (zglSleep); tests count frames.
