@@ -5,6 +5,7 @@
 
 #include "common/engine/clock.h"
 #include "common/engine/exit_chord.h"
+#include "common/engine/mc_test_screen.h"
 #include "common/engine/mc_test_texts.h"
 #include "common/math/scalar.h"
 #include "game2/devtools/dev_words.h"
@@ -51,15 +52,13 @@ const char kDummyHelp[] = "\xba\xb8\xb1\xa6\xa1\xa7\xc1\xfd\xb8\xba\n\n\xa2\xa2\
 constexpr u32 WORK = 0x1000000;  // thumbnail, directory tables, scan results
 constexpr u32 CARD_SETS = 0x1002000;
 constexpr s32 SETS = 11;
-constexpr s32 FILES = 100;
+constexpr s32 FILES = MC_TEST_FILES;
 constexpr s32 DUMMY_BYTES = 7854080;
 constexpr s32 SAVE_BYTES = (s32)SAVE_DATA_BYTES;
 constexpr u32 THUMB_AT = 256, THUMB_BYTES = 4096;
 // The thumbnail's read stays inside the work area and the card data sets.
 constexpr u32 THUMB_ROOM = CARD_SETS + SETS * MC_CARD_DATA_BYTES - WORK;
 constexpr s32 WRITE_HEAD = 80;  // file 0 writes this much of the record, the others the rest
-constexpr s32 PORT_READY = 1, PORT_BUSY = 255;
-constexpr s32 DEV_PORT1 = 0, DEV_PORT2 = 1, DEV_HDD = 2, DEV_NONE = -1;
 constexpr s32 BAR = 20;
 constexpr s32 KEEP_MAX = 999;
 constexpr u32 DUMMY_MOST = 0x1000000;  // the dummy file's bytes at most, from the work area
@@ -68,22 +67,45 @@ constexpr u32 DUMMY_MOST = 0x1000000;  // the dummy file's bytes at most, from t
 // known to this build.
 const char *const kCardDataSets[SETS] = {"dovrin\\mc\\clear.bin"};
 
-struct McTestState {
-  s32 state = 0, cursor = 0, device = DEV_NONE, file = 0, keep = 0, result = 0, hdd = -1;
-  u32 ports = 0;
-};
-McTestState mt;
-const u32 *forced_ports;  // tests: port states in place of the queue's
-
 u8 *at(u32 address) { return (u8 *)(uintptr_t)address; }
 u8 *card_set(s32 k) { return at(CARD_SETS + (u32)k * MC_CARD_DATA_BYTES); }
 const PadPort &pad() { return PadData[0]; }
 bool pressed(u16 b) { return pad().pressed & b; }
-s32 port_state(s32 port) { return (s32)((mt.ports >> (16 * port)) & 0xFFFF); }
-bool waiting() { return port_state(mt.device) == PORT_BUSY; }
 
-const char *const kDevices[3] = {kPort1, kPort2, kHdd};
-bool usable(s32 d) { return d == DEV_HDD ? mt.hdd == 0 : port_state(d) == PORT_READY; }
+s32 hdd_call(s32 (*call)(const ZglHddMcRequest *), s32 slot, void *data, s32 length) {
+  const ZglHddMcRequest r = {slot, (u8 *)data, length};
+  return call(&r);
+}
+void card_request(s32 port, McTestAsk ask, s32 slot, void *data, s32 length, s32 *result) {
+  static const s32 kTypes[] = {ZGL_MC_INFO, ZGL_MC_TEST, ZGL_MC_TEST, ZGL_MC_READ, ZGL_MC_FORMAT, ZGL_MC_UNFORMAT};
+  // The directory's listing leaves its marks in the buffer: no length.
+  const s32 a[4] = {slot, (s32)(uintptr_t)data, ask == MC_TEST_ASK_DIRECTORY ? 0 : length, 0};
+  zglMcRequest(port, kTypes[ask], a, result);
+}
+const McTestKit kit = {
+    zglFontDebugPrintf,
+    [] { return pad().pressed; },
+    [] { return pad().repeat; },
+    zglHddCheck,
+    [](s32 slot, void *data, s32 length) { return hdd_call(zglHddMcExist, slot, data, length); },
+    [](s32 slot, void *data, s32 length) { return hdd_call(zglHddMcLoad, slot, data, length); },
+    [](s32 slot, void *data, s32 length) { return hdd_call(zglHddMcCreate, slot, data, length); },
+    [](s32 slot, void *data, s32 length) { return hdd_call(zglHddMcSave, slot, data, length); },
+    at(WORK),
+    &SaveData,
+    SAVE_BYTES,
+    card_set(0),
+    true,
+    false,
+    false,
+    true,
+    card_request,
+};
+McTestScreen mt = {&kit, 0, 0, MC_TEST_NONE, 0, 0, -1, 0};
+s32 keep;  // the dummy file's keep amount in KB
+const u32 *forced_ports;  // tests: port states in place of the queue's
+
+bool waiting() { return mc_test_waiting(mt); }
 
 void request(s32 type, s32 slot, void *data, s32 length, ZglMcScanCallback callback = nullptr) {
   const s32 a[4] = {slot, (s32)(uintptr_t)data, length, (s32)(uintptr_t)callback};
@@ -100,76 +122,10 @@ s32 old_data_callback(s32 number, void *record) {
 void text(const char *s) { zglFontDebugPrintf(16, 48, "%s", s); }
 void head(const char *s) { zglFontDebugPrintf(0, 32, "%s", s); }
 
-// The cursor through `n` rows, wrapping.
-void menu_cursor(s32 n) {
-  if (pressed(ZGL_PAD_DOWN)) mt.cursor = mt.cursor + 1 >= n ? 0 : mt.cursor + 1;
-  if (pressed(ZGL_PAD_UP)) mt.cursor = mt.cursor - 1 < 0 ? n - 1 : mt.cursor - 1;
-  zglFontDebugPrintf(8, 48 + 16 * mt.cursor, ">");
-}
-
-void file_chooser(const char *format) {
-  mt.file = memcard_test_file_step(mt.file, pad().repeat);
-  zglFontDebugPrintf(16, 48, format, mt.file);
-}
-
-void file_lines() {
-  file_chooser(kFileNo99);
-  zglFontDebugPrintf(16, 64, "%s", at(WORK)[mt.file] ? kFilePresent : kFileAbsent);
-}
-
 bool any_file() {
   for (s32 i = 0; i < FILES; ++i)
     if (at(WORK)[i]) return true;
   return false;
-}
-
-void select_device() {
-  if (mt.state == 0) mt.hdd = zglHddCheck();
-  head(kPortSel);
-  bool any = false;
-  for (s32 d = 0; d < 3; ++d) {
-    zglFontDebugPrintf(16, 48 + 16 * d, usable(d) ? "%s" : kUnusable, kDevices[d]);
-    any = any || usable(d);
-  }
-  if (!any) {
-    mt.state = 1;
-    mt.cursor = -1;
-    return;
-  }
-  s32 dir = 1;
-  if (mt.cursor < 0) mt.cursor = 0;
-  if (pad().repeat & ZGL_PAD_DOWN) mt.cursor = (mt.cursor + 1) % 3;
-  if (pad().repeat & ZGL_PAD_UP) mt.cursor = (mt.cursor + 2) % 3, dir = -1;
-  while (!usable(mt.cursor)) mt.cursor = (mt.cursor + 3 + dir) % 3;
-  zglFontDebugPrintf(8, 48 + 16 * mt.cursor, ">");
-  if (pressed(ZGL_PAD_CIRCLE)) {
-    mt.device = mt.cursor;
-    mt.state = mt.device == DEV_HDD ? 96 : 16;
-  } else {
-    mt.state = 1;
-  }
-}
-
-// A destructive step's question: Circle starts it, Cross leaves.
-void question(const char *ask, s32 type, s32 next, s32 here) {
-  text(ask);
-  if (pressed(ZGL_PAD_CIRCLE)) {
-    request(type, 0, nullptr, 0);
-    mt.state = next;
-  } else if (pressed(ZGL_PAD_CROSS)) {
-    mt.state = 16;
-  } else {
-    mt.state = here;
-  }
-}
-
-void done_then(const char *s, s32 next) {
-  text(s);
-  if (pressed(ZGL_PAD_CIRCLE)) mt.state = next;
-}
-
-void wait_then(s32 next) {
-  if (!waiting()) mt.state = next;
 }
 
 // A scan's screen: the marks of files 1-99, the two state bytes, and its
@@ -190,75 +146,20 @@ u8 *create_image(s32 number) { return card_set(number > 10 ? 0 : number); }
 void card_step() {
   switch (mt.state) {
     case 16:
-      mt.cursor = 0;
-      mt.state = 17;
-      [[fallthrough]];
     case 17: {
-      head(kDevices[mt.device]);
       static const char *const kRows[7] = {kLoad, kSave, kFormat, kUnformat, kList, kOldCheck, kDummy};
       static const s32 kNext[7] = {32, 48, 64, 80, 144, 160, 176};
-      for (s32 i = 0; i < 7; ++i) zglFontDebugPrintf(16, 48 + 16 * i, "%s", kRows[i]);
-      menu_cursor(7);
-      if (pressed(ZGL_PAD_CIRCLE)) {
-        if (pad().buttons & ZGL_PAD_R1) {
-          zglMcEasySave("/RADAZA-99999Vazuv", at(WORK), DUMMY_BYTES);
-          mt.state = 0;
-        } else {
-          mt.state = kNext[mt.cursor];
-        }
-      } else if (pressed(ZGL_PAD_CROSS)) {
-        mt.state = 0;
-      }
+      if (mc_test_card_menu(mt, kRows, kNext, 7, pad().buttons & ZGL_PAD_R1))
+        zglMcEasySave("/RADAZA-99999Vazuv", at(WORK), DUMMY_BYTES);
       break;
     }
-    case 32:
-      memset(at(WORK), 0, FILES);
-      request(ZGL_MC_TEST, -1, at(WORK), 0);
-      mt.state = 33;
-      break;
     case 33:
       head(kLoadChecking);
       if (!waiting()) mt.state = mt.result >= 0 && any_file() ? (mt.file = 0, 35) : 34;
       break;
-    case 34: done_then(kLoadNone, 16); break;
-    case 35:
-      head(kLoad);
-      file_lines();
-      if (pressed(ZGL_PAD_CIRCLE) && at(WORK)[mt.file]) {
-        request(ZGL_MC_READ, mt.file, &SaveData, SAVE_BYTES);
-        mt.state = 36;
-      } else if (pressed(ZGL_PAD_CROSS)) {
-        mt.state = 16;
-      }
-      break;
-    case 36:
-      zglFontDebugPrintf(0, 32, kLoadReading, mt.file);
-      wait_then(16);
-      break;
-    case 48:
-      request(ZGL_MC_INFO, 0, nullptr, 0);
-      mt.state = 49;
-      break;
-    case 49:
-      head(kFreeChecking);
-      if (!waiting()) mt.file = 0, mt.state = 50;
-      break;
-    case 50:
-      zglFontDebugPrintf(0, 32, kFree, mt.result);
-      file_chooser(kFileNo);
-      if (pressed(ZGL_PAD_CIRCLE)) {
-        // The answer is not used: the file is created either way.
-        static s32 checked;
-        const s32 a[4] = {mt.file, 0, 0, 0};
-        zglMcRequest(mt.device, ZGL_MC_TEST, a, &checked);
-        mt.state = 53;
-      } else if (pressed(ZGL_PAD_CROSS)) {
-        mt.state = 16;
-      }
-      break;
     case 53:
       zglFontDebugPrintf(0, 32, kSaveChecking2, mt.file);
-      wait_then(51);
+      mc_test_wait_then(mt, 51);
       break;
     case 51:
       text(kCreateAsk);
@@ -275,9 +176,9 @@ void card_step() {
       break;
     case 52: {
       char bar[BAR + 1];
-      memcard_test_bar(mt.result, bar);
+      mc_test_bar(mt.result, BAR, bar);
       text(bar);
-      wait_then(55);
+      mc_test_wait_then(mt, 55);
       break;
     }
     case 55:
@@ -289,22 +190,8 @@ void card_step() {
       break;
     case 56:
       zglFontDebugPrintf(0, 32, kWriting2, mt.file);
-      wait_then(16);
+      mc_test_wait_then(mt, 16);
       break;
-    case 64:
-    case 65: question(kFormatAsk, ZGL_MC_FORMAT, 66, 65); break;
-    case 66:
-      head(kFormatting);
-      wait_then(67);
-      break;
-    case 67: done_then(kFormatDone, 16); break;
-    case 80:
-    case 81: question(kUnformatAsk, ZGL_MC_UNFORMAT, 82, 81); break;
-    case 82:
-      head(kUnformatting);
-      wait_then(83);
-      break;
-    case 83: done_then(kUnformatDone, 16); break;
     case 144:
     case 160:
       memset(at(WORK), 0, ZGL_MC_HAS_ICON + 1);
@@ -317,7 +204,7 @@ void card_step() {
     case 146:
     case 162:
       scan_screen(mt.state);
-      done_then(kListDone, 16);
+      mc_test_done_then(mt, kListDone, 16);
       break;
     case 176:
       request(ZGL_MC_INFO, 0, nullptr, 0);
@@ -325,15 +212,15 @@ void card_step() {
       break;
     case 177:
       head(kDummyChecking);
-      wait_then(178);
+      mc_test_wait_then(mt, 178);
       break;
     case 178: {
       zglFontDebugPrintf(0, 32, kDummyFree, mt.result);
-      mt.keep = memcard_test_keep_step(mt.keep, pad().repeat, pad().buttons & ZGL_PAD_SQUARE);
-      zglFontDebugPrintf(16, 48, kKeep, mt.keep);
+      keep = memcard_test_keep_step(keep, pad().repeat, pad().buttons & ZGL_PAD_SQUARE);
+      zglFontDebugPrintf(16, 48, kKeep, keep);
       zglFontDebugPrintf(16, 80, "%s", kDummyHelp);
       if (pressed(ZGL_PAD_CIRCLE) && !waiting()) {
-        const s64 bytes = ((s64)mt.result - mt.keep) * 1024;
+        const s64 bytes = ((s64)mt.result - keep) * 1024;
         if (bytes <= 0 || bytes > DUMMY_MOST)
           pc_log("memcard test: a dummy file of %lld bytes is not written", (long long)bytes);
         else
@@ -344,75 +231,9 @@ void card_step() {
       }
       break;
     }
-    default: mt.state = 0; break;
-  }
-}
-
-void hdd_step() {
-  ZglHddMcRequest all = {-1, at(WORK), FILES};
-  ZglHddMcRequest save = {mt.file, (u8 *)&SaveData, SAVE_BYTES};
-  switch (mt.state) {
-    case 96:
-      mt.cursor = 0;
-      mt.state = 97;
-      [[fallthrough]];
-    case 97:
-      head(kHdd);
-      zglFontDebugPrintf(16, 48, "%s", kLoad);
-      zglFontDebugPrintf(16, 64, "%s", kSave);
-      menu_cursor(2);
-      if (pressed(ZGL_PAD_CIRCLE))
-        mt.state = mt.cursor ? 128 : 112;
-      else if (pressed(ZGL_PAD_CROSS))
-        mt.state = 0;
+    default:
+      if (!mc_test_card_step(mt)) mt.state = 0;
       break;
-    case 112:
-      memset(at(WORK), 0, FILES);
-      mt.file = 0;
-      mt.state = zglHddMcExist(&all) >= 0 ? 114 : 113;
-      break;
-    case 113: done_then(kHddLoadNone, 96); break;
-    case 114:
-      head(kHddLoad);
-      file_lines();
-      if (pressed(ZGL_PAD_CIRCLE) && at(WORK)[mt.file]) {
-        printf("zglHddMcLoad():%d\n", (int)zglHddMcLoad(&save));
-        mt.state = 96;
-      } else if (pressed(ZGL_PAD_CROSS)) {
-        mt.state = 96;
-      }
-      break;
-    case 128:
-      mt.result = 0;
-      mt.state = 129;
-      [[fallthrough]];
-    case 129:
-      zglFontDebugPrintf(0, 32, kHddFree, mt.result);
-      file_chooser(kFileNo);
-      if (pressed(ZGL_PAD_CIRCLE)) {
-        const s32 r = zglHddMcExist(&save);
-        printf("zglHddMcExist():%d\n", (int)r);
-        mt.state = r < 0 ? 96 : 130;
-      } else if (pressed(ZGL_PAD_CROSS)) {
-        mt.state = 96;
-      }
-      break;
-    case 130:
-      zglFontDebugPrintf(0, 32, kHddFree, mt.result);
-      text(kCreateAsk);
-      if (pressed(ZGL_PAD_CIRCLE)) {
-        const ZglHddMcRequest create = {mt.file, card_set(0), SAVE_BYTES};
-        printf("zglHddMcCreate():%d\n", (int)zglHddMcCreate(&create));
-        mt.state = 132;
-      } else if (pressed(ZGL_PAD_CROSS)) {
-        mt.state = 96;
-      }
-      break;
-    case 132:
-      printf("zglHddMcSave():%d\n", (int)zglHddMcSave(&save));
-      mt.state = 96;
-      break;
-    default: mt.state = 0; break;
   }
 }
 
@@ -443,7 +264,7 @@ void *McOldDataCheckCallback(s32 type, const u8 *r) {
   return nullptr;
 }
 
-const char *mt_GetPortName(s32 port) { return kDevices[port >= 0 && port < 3 ? port : 2]; }
+const char *mt_GetPortName(s32 port) { return mc_test_device_name(port); }
 
 void McIconBoundsReport(const u8 *icon, f32 *zoom) { mc_icon_bounds(icon, MC_CARD_DATA_BYTES, zoom); }
 
@@ -511,12 +332,6 @@ bool mc_icon_bounds(const u8 *icon, u32 bytes, f32 *zoom) {
   return true;
 }
 
-s32 memcard_test_file_step(s32 file, u16 buttons) {
-  if (buttons & ZGL_PAD_RIGHT) file = file + 1 >= FILES ? 0 : file + 1;
-  if (buttons & ZGL_PAD_LEFT) file = file - 1 < 0 ? FILES - 1 : file - 1;
-  return file;
-}
-
 s32 memcard_test_keep_step(s32 keep, u16 buttons, bool by_hundred) {
   const s32 step = by_hundred ? 100 : 1, span = KEEP_MAX + 1;
   if (buttons & ZGL_PAD_RIGHT) keep += step;
@@ -524,14 +339,9 @@ s32 memcard_test_keep_step(s32 keep, u16 buttons, bool by_hundred) {
   return ((keep % span) + span) % span;
 }
 
-void memcard_test_bar(s32 progress, char *out) {
-  const s32 stars = progress < 1 ? 0 : progress > BAR ? BAR : progress;
-  for (s32 i = 0; i < BAR; ++i) out[i] = i < stars ? '*' : '.';
-  out[BAR] = '\0';
-}
-
 void memcard_test_begin(void) {
-  mt = McTestState{};
+  mt = McTestScreen{&kit, 0, 0, MC_TEST_NONE, 0, 0, -1, 0};
+  keep = 0;
   char thumb[] = "dovrin\\thumb.jpg";
   const s32 size = zglCdGetFileSize(thumb);
   if (size <= 0 || (u32)size > THUMB_ROOM) {
@@ -556,22 +366,8 @@ void memcard_test_begin(void) {
 }
 
 void memcard_test_frame(void) {
-  mt.ports = (u32)zglMcMain();
-  if (forced_ports) mt.ports = *forced_ports;
-  zglFontDebugPrintf(0, 0, "\v%s", kTitle);
-  zglFontDebugPrintf(64, 0, "%4x %4x", port_state(0), port_state(1));
-  const bool card = mt.device == DEV_PORT1 || mt.device == DEV_PORT2;
-  if (card && port_state(mt.device) != PORT_READY && port_state(mt.device) != PORT_BUSY) {
-    mt.state = 0;
-    mt.device = DEV_NONE;
-  }
-  zglFontDebugPrintf(0, 16, "%2x", mt.state);
-  if (mt.state <= 1)
-    select_device();
-  else if (mt.device == DEV_HDD)
-    hdd_step();
-  else
-    card_step();
+  const u32 ports = (u32)zglMcMain();
+  mc_test_frame(mt, forced_ports ? *forced_ports : ports, card_step);
   u8 *s = (u8 *)&SaveData;
   if (pressed(ZGL_PAD_TRIANGLE))
     for (s32 i = 0; i < 128; ++i) s[i] = (u8)zglSRand();
@@ -581,7 +377,7 @@ void memcard_test_frame(void) {
 void memcard_test_ports_for_tests(const u32 *ports) { forced_ports = ports; }
 
 MemcardTestView memcard_test_view_for_tests(void) {
-  return {mt.state, mt.cursor, mt.device, mt.file, mt.keep, mt.result};
+  return {mt.state, mt.cursor, mt.device, mt.file, keep, mt.result};
 }
 
 extern "C" {

@@ -32,12 +32,8 @@ extern "C" void MemcardTest(void);
 // and one frame of it.
 void memcard_test_begin(void);
 void memcard_test_frame(void);
-// File numbers 0-99 by RIGHT and LEFT, wrapping.
-s32 memcard_test_file_step(s32 file, u16 buttons);
 // The dummy file's keep amount 0-999 by RIGHT and LEFT, by 100 when asked.
 s32 memcard_test_keep_step(s32 keep, u16 buttons, bool by_hundred);
-// The create's progress as 20 of '*' and '.'; `out` holds 21.
-void memcard_test_bar(s32 progress, char *out);
 
 struct MemcardTestView {
   s32 state, cursor, device, file, keep, result;

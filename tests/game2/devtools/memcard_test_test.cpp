@@ -268,14 +268,4 @@ TEST_F(MemcardTestScreen, ThePortChoiceSkipsWhatIsNotReady) {
   EXPECT_EQ(view().device, -1);
 }
 
-TEST(MemcardTestBar, TwentyMarksFilledByTheCreatesSteps) {
-  char bar[21];
-  memcard_test_bar(0, bar);
-  EXPECT_STREQ(bar, "....................");
-  memcard_test_bar(7, bar);
-  EXPECT_STREQ(bar, "*******.............");
-  memcard_test_bar(99, bar);
-  EXPECT_STREQ(bar, "********************");
-}
-
 }  // namespace
