@@ -1,7 +1,7 @@
 // The field camera's four depth-of-field layers as a frame sets them (a
 // save on layer 4, a spread on 5, a near and a far copy on 6 and 7), through
-// either program's GameDefocusSet; and the pair DefocusMain is timed
-// against: the words it writes copied one by one into the same packet.
+// either program's GameDefocusSet; DefocusMain timed, and the pair it is
+// timed against: the words it writes copied one by one into the same packet.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,20 @@ void defocus_four_layers(Set set) {
   set(5, 3, spread);
   set(6, 1, near_copy);
   set(7, 1, far_copy);
+}
+
+// DefocusMain into `packet` every iteration, its words taken back each time.
+template <class Packet>
+void defocus_time_main(benchmark::State &state, Packet *packet, void (*main)(Packet *)) {
+  const auto at = packet->pk;
+  size_t words = 0;
+  for (auto _ : state) {
+    main(packet);
+    words = (size_t)(packet->pk.pos - at.pos);
+    packet->pk = at;
+  }
+  if (words < 64) state.SkipWithError("the layers wrote almost nothing");
+  state.counters["words"] = (double)words;
 }
 
 // `packet`'s words from one DefocusMain copied by hand every iteration; the

@@ -103,16 +103,7 @@ bool four_layers() {
 
 void BM_DefocusMainWithTheCamerasFourLayers(benchmark::State &state) {
   if (!four_layers()) return state.SkipWithError("no console memory");
-  ZglPacket *packet = zglPacketGetCurrent();
-  const Vif1Pk at = packet->pk;
-  size_t words = 0;
-  for (auto _ : state) {
-    DefocusMain(packet);
-    words = (size_t)(packet->pk.pos - at.pos);
-    packet->pk = at;
-  }
-  if (words < 64) state.SkipWithError("the layers wrote almost nothing");
-  state.counters["words"] = (double)words;
+  defocus_time_main(state, zglPacketGetCurrent(), DefocusMain);
   GameDefocusSet(-1, 0, nullptr);
 }
 BENCHMARK(BM_DefocusMainWithTheCamerasFourLayers);

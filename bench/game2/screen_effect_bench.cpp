@@ -187,15 +187,7 @@ bool four_slots(benchmark::State &state) {
 
 void BM_DefocusMainFourSlots(benchmark::State &state) {
   if (!four_slots(state)) return;
-  ZglPacket *p = zglPacketGetCurrent();
-  const Vif1Pk at = p->pk;
-  size_t words = 0;
-  for (auto _ : state) {
-    DefocusMain(p);
-    words = (size_t)(p->pk.pos - at.pos);
-    p->pk = at;
-  }
-  state.counters["words"] = (double)words;
+  defocus_time_main(state, zglPacketGetCurrent(), DefocusMain);
   GameDefocusSet(-1, 0, nullptr);
 }
 
