@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/defocus_layers.h"
 #include "game1/actors/actor.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/packet.h"
@@ -96,31 +97,13 @@ BENCHMARK(BM_FieldCameraOneWalkingUnduCheck);
 bool four_layers() {
   if (!zt::console_windows()) return false;
   zglPacketInit();
-  GameDefocusSet(-1, 0, nullptr);
-  constexpr s32 kHalf = 0x40808080;
-  const s32 save[16] = {0, 0x500000};
-  const s32 spread[16] = {1, kHalf, 2, 2};
-  const s32 near_copy[16] = {0, 1, 0x400000, kHalf, 1, 1};
-  const s32 far_copy[16] = {0, 1, 0x300000, kHalf, 2, 2};
-  GameDefocusSet(4, 2, save);
-  GameDefocusSet(5, 3, spread);
-  GameDefocusSet(6, 1, near_copy);
-  GameDefocusSet(7, 1, far_copy);
+  defocus_four_layers(GameDefocusSet);
   return true;
 }
 
 void BM_DefocusMainWithTheCamerasFourLayers(benchmark::State &state) {
   if (!four_layers()) return state.SkipWithError("no console memory");
-  ZglPacket *packet = zglPacketGetCurrent();
-  const Vif1Pk at = packet->pk;
-  size_t words = 0;
-  for (auto _ : state) {
-    DefocusMain(packet);
-    words = (size_t)(packet->pk.pos - at.pos);
-    packet->pk = at;
-  }
-  if (words < 64) state.SkipWithError("the layers wrote almost nothing");
-  state.counters["words"] = (double)words;
+  defocus_time_main(state, zglPacketGetCurrent(), DefocusMain);
   GameDefocusSet(-1, 0, nullptr);
 }
 BENCHMARK(BM_DefocusMainWithTheCamerasFourLayers);
@@ -147,18 +130,7 @@ BENCHMARK(BM_DefocusMainBuiltEveryFrame);
 // The same words written one by one into the same packet.
 void BM_DefocusSameWordsByHand(benchmark::State &state) {
   if (!four_layers()) return state.SkipWithError("no console memory");
-  ZglPacket *packet = zglPacketGetCurrent();
-  const Vif1Pk at = packet->pk;
-  DefocusMain(packet);
-  const std::vector<u32> made(at.pos, packet->pk.pos);
-  packet->pk = at;
-  for (auto _ : state) {
-    u32 *w = packet->pk.pos;
-    for (u32 v : made) *w++ = v;
-    benchmark::DoNotOptimize(w);
-    benchmark::ClobberMemory();
-  }
-  state.counters["words"] = (double)made.size();
+  defocus_copy_by_hand(state, zglPacketGetCurrent(), DefocusMain);
   GameDefocusSet(-1, 0, nullptr);
 }
 BENCHMARK(BM_DefocusSameWordsByHand);

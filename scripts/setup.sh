@@ -21,7 +21,9 @@ want_native=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   xdotool  # the keyboard road test types into the game's window under Xvfb
   libstb-dev fonts-dejavu-core
+  fonts-ipaexfont-gothic  # the demo discs' kana glyphs
   tesseract-ocr  # the demo road test reads its screenshots' words back
+  tesseract-ocr-jpn  # and their kana
 )
 # The script machine's Java fixtures are compiled (and checked on the host
 # JVM) at build time.

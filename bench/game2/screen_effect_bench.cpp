@@ -3,15 +3,18 @@
 // sent) and the jitter grid (set-up and 45 strips of 104 vertices), each
 // against a plain loop writing the same GIF words straight into the frame
 // packet from the same random draws; both outputs are checked equal before
-// timing. Target: at most twice the plain loop's time.
+// timing. Target: at most twice the plain loop's time. And DefocusMain
+// with four slots in use against the same words copied by hand.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/defocus_layers.h"
 #include "common/math/scalar.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
+#include "game2/render/defocus.h"
 #include "game2/render/gif_modes.h"
 #include "game2/render/gif_state.h"
 #include "platform/console/gif_tag.h"
@@ -172,5 +175,28 @@ BENCHMARK(BM_RadialBlurFrame);
 BENCHMARK(BM_RadialBlurFrameByHand);
 BENCHMARK(BM_JitterGridFrame);
 BENCHMARK(BM_JitterGridFrameByHand);
+
+// DefocusMain with four slots in use (the depth-of-field group: a save,
+// a spread and a near and a far copy) against writing the same words one
+// by one into the same packet. Target: at most twice the copy.
+bool four_slots(benchmark::State &state) {
+  if (!ready(state)) return false;
+  defocus_four_layers(GameDefocusSet);
+  return true;
+}
+
+void BM_DefocusMainFourSlots(benchmark::State &state) {
+  if (!four_slots(state)) return;
+  defocus_time_main(state, zglPacketGetCurrent(), DefocusMain);
+  GameDefocusSet(-1, 0, nullptr);
+}
+
+void BM_DefocusMainFourSlotsByHand(benchmark::State &state) {
+  if (!four_slots(state)) return;
+  defocus_copy_by_hand(state, zglPacketGetCurrent(), DefocusMain);
+  GameDefocusSet(-1, 0, nullptr);
+}
+BENCHMARK(BM_DefocusMainFourSlots);
+BENCHMARK(BM_DefocusMainFourSlotsByHand);
 
 }  // namespace

@@ -45,15 +45,17 @@ constexpr s32 TEXT_WINDOW_FRAMES = 60;
 constexpr u32 GLOW_BUMP = 0x1000000;
 constexpr u32 TEXT_WINDOW_DEPTH = 0x100;
 
-// The rows' labels in EUC-JP.
+// The rows' labels as the font's stream takes them: hiragana as EUC-JP
+// pairs, katakana as one byte each (its EUC-JP trail byte less one), the
+// long vowel mark as the bar 0xA1BD, Latin letters as ASCII.
 const char *const kRowLabels[UI_TEST_ROWS] = {
-    "\xa5\xe1\xa5\xa4\xa5\xf3\xa5\xe1\xa5\xcb\xa5\xe5\xa1\xbc",                              // main menu
-    "\xa5\xed\xa5\xdc\xa5\xe1\xa5\xcb\xa5\xe5\xa1\xbc",                                      // vehicle menu
-    "\xa5\xbb\xa1\xbc\xa5\xd6\xa1\xca\xa3\xd2\xa3\xb2\xa4\xc7\xa5\xed\xa1\xbc\xa5\xc9",      // save (R2 load
-    "\xa4\xc6\xa4\xaf\xa4\xb9\xa4\xc1\xa4\xe3",                                              // texture
-    "\xa5\xd0\xa5\xc8\xa5\xeb\xa5\xa6\xa5\xa3\xa5\xf3",                                      // battle window
-    "\xa5\xd0\xa5\xc8\xa5\xeb\xc1\xaa\xc2\xf2",                                              // battle choice
-    "\xa5\xa2\xa5\xca\xa5\xe9\xa5\xa4\xa5\xba",                                              // analyze
+    "\xe0\xa3\xf2\xe0\xca\xe4\xa1\xbd",             // main menu
+    "\xec\xdb\xe0\xca\xe4\xa1\xbd",                 // vehicle menu
+    "\xba\xa1\xbd\xd5(R2\xa4\xc7\xec\xa1\xbd\xc8",  // save (R2 load
+    "\xa4\xc6\xa4\xaf\xa4\xb9\xa4\xc1\xa4\xe3",     // texture
+    "\xcf\xc7\xea\xa5\xa2\xf2",                     // battle window
+    "\xcf\xc7\xea\xc1\xaa\xc2\xf2",                 // battle choice
+    "\xa1\xc9\xe8\xa3\xb9",                         // analyze
 };
 const char kTextWindowText[] = "\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8\xa4\xaa";  // "a i u e o"
 

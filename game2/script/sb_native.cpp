@@ -4,6 +4,7 @@
 
 #include "game2/cutscene/cfe_data.h"
 #include "game2/field/elevator.h"
+#include "game2/render/fade.h"
 #include "game2/script/math_natives.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/sb_image.h"
@@ -27,6 +28,9 @@ const SbRegisterFn kFieldSet[] = {
     objxRegisterNatives,  enepcRegisterNatives, runtimeRegisterNatives, ladderRegisterNatives,
     cameraRegisterNatives, mathRegisterNatives, menuRegisterNatives,    uwamonoRegisterNatives,
     [] { cfeRegisterPlugIn(); }, elvReset,             scriptRegisterNatives,  runtimeInitState,
+    // The scene scripts' screen fades, after the set's own owners so that
+    // theirs keep their numbers.
+    fadeRegisterCommands,
 };
 const SbRegisterFn kBattleSet[] = {runtimeInitState, batRegisterNatives, mathRegisterNatives, cameraRegisterNatives};
 

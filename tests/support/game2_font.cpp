@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "support/ttf_glyphs.h"
 
@@ -22,6 +24,15 @@ const u8 PUNCTUATION_TRAIL[] = {0xA1, 0xAA, 0xC9, 0xF4, 0xF0, 0xF3, 0xF5, 0xC7, 
                                 0xEF, 0xCF, 0xB0, 0xB2, 0xC6, 0xD0, 0xC3, 0xD1, 0xC1};
 static_assert(sizeof PUNCTUATION - 1 == sizeof PUNCTUATION_TRAIL);
 
+// Runs of glyph indexes and the Unicode code points they stand for: the
+// hiragana (EUC-JP 0xA4A1 on, glyph 0xA1 + 31 on), the katakana (0xA5A1
+// on, 0xA1 + 127; the stream reaches them as one byte each), the comma and
+// full stop (0xA1A2), the long vowel mark at the bar (0xA1BD).
+struct Kana {
+  int index, count, cp;
+};
+const Kana KANA[] = {{0xA1 + 31, 83, 0x3041}, {0xA1 + 127, 86, 0x30A1}, {0x01, 2, 0x3001}, {0x1C, 1, 0x30FC}};
+
 int glyph_index(int c) {
   if (c >= '0' && c <= '9') return 128 + (c - '0');
   if (c >= 'A' && c <= 'Z') return 138 + (c - 'A');
@@ -39,9 +50,13 @@ Font2Sheet text_font2_sheet() {
   f.widths.assign(FONT2_WIDTH_ENTRIES, 0);
   if (!ttf_face_ready()) return f;
   TtfSheet s{f.texels};
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    const int i = glyph_index(c);
-    if (i < 0) continue;
+  // ASCII at its full-width forms' indexes, then the kana and their marks.
+  std::vector<std::pair<int, int>> glyphs;  // {index, code point}
+  for (int c = 0x20; c <= 0x7E; ++c)
+    if (glyph_index(c) >= 0) glyphs.push_back({glyph_index(c), c});
+  for (const Kana &k : KANA)
+    for (int n = 0; n < k.count; ++n) glyphs.push_back({k.index + n, k.cp + n});
+  for (const auto &[i, c] : glyphs) {
     const TtfGlyph g = ttf_glyph(c, CELL_EM);
     // The full-width cell, the glyph centred.
     const int u = CELL_W * (i & 31), v = CELL_H * ((i >> 5) & 31);

@@ -1,6 +1,6 @@
 // The second game's fonts on its demo disc: every printable ASCII character
-// rendered from the free TrueType face into the cells the font draws it
-// from (full-width cells, proportional images with their width entries,
+// and the kana rendered from the free TrueType faces into the cells the font
+// draws them from (full-width cells, proportional images with their width entries,
 // small cells), by the font file writer of support/font_file.h.
 #pragma once
 #include <string>

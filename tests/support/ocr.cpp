@@ -14,6 +14,10 @@
 namespace zt {
 
 std::string ocr_text(const Ppm &shot, const OcrArea &area, int scale, bool light_on_dark) {
+  return ocr_text_in(shot, "eng", area, scale, light_on_dark);
+}
+
+std::string ocr_text_in(const Ppm &shot, const char *language, const OcrArea &area, int scale, bool light_on_dark) {
   const int x0 = std::max(area.x0, 0), y0 = std::max(area.y0, 0), x1 = std::min(area.x1, shot.w),
             y1 = std::min(area.y1, shot.h);
   if (x1 <= x0 || y1 <= y0 || scale < 1) return "";
@@ -32,7 +36,7 @@ std::string ocr_text(const Ppm &shot, const OcrArea &area, int scale, bool light
   TempDir dir;
   const std::string picture = dir / "area.png", log = dir / "tesseract.log", base = dir / "text";
   if (!write_file(picture, png_of_rgb(w, h, rgb.data()))) return "";
-  if (!run_host_tool({"tesseract", picture, base, "--psm", "6", "-l", "eng"}, log)) {
+  if (!run_host_tool({"tesseract", picture, base, "--psm", "6", "-l", language}, log)) {
     ADD_FAILURE() << "tesseract cannot read the shot (is scripts/setup.sh run?): " << read_file(log);
     return "";
   }

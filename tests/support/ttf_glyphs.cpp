@@ -11,16 +11,22 @@ namespace zt {
 
 namespace {
 
+const TtfFace *load_face(const char *path) {
+  auto loaded = std::make_unique<TtfFace>();
+  if (ttf_load(*loaded, path)) return loaded.release();
+  fprintf(stderr, "text font: cannot read %s\n", path);
+  return nullptr;
+}
+
 const TtfFace *face() {
-  static std::unique_ptr<TtfFace> f;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    auto loaded = std::make_unique<TtfFace>();
-    if (ttf_load(*loaded, text_face_path())) f = std::move(loaded);
-    else fprintf(stderr, "text font: cannot read %s\n", text_face_path());
-  }
-  return f.get();
+  static const TtfFace *f = load_face(text_face_path());
+  return f;
+}
+
+// The face of the characters the Latin one lacks (kana).
+const TtfFace *kana_face() {
+  static const TtfFace *f = load_face(ZORV_TEST_KANA_FACE);
+  return f;
 }
 
 }  // namespace
@@ -29,6 +35,8 @@ TtfGlyph ttf_glyph(int cp, float em) {
   TtfGlyph g;
   const TtfFace *f = face();
   if (!f) return g;
+  if (!stbtt_FindGlyphIndex(&f->info, cp) && kana_face() && stbtt_FindGlyphIndex(&kana_face()->info, cp))
+    f = kana_face();
   const float scale = stbtt_ScaleForMappingEmToPixels(&f->info, em);
   int adv = 0, lsb = 0, x1 = 0, y1 = 0;
   stbtt_GetCodepointHMetrics(&f->info, cp, &adv, &lsb);

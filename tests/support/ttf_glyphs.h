@@ -1,6 +1,7 @@
 // Glyphs of the demo discs' readable fonts: the free TrueType face (DejaVu
 // Sans, from Debian's fonts-dejavu-core) read once, glyphs rendered into
 // 2-bit texel levels of a 640 x 768 4-bit font sheet (two planes a texel).
+// What DejaVu lacks (kana) comes from IPAex Gothic (fonts-ipaexfont-gothic).
 #pragma once
 #include <cstdint>
 #include <vector>

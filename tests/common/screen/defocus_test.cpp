@@ -1,6 +1,6 @@
 // The defocus handlers both programs share: the same slot words give the
 // same GIF words whether built in the packet's room or in the handler's own
-// area, never past the room they are given; the pages and display word
+// area, never past the room they are given, and all of their copies; the pages and display word
 // come from the program's frame; type 9 saves and sets the display; type
 // 10 frees its own slot once spent.
 #include "common/screen/defocus.h"
@@ -108,6 +108,27 @@ TEST_F(SharedDefocus, TheSameWordsComeInTheRoomOrThroughACopyAndNeverPastTheRoom
       EXPECT_EQ(b.q[0].lo, 0u) << "nor in a room too small";
     }
   }
+}
+
+// The largest repeat count (asked 40, drawn 16) and the save with its depth
+// clear fit the areas they are built in: every copy is sent, in the
+// packet's room or through a copy, with either program's pages.
+TEST_F(SharedDefocus, SixteenCopiesAndTheDepthClearAreAllSent) {
+  const struct {
+    u8 type;
+    s32 words[4];
+    size_t prims;
+  } cases[] = {{1, {0, 40, 0x100, 0x40808080}, 16}, {3, {40, 0x40808080}, 16}, {2, {0, 0x100}, 2}};
+  for (const auto &c : cases)
+    for (bool second : {false, true})
+      for (u32 limit : {100000u, 3u}) {
+        SCOPED_TRACE(testing::Message() << (int)c.type << (second ? " second" : " first") << " room " << limit);
+        a = Sink{};
+        a.room_limit = limit;
+        sDefocusLayer l = slot(c.type, {c.words[0], c.words[1], c.words[2], c.words[3]});
+        defocusTypeHandlers[c.type](&l, frame(second));
+        EXPECT_EQ(zt::gif_told(words(a)).prims.size(), c.prims);
+      }
 }
 
 TEST_F(SharedDefocus, PagesAndFormatComeFromTheProgramsFrame) {

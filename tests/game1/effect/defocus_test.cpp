@@ -20,8 +20,6 @@
 #include "support/console_memory.h"
 #include "support/frame_compare.h"
 #include "support/game1_render.h"
-#include "support/gif_told.h"
-#include "support/vif_chain.h"
 #include "support/live_gs.h"
 
 namespace {
@@ -112,28 +110,6 @@ TEST_F(Defocus, FinalizingTheInterlaceBlendPutsTheScanLineSettingBack) {
   EXPECT_EQ(ScanLineInterpolate, 1);
   EXPECT_EQ(DispEnv.lib.smode2 & 1, 0u);
   EXPECT_EQ(DispEnv.lib.pmode & 1, 0u) << "the blend circuit off";
-}
-
-// The largest repeat count and the save with its depth clear fit the areas
-// their packets are built in: every copy is sent.
-TEST_F(Defocus, SixteenCopiesAndTheDepthClearAreAllSent) {
-  const struct {
-    s32 type;
-    s32 words[16];
-    size_t prims;
-  } cases[] = {{1, {0, 40, 0x100, 0x40808080}, 16}, {3, {40, 0x40808080}, 16}, {2, {0, 0x100}, 2}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.type);
-    GameDefocusSet(-1, 0, nullptr);
-    zglPacketInit();
-    GameDefocusSet(0, c.type, c.words);
-    ZglPacket *p = zglPacketGetCurrent();
-    const u32 *from = p->pk.pos;
-    frame();
-    sceVif1PkTerminate(&p->pk);
-    const zt::GifTold t = zt::gif_told(zt::vif_chain_direct(from, p->pk.pos));
-    EXPECT_EQ(t.prims.size(), c.prims);
-  }
 }
 
 // A frame's words as DefocusMain appends them to a fresh packet.

@@ -1,10 +1,13 @@
 // zorvanel2 headless on its demo disc with ZORV_PC_DEV_PROGRAM: the widget
 // and menu test comes in place of the first title and draws with the demo
 // disc's UI sets (its title and the cursor's row in their title, glyph and
-// digit cells, read back by OCR); DOWN moves the cursor, CROSS leaves, and
-// the title follows.
+// digit cells, read back by OCR; the rows' kana labels and the text
+// window's kana read back in Japanese); DOWN moves the cursor, CROSS
+// leaves, and the title follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -19,12 +22,13 @@ namespace {
 using namespace zorvanel2_rig;
 using Signal = zt::RunOptions::Signal;
 
-// What the screen's top right reads: the title and the row's cells.
+// What the screen's top reads: the title, and the row's cells at the top
+// right (apart from the rows' labels, which are Japanese).
 std::string read_cells(const std::string &path) {
   zt::Ppm p;
   EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
   if (p.w != 512 || p.h != 448) return "";
-  return zt::ocr_plain(zt::ocr_text(p, {0, 0, 512, 80}));
+  return zt::ocr_plain(zt::ocr_text(p, {0, 0, 512, 34}) + " " + zt::ocr_text(p, {290, 34, 512, 80}));
 }
 
 TEST(Zorvanel2DevProgram, TheWidgetTestDrawsWithTheDiscsCellsAndLeavesOnCross) {
@@ -82,6 +86,27 @@ TEST(Zorvanel2DevProgram, TheWidgetTestDrawsWithTheDiscsCellsAndLeavesOnCross) {
   EXPECT_GE(inside, 50) << "the panel across its width";
   EXPECT_EQ(outside, 0) << "nothing above or below it";
   EXPECT_TRUE(is_clear(16, 416) && is_clear(496, 416)) << "nor beside it";
+
+  // The rows' labels and the window's text are kana: each label row holds
+  // the ink of its glyphs, and both read back as Japanese.
+  for (int row = 0; row < 7; ++row) {
+    int inked = 0;
+    for (int y = 40 + 20 * row; y < 60 + 20 * row; ++y)
+      for (int x = 40; x < 240; ++x) {
+        const unsigned char *q = p.at(x, y);
+        inked += std::abs(q[0] - 16) + std::abs(q[1] - 16) + std::abs(q[2] - 48) > 60;
+      }
+    EXPECT_GE(inked, 80) << "row " << row << "'s label";
+  }
+  auto unspaced = [](std::string t) {
+    t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return std::isspace((unsigned char)c); }), t.end());
+    return t;
+  };
+  const std::string labels = unspaced(zt::ocr_text_in(p, "jpn", {36, 36, 290, 182}));
+  EXPECT_NE(labels.find("\u30e1\u30a4\u30f3\u30e1\u30cb\u30e5\u30fc"), std::string::npos) << "main menu: " << labels;
+  EXPECT_NE(labels.find("\u3066\u304f\u3059\u3061\u3083"), std::string::npos) << "texture: " << labels;
+  const std::string text = unspaced(zt::ocr_text_in(w, "jpn", {32, 400, 480, 432}));
+  EXPECT_NE(text.find("\u3042\u3044\u3046\u3048\u304a"), std::string::npos) << "a i u e o: " << text;
 }
 
 }  // namespace

@@ -128,9 +128,9 @@ class FadeNatives : public zt::SbMachine {
     for (ZglRenderHook &h : sRender.renderHooks) h = nullptr;
     fadeReset();
   }
-  s32 call(const char *name, const std::vector<s32> &args) {
+  s32 call(const char *name, const std::vector<s32> &args, void (*registers)(void) = fadeRegisterCommands) {
     sbInit();
-    fadeRegisterCommands();
+    registers();
     std::string src = std::string(".import f Samplefade ") + name + "\n.globals 1\n";
     for (s32 a : args) src += " push " + std::to_string(a) + "\n push 1\n";
     src += " push " + std::to_string(args.size()) + "\n native f\n push 0\n stg\n yield\n";
@@ -160,6 +160,17 @@ TEST_F(FadeNatives, AWrongArgumentCountReturnsZeroAndStartsNothing) {
     EXPECT_EQ(fade_hook_running(), c.result == 1);
     if (c.result) EXPECT_EQ(fadeState.frames, c.args.back());
   }
+}
+
+// A scene script reaches them through the field's registration set, not
+// through the battle's.
+TEST_F(FadeNatives, TheFieldSetRegistersThemAndTheBattleSetDoesNot) {
+  EXPECT_EQ(call("Fadeout", {12}, scriptRegisterModules), 1);
+  EXPECT_TRUE(fade_hook_running());
+  EXPECT_EQ(fadeState.frames, 12);
+  sbInit();
+  runtimeInit();
+  EXPECT_EQ(sbFindNative("Samplefade", "Fadeout"), -1);
 }
 
 TEST_F(FadeNatives, ColorSetTakesItsIntegersAsTheFadeColour) {

@@ -103,15 +103,15 @@ TEST_F(SbNatives, AGlobalOutsideTheImageEndsTheThreadAfterTheNative) {
 
 TEST_F(SbNatives, FieldSetTwiceFindsTheFirstRows) {
   scriptRegisterModules();
-  ASSERT_EQ(sb_native_owner_count(), 15);
+  ASSERT_EQ(sb_native_owner_count(), 16);
   const s32 sin_id = sbFindNative("math", "sin");
   EXPECT_EQ(sin_id, 5 << 16 | 1);
   EXPECT_EQ(sb_native_function(sin_id), mathSin);
-  const char *order[15] = {"objx", "enepc", "runtime", "ladder", "camera", "math", "menu", "uwamono",
-                           "cfe",  "id",    "talk",    "g2path", "seg",    "samp", "deb"};
+  const char *order[16] = {"objx", "enepc", "runtime", "ladder", "camera", "math", "menu",       "uwamono",
+                           "cfe",  "id",    "talk",    "g2path", "seg",    "samp", "deb", "Samplefade"};
   scriptRegisterModules();
-  ASSERT_EQ(sb_native_owner_count(), 30);
-  for (int i = 0; i < 30; ++i) EXPECT_STREQ(sb_native_owner(i)->name, order[i % 15]) << i;
+  ASSERT_EQ(sb_native_owner_count(), 32);
+  for (int i = 0; i < 32; ++i) EXPECT_STREQ(sb_native_owner(i)->name, order[i % 16]) << i;
   EXPECT_EQ(sbFindNative("math", "sin"), sin_id);
   EXPECT_EQ(sbFindNative("math", "tan"), -1);
   EXPECT_EQ(sbFindNative("objx", "anything"), -1);  // an owner of no rows never matches
