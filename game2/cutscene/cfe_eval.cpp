@@ -8,6 +8,7 @@
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_start.h"
+#include "game2/engine/math.h"
 #include "game2/engine/render.h"
 #include "game2/engine/sound.h"
 #include "game2/engine/studio.h"
