@@ -454,6 +454,7 @@ s32 cfeEntryDrawMovie(CfeMonitorRec *m) {
 void cfeEntryTableUpdate(s32 paused) {
   for (s32 i = 0; i < cfe_monitor_count(); ++i) {
     CfeMonitorRec *m = cfe_monitor_at(i);
+    if (!m->movie.outBuf[0]) continue;  // its movie never opened
     if (m->rewind) calls->movieRewind(&m->movie);
     if (std::fabs(m->scale.x) < MONITOR_MIN_SCALE || std::fabs(m->scale.y) < MONITOR_MIN_SCALE ||
         std::fabs(m->scale.z) < MONITOR_MIN_SCALE)

@@ -270,6 +270,9 @@ TEST_F(CfeEval, MonitorsAreSkippedClippedOrDrawnAndTheirMoviesAdvance) {
   CfeMonitorRec *m = cfe_monitor_add();
   m->movie.width = 100;
   m->movie.height = 60;
+  u8 frames[2][64];
+  m->movie.outBuf[0] = frames[0];
+  m->movie.outBuf[1] = frames[1];
   struct Case {
     ZglVector position;
     f32 scaleZ;
@@ -297,6 +300,13 @@ TEST_F(CfeEval, MonitorsAreSkippedClippedOrDrawnAndTheirMoviesAdvance) {
     EXPECT_EQ(seen.rewinds, c.rewinds) << c.what;
     if (c.draws) EXPECT_EQ(seen.alpha, (u8)(128 * c.scaleZ)) << c.what;
   }
+  // A movie that never opened has no frame buffers: nothing at all.
+  seen = Seen{};
+  m->position = {0, 0, -10, 1};
+  m->scale = {1, 1, 1, 1};
+  m->movie.outBuf[0] = m->movie.outBuf[1] = nullptr;
+  cfeEntryTableUpdate(0);
+  EXPECT_EQ(seen.plays + seen.draws, 0);
 }
 
 TEST_F(CfeEval, ShakeStaysWithinItsAmplitudeAndRetargetsEveryPeriodPlusOneFrames) {
