@@ -222,14 +222,20 @@ void actorHead(CfeActorRec *r, s32 frame) {
 }
 
 // The world corners of a monitor's quad: translation, then Z, Y, X, scale.
-void monitorCorners(const CfeMonitorRec *m, ZglVector out[4]) {
+// A placement on a pushed stack level: translation, then rotations Z, Y,
+// X, then scale (the scale acts first on a point).
+void pushPlacement(const ZglVector &translation, const ZglVector &rotation, const ZglVector &scale) {
   zglMatrixStackPush();
   zglMatrixStackUnit();
-  zglMatrixStackTrans(&m->position);
-  zglMatrixStackRotZ(m->rotation.z);
-  zglMatrixStackRotY(m->rotation.y);
-  zglMatrixStackRotX(m->rotation.x);
-  zglMatrixStackScale(&m->scale);
+  zglMatrixStackTrans(&translation);
+  zglMatrixStackRotZ(rotation.z);
+  zglMatrixStackRotY(rotation.y);
+  zglMatrixStackRotX(rotation.x);
+  zglMatrixStackScale(&scale);
+}
+
+void monitorCorners(const CfeMonitorRec *m, ZglVector out[4]) {
+  pushPlacement(m->position, m->rotation, m->scale);
   for (s32 i = 0; i < 4; ++i) zglMatrixStackMulVector(&out[i], &m->corners[i]);
   zglMatrixStackPop(1);
 }
@@ -346,13 +352,7 @@ void cfeRecordEvaluate(CfePartRec *p, s32 frame) {
 
 void cfeRecordBuildMatrix(const CfePartRec *p, ZorvMatrix out) {
   ZglMatrix m;
-  zglMatrixStackPush();
-  zglMatrixStackUnit();
-  zglMatrixStackTrans(&p->translation);
-  zglMatrixStackRotZ(p->rotation.z);
-  zglMatrixStackRotY(p->rotation.y);
-  zglMatrixStackRotX(p->rotation.x);
-  zglMatrixStackScale(&p->scale);
+  pushPlacement(p->translation, p->rotation, p->scale);
   zglMatrixStackSave(&m);
   zglMatrixStackPop(1);
   memcpy(out, m.m, sizeof m.m);

@@ -27,7 +27,8 @@ struct CfeEvalCalls {
   void (*effectOwner)(void *record, void *actor);
   s32 (*moviePlay)(ZglMovie *movie);
   void (*movieRewind)(ZglMovie *movie);
-  // The quad's corners on screen (x, y 12.4, z, q), its texture size and alpha.
+  // The quad: its four projected corners (ZglScreenVertex), their texture
+  // coordinates before the q multiply, and its alpha.
   void (*drawQuad)(const CfeMonitorRec *monitor, const void *screen, const f32 (*st)[2], u8 alpha);
 };
 // The calls in use; `calls` none puts the engine's back.

@@ -107,6 +107,14 @@ s32 keyInto(CfeKey **tracks, s32 n, s32 channel, bool angle, s32 frame, s32 line
   return 1;
 }
 
+// The usual key native: record (1), channel (2), frame (3), linear (4),
+// value (5); with `angles`, channels 3-5 are angle keys.
+s32 keyRecord(SbThread *t, CfeKey **tracks, s32 n, bool angles, const char *what) {
+  expect(t, 5);
+  const s32 ch = arg(t, 2);
+  return keyInto(tracks, n, ch, angles && isAngle(ch), arg(t, 3), arg(t, 4), value(t, 5), what);
+}
+
 CfeActorRec *actorAt(s32 i) { return cfeGetEntry(i); }
 
 // ---- loads ----
@@ -659,18 +667,13 @@ s32 cfeCmdStepFrame(SbThread *t, s32 *) {
 }
 
 s32 cfeCmdSetActorKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeActorRec *r = actorAt(arg(t, 1));
-  const s32 ch = arg(t, 2);
-  return keyInto(r ? r->body : nullptr, CFE_ACTOR_BODY_TRACKS, ch, isAngle(ch), arg(t, 3), arg(t, 4), value(t, 5),
-                 "actor");
+  return keyRecord(t, r ? r->body : nullptr, CFE_ACTOR_BODY_TRACKS, true, "actor");
 }
 
 s32 cfeCmdSetActorHeadKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeActorRec *r = actorAt(arg(t, 1));
-  return keyInto(r ? r->head : nullptr, CFE_ACTOR_HEAD_TRACKS, arg(t, 2), false, arg(t, 3), arg(t, 4), value(t, 5),
-                 "actor head");
+  return keyRecord(t, r ? r->head : nullptr, CFE_ACTOR_HEAD_TRACKS, false, "actor head");
 }
 
 s32 cfeCmdSetActorPartKey(SbThread *t, s32 *) {
@@ -702,19 +705,13 @@ s32 cfeCmdSetCameraKey(SbThread *t, s32 *) {
 }
 
 s32 cfeCmdSetEffectKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeEffectRec *e = cfe_effect_at(arg(t, 1));
-  const s32 ch = arg(t, 2);
-  return keyInto(e ? e->tracks : nullptr, CFE_EFFECT_TRACKS, ch, isAngle(ch), arg(t, 3), arg(t, 4), value(t, 5),
-                 "effect");
+  return keyRecord(t, e ? e->tracks : nullptr, CFE_EFFECT_TRACKS, true, "effect");
 }
 
 s32 cfeCmdSetLightKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeLightRow *row = cfe_light_row_at(arg(t, 1));
-  const s32 ch = arg(t, 2);
-  return keyInto(row ? row->tracks : nullptr, CFE_LIGHT_TRACKS, ch, isAngle(ch), arg(t, 3), arg(t, 4), value(t, 5),
-                 "light row");
+  return keyRecord(t, row ? row->tracks : nullptr, CFE_LIGHT_TRACKS, true, "light row");
 }
 
 s32 cfeCmdSetMapKey(SbThread *t, s32 *) {
@@ -735,24 +732,18 @@ s32 cfeCmdSetFogKey(SbThread *t, s32 *) {
 }
 
 s32 cfeCmdSetMonitorKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeMonitorRec *m = cfe_monitor_at(arg(t, 1));
-  return keyInto(m ? m->tracks : nullptr, CFE_MONITOR_TRACKS, arg(t, 2), false, arg(t, 3), arg(t, 4), value(t, 5),
-                 "monitor");
+  return keyRecord(t, m ? m->tracks : nullptr, CFE_MONITOR_TRACKS, false, "monitor");
 }
 
 s32 cfeCmdSetScreenEffectKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeScreenSlot *s = cfe_screen_slot_at(arg(t, 1));
-  return keyInto(s ? s->tracks : nullptr, CFE_SCREEN_TRACKS, arg(t, 2), false, arg(t, 3), arg(t, 4), value(t, 5),
-                 "screen-effect slot");
+  return keyRecord(t, s ? s->tracks : nullptr, CFE_SCREEN_TRACKS, false, "screen-effect slot");
 }
 
 s32 cfeCmdSetSoundKey(SbThread *t, s32 *) {
-  expect(t, 5);
   CfeSoundRec *r = cfe_sound_at(arg(t, 1));
-  return keyInto(r ? r->tracks : nullptr, CFE_SOUND_TRACKS, arg(t, 2), false, arg(t, 3), arg(t, 4), value(t, 5),
-                 "sound record");
+  return keyRecord(t, r ? r->tracks : nullptr, CFE_SOUND_TRACKS, false, "sound record");
 }
 
 s32 cfeCmdAllocMessages(SbThread *t, s32 *) {

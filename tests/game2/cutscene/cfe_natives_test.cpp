@@ -319,6 +319,30 @@ TEST_F(CfeNatives, MapKeysTakeTheLevelFormForAnyCountButSix) {
   EXPECT_EQ(call("stKyMp", {0, 5, 7, 0, 256}), -1);
 }
 
+TEST_F(CfeNatives, CollisionNamesStayInTheirFolder) {
+  CfeMapRec *map = cfe_map_add();
+  int sentinel;
+  struct Case {
+    const char *name;
+    s32 answer;
+    bool kept;
+  };
+  static const Case cases[] = {
+      {"../../save.bin", -1, true}, {"a/../../b", -1, true}, {"/etc/x", -1, true}, {"\\x", -1, true},
+      {"c:x", -1, true},            {"lamp.bin", 1, false},  {nullptr, 1, false},
+  };
+  const std::string longName(200, 'n');
+  zt::StderrCapture cap;
+  for (const Case &c : cases) {
+    map->collision = &sentinel;
+    EXPECT_EQ(call("ldMpDev", {0, c.name ? c.name : longName.c_str()}), c.answer) << (c.name ? c.name : "long");
+    EXPECT_EQ(map->collision == &sentinel, c.kept) << (c.name ? c.name : "long");
+  }
+  const std::string said = cap.take();
+  EXPECT_NE(said.find("leaves its folder: refused"), std::string::npos) << said;
+  EXPECT_NE(said.find("collision path longer than 63 bytes is cut"), std::string::npos) << said;
+}
+
 TEST_F(CfeNatives, WrongCountsAreReportedWithTheCountExpected) {
   CfeActorRec *r = actor();
   zt::StdoutCapture cap;
