@@ -6,12 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "game2/script/sb_image.h"
 #include "game2/script/sb_interp.h"
 #include "game2/script/sb_native.h"
 #include "game2/script/sb_thread.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // The natives (the cut-scene's among them) reach console memory as the game maps it.
+  static bool ready = (fz::game_memory(), true);
+  (void)ready;
   if (size < 4 || size > (1u << 20)) return 0;
   u32 head;
   memcpy(&head, data, 4);

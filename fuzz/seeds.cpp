@@ -549,6 +549,9 @@ void sb_image_seeds() {
   // No globals: the code runs to the image's last byte.
   const zt::SbAsmImage bare = zt::sb_assemble(" push 1\n drop\n end\n nop\n");
   put("sb_image", "code_at_end", sb_input(bare, {}));
+  // The demo disc's cut-scene: the "cfe" natives with their texts.
+  put("sb_image", "cutscene", sb_input(zt::sb_assemble(zt::game2_cutscene_image_source(0x10001, 7001)),
+                                       zt::sb_library(zt::game2_cutscene_texts())));
 }
 
 // Scene resource scripts with the scene images beside them: the demo

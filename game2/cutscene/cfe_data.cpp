@@ -64,8 +64,6 @@ T *at(T *table, s32 index, s32 count) {
 extern "C" {
 
 const char cfePlugInName[] = "cfe";
-// The natives come with the cut-scene's script calls.
-const SbNativeMethod cfePlugInTable[] = {{nullptr, nullptr}};
 s32 cfePaused, cfeStartDelay;
 
 s32 cfeRegisterPlugIn(void) { return sbNativeOwnerAdd(cfePlugInName, cfePlugInTable); }

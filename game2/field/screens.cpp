@@ -6,6 +6,7 @@
 
 extern "C" {
 void pauseStart(void) { PC_STUB("screens", "pauseStart: no pause screen yet"); }
+void GamePauseDispEvent(void) { PC_STUB("screens", "GamePauseDispEvent: no pause overlay yet"); }
 
 s32 GameOverChoice(s32) {
   PC_STUB("screens", "GameOverChoice: no game-over screen yet, retry");

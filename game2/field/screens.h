@@ -7,6 +7,8 @@ enum : s32 { GAME_OVER_RETRY = 0, GAME_OVER_MENU = 1, GAME_OVER_LOAD = 2, GAME_O
 extern "C" {
 // One paused frame's screen.
 void pauseStart(void);
+// The pause overlay of a paused cut-scene's frame.
+void GamePauseDispEvent(void);
 // The game-over choice: GAME_OVER_*.
 s32 GameOverChoice(s32 mode);
 // The game-over screen after the field ends.

@@ -82,7 +82,8 @@ typedef f32 ZorvMatrix[4][4];
 struct alignas(16) ZorvActor {
   u16 stateBits;
   u16 reserved02;
-  u32 reserved04[3];
+  s32 drawType;  // the cut-scene's: 6 once loaded, 0 while faded out
+  u32 reserved08[2];
   f32 position[4];
   f32 prevPosition[4];
   f32 prevRotation[4];

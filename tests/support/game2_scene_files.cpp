@@ -30,6 +30,47 @@ std::string game2_scene_image_source(int target) {
          "done:\n end\n";
 }
 
+namespace {
+
+// A native call: each argument a value with tag 1 (a text key with tag 3),
+// the count, the call, its answer dropped.
+std::string native_call(const std::string &sym, const std::vector<int> &args, int text_at = -1) {
+  std::string s;
+  for (size_t i = 0; i < args.size(); ++i)
+    s += " push " + std::to_string(args[i]) + "\n push " + ((int)i == text_at ? "3" : "1") + "\n";
+  return s + " push " + std::to_string(args.size()) + "\n native " + sym + "\n drop\n";
+}
+
+}  // namespace
+
+std::string game2_cutscene_image_source(int actor, int next) {
+  std::string s;
+  for (const char *n : {"init", "ldAt", "stKyAt", "stKyCm", "allocMes", "setMes", "stStrtFrm", "stEndFrm", "stFrm",
+                        "destroy"})
+    s += std::string(".import ") + n + " cfe " + n + "\n";
+  s += ".import jump runtime jumpCF\n.main main\n.globals 2\nmain:\n";
+  s += native_call("init", {});
+  s += native_call("ldAt", {actor});
+  s += native_call("stKyAt", {0, 0, 0, 1, 0});          // x 0 at frame 0, linear
+  s += native_call("stKyAt", {0, 0, 60, 1, 10 * 256});  // x 10 at frame 60
+  s += native_call("stKyCm", {1, 0, 1, 2 * 256});       // camera y 2
+  s += native_call("stKyCm", {2, 0, 1, 20 * 256});      // camera z 20
+  s += native_call("allocMes", {1});
+  s += native_call("setMes", {sb_text_key(0), 0, 60}, 0);
+  s += native_call("stStrtFrm", {0});
+  s += native_call("stEndFrm", {60});
+  s += " push 0\n push 1\n stg\n";
+  // Each frame: global 1 = stFrm (global 1), until past the end frame.
+  s += "frames:\n pushg 1\n push 1\n push 1\n native stFrm\n push 1\n stg\n yield\n"
+       " pushg 1\n push 60\n gt\n jz frames\n";
+  s += native_call("destroy", {});
+  s += " push " + std::to_string(next) + "\n const1\n push 1\n const1\n push 2\n native jump\n drop\n";
+  s += "idle:\n yield\n jmp idle\n";
+  return s;
+}
+
+std::vector<std::string> game2_cutscene_texts() { return {"The lamp is lit for the night."}; }
+
 std::string game2_scene_name(int scene) { return scene == 7001 ? "Old Harbour" : "Lighthouse Road"; }
 
 const std::vector<Game2File> &game2_scene_files() {

@@ -24,5 +24,12 @@ const std::vector<Game2File> &game2_scene_files();
 std::string game2_scene_name(int scene);
 // Rows of `player_group` and `foot_material`.
 std::string game2_scene_rows();
+// A cut-scene image's source: "init", the actor of set `actor` moved along
+// x from 0 to 10 over frames 0-60, camera keys, caption 0 of its library
+// over the whole range, the frames stepped until past 60, "destroy", then
+// "jumpCF" to `next`.
+std::string game2_cutscene_image_source(int actor, int next);
+// The cut-scene library's texts: the caption of our own.
+std::vector<std::string> game2_cutscene_texts();
 
 }  // namespace zt
