@@ -629,6 +629,11 @@ void game_field_log_line(char *out, size_t room) {
              p->position.z, p->rotation.y);
   else
     snprintf(out + n, room - (size_t)n, ", no player");
+  const size_t used = strlen(out);
+  if (used + 2 < room) {
+    memcpy(out + used, ", ", 2);
+    camera_log_text(out + used + 2, room - used - 2);
+  }
 }
 
 GameFlow game_frame(void) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game2/engine/services.h"
+#include "game2/field/camera.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -30,6 +31,7 @@ s32 saveReadGameWork(void) {
   memcpy(&gameWork, SaveData.gameWork, sizeof gameWork);
   // Console addresses of the run that saved: the field start sets them anew.
   gameWork.mapHandle = gameWork.mapDataBuffer = gameWork.scriptImage = 0;
+  camera_check_anchors();
   if (gameWork.currentSceneId == SAVE_RESUME_REDIRECT_FROM) {
     gameWork.currentSceneId = SAVE_RESUME_REDIRECT_TO;
     zglFlagsSet(SAVE_RESUME_FLAG, SAVE_RESUME_FLAG_BITS, SAVE_RESUME_FLAG_VALUE);

@@ -35,7 +35,6 @@ void objxRegisterNatives(void) { sbNativeOwnerAdd("objx", kNone); }
 void enepcRegisterNatives(void) { sbNativeOwnerAdd("enepc", kNone); }
 void runtimeRegisterNatives(void) { sbNativeOwnerAdd("runtime", kRuntime); }
 void ladderRegisterNatives(void) { sbNativeOwnerAdd("ladder", kNone); }
-void cameraRegisterNatives(void) { sbNativeOwnerAdd("camera", kNone); }
 void menuRegisterNatives(void) { sbNativeOwnerAdd("menu", kNone); }
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
 

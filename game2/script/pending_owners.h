@@ -14,7 +14,6 @@ void objxRegisterNatives(void);     // "objx"
 void enepcRegisterNatives(void);    // "enepc"
 void runtimeRegisterNatives(void);  // "runtime": "jumpCF" alone so far
 void ladderRegisterNatives(void);   // "ladder"
-void cameraRegisterNatives(void);   // "camera"
 void menuRegisterNatives(void);     // "menu"
 void uwamonoRegisterNatives(void);  // "uwamono"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"

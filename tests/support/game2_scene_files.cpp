@@ -12,10 +12,26 @@ std::string scn_text(const std::vector<std::string> &lines, bool end, const std:
   return s;
 }
 
-std::string game2_scene_image_source(int target) {
+// A native call with plain (tag 1) arguments.
+static std::string call(const std::string &native, const std::vector<int> &args) {
+  std::string s;
+  for (int a : args) s += " push " + std::to_string(a) + "\n const1\n";
+  return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
+}
+
+std::string game2_scene_image_source(int target, int scene) {
+  const Game2SceneView v = game2_scene_view(scene);
   return ".import jump runtime jumpCF\n"
-         ".main main\n"
+         ".import cmode camera mode\n"
+         ".import campos camera SetCamPos\n"
+         ".import refpos camera SetRefPos\n"
+         ".import cfset camera cfSet\n"
+         ".main start\n"
          ".entry mapjump mapjump\n"
+         // The fixed view of area slot 0, set before the camera's first frame.
+         "start:\n" +
+         call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
+         call("refpos", {v.look[0], v.look[1], v.look[2]}) + call("cfset", {0}) +
          "main:\n yield\n jmp main\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
@@ -95,7 +111,7 @@ const std::vector<Game2File> &game2_scene_files() {
     for (const auto &s : scenes) {
       const std::string n = std::to_string(s.scene);
       f.push_back({"cf\\cf" + n + ".txt", scn_text(s.lines, true, "scene " + n)});
-      f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target)).bytes)});
+      f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target, s.scene)).bytes)});
       f.push_back({"cf\\en\\sc" + n + ".sbl", bytes(sb_library(s.texts))});
     }
     unsigned seed = 700;

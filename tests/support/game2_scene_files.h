@@ -13,10 +13,19 @@ namespace zt {
 // A resource script: "#scn" with `title` on its first line, the lines, and
 // "#end" unless `end` is false.
 std::string scn_text(const std::vector<std::string> &lines, bool end = true, const std::string &title = "");
-// The source (support/sb_asm.h) of a scene image: a main thread that yields
-// each frame and a "mapjump" entry whose one case (key 1) calls "jumpCF"
-// with `target`.
-std::string game2_scene_image_source(int target);
+// The fixed view a scene's main thread gives camera area slot 0 (mode 1),
+// in hundredths of a unit: the eye and the point looked at. Both look
+// straight at the box's +z face, scene 7002 from closer by.
+struct Game2SceneView {
+  int eye[3], look[3];
+};
+inline Game2SceneView game2_scene_view(int scene) {
+  return scene == 7002 ? Game2SceneView{{0, 0, 500}, {0, 0, 0}} : Game2SceneView{{0, 0, 800}, {0, 0, 0}};
+}
+// The source (support/sb_asm.h) of scene `scene`'s image: a main thread
+// that sets the scene's view, then yields each frame, and a "mapjump" entry
+// whose one case (key 1) calls "jumpCF" with `target`.
+std::string game2_scene_image_source(int target, int scene = 7001);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.
 const std::vector<Game2File> &game2_scene_files();

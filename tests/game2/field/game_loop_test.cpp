@@ -16,6 +16,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
+#include "game2/field/camera.h"
 #include "game2/field/elevator.h"
 #include "game2/field/game_work.h"
 #include "game2/field/ladder.h"
@@ -357,7 +358,8 @@ TEST_F(FieldLoop, BattlesRunByTheirOutcome) {
 }
 
 // Every studio's cameras go to the pad's manual travel on port 0 at a scene
-// start, the studio scene flag and the display copy on.
+// start, the studio scene flag and the display copy on; then the game
+// camera takes camera 0 of the current studio.
 TEST_F(FieldLoop, ASceneStartSetsUpTheStudios) {
   for (sStudio &st : asStudioSource)
     for (sCamera &c : st.camera) {
@@ -370,7 +372,8 @@ TEST_F(FieldLoop, ASceneStartSetsUpTheStudios) {
   game_scene_start();
   for (s32 st = 0; st < STUDIO_COUNT; ++st)
     for (s32 c = 0; c < STUDIO_CAMERAS; ++c) {
-      EXPECT_EQ(asStudioSource[st].camera[c].travelMode, 2) << st << " " << c;
+      const bool game = &asStudioSource[st] == pCurrentStudio && c == 0;
+      EXPECT_EQ(asStudioSource[st].camera[c].travelMode, game ? CAMERA_STUDIO_TYPE : 2) << st << " " << c;
       EXPECT_EQ(asStudioSource[st].camera[c].padPort, 0) << st << " " << c;
     }
   EXPECT_NE(studioSceneFlag, 0);
@@ -562,17 +565,23 @@ TEST_F(FieldPutAway, WithoutAPlayerTheFieldStillGoesAwayAndBack) {
   EXPECT_EQ(uwamonoCurrentRecord(), nullptr);
 }
 
-// The field log's line: scene, map, the player's place and yaw.
+// The field log's line: scene, map, the player's place and yaw, the
+// camera's eye, look-at point and area slot.
 TEST_F(FieldLoop, TheFieldLogLineNamesTheSceneAndThePlayer) {
   char line[256];
   gameWork.mapResourceId = 0x20001;
+  CameraSetup &view = cameraBlock().live;
+  view.camera[0] = 1, view.camera[1] = 2, view.camera[2] = 3;
+  view.reference[0] = 4, view.reference[1] = -5, view.reference[2] = 6;
+  cameraBlock().area = 2;
+  const std::string camera = ", camera eye (1.000, 2.000, 3.000) look-at (4.000, -5.000, 6.000) area 2";
   game_field_log_line(line, sizeof line);
-  EXPECT_STREQ(line, "field: scene 7001, map 131073, no player");
+  EXPECT_EQ(std::string(line), "field: scene 7001, map 131073, no player" + camera);
   UwamonoRecord &p = player();
   p.position = {1.5f, 0, -2, 1};
   p.rotation.y = 0.25f;
   game_field_log_line(line, sizeof line);
-  EXPECT_STREQ(line, "field: scene 7001, map 131073, player (1.500, 0.000, -2.000) yaw 0.250");
+  EXPECT_EQ(std::string(line), "field: scene 7001, map 131073, player (1.500, 0.000, -2.000) yaw 0.250" + camera);
   char small[12];
   game_field_log_line(small, sizeof small);
   EXPECT_EQ(strlen(small), sizeof small - 1) << "cut to its room";

@@ -111,7 +111,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " res: scene 7001: script read, 9 entries applied, 0 blocks freed\n",
       " field: scene 7001: cf\\sc7001.sb (",
       " main thread started\n",
-      " field: scene 7001, map -1, no player\n",
+      " field: scene 7001, map -1, no player, camera eye (",
       " field: stand-in model BOX loaded from MODEL/BOX.PXY: 6 parts\n",
       " " + submitted,
       " control: starting event 7002\n",
@@ -119,7 +119,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " field: scene 7002 starts\n",
       " field: scene 7002: cf\\sc7002.sb (",
       " main thread started\n",
-      " field: scene 7002, map -1, no player\n",
+      " field: scene 7002, map -1, no player, camera eye (",
       " field: soft reset: back to the title\n",
       " field: the field ends (flags 0x1",
       " overlay OV02\n",
@@ -128,13 +128,13 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The scene's frames each come once through the loop: a field line every
   // 30 of them, the same count of frames apart.
-  EXPECT_GE(zt::times_said(r.err, " field: scene 7001, map -1, no player\n"), 3u) << r.err;
+  EXPECT_GE(zt::times_said(r.err, " field: scene 7001, map -1, no player, camera eye ("), 3u) << r.err;
   // No record of these scenes becomes the player yet: each scene says so,
   // raises the debug trap and runs on.
   EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
   // The stand-ins of the field's later parts each said once.
-  for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate", "field: cameraUpdateFrame",
+  for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate",
                            "synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",

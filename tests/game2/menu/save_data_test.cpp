@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game2/engine/services.h"
+#include "game2/field/camera.h"
 #include "game2/field/game_work.h"
 #include "support/capture.h"
 #include "support/game2_save.h"
@@ -64,11 +65,21 @@ TEST_F(SaveReadGameWork, TheSavedSceneComesNextAndOnlyTheLoadsBitsAreCleared) {
     EXPECT_EQ(gameWork.mapHandle, 0u);
     EXPECT_EQ(gameWork.mapDataBuffer, 0u);
     EXPECT_EQ(gameWork.scriptImage, 0u);
+    // The saved camera anchor is an address of the run that saved, naming no
+    // live actor now: no anchor.
+    const size_t anchorAt = offsetof(GameWork, cameraWork) + offsetof(CameraBlock, live);
+    s32 savedAnchor;
+    memcpy(&savedAnchor, saved.data() + anchorAt, 4);
+    ASSERT_GE(savedAnchor, 4096) << "the fixture's pattern is an address";
+    EXPECT_EQ(cameraBlock().live.anchor, -1);
+    EXPECT_EQ(cameraBlock().live.joint, -1);
     // Every other byte as the save holds it.
     std::string now((const char *)&gameWork, sizeof gameWork);
     for (size_t at : {offsetof(GameWork, flags), offsetof(GameWork, nextSceneId), offsetof(GameWork, currentSceneId),
-                      offsetof(GameWork, mapHandle), offsetof(GameWork, mapDataBuffer), offsetof(GameWork, scriptImage)})
+                      offsetof(GameWork, mapHandle), offsetof(GameWork, mapDataBuffer), offsetof(GameWork, scriptImage),
+                      anchorAt})
       now.replace(at, 4, saved, at, 4);
+    now.replace(anchorAt + 4, 2, saved, anchorAt + 4, 2);
     EXPECT_EQ(now, saved);
   }
 }
