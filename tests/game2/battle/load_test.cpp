@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/formats/table_rows.h"
+#include "game2/battle/entry.h"
 #include "game2/battle/heap.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/engine/cd_read.h"
@@ -297,6 +298,55 @@ TEST_F(Load, VariantSetsPickAmongTheMatchingPositions) {
   EXPECT_EQ(dataBattleActionPathGet(2, 6), nullptr) << "character 2 has no set";
   EXPECT_EQ(dataBattleActionPathGet(8, 0), nullptr);
   EXPECT_EQ(dataBattleActionPathGet(1, 8), nullptr);
+}
+
+TEST_F(Load, APartyUnitTakesItsArenaAndLoadsItsPartModelsFromItsBattleSlot) {
+  memset(battleSlotTable, 0, sizeof battleSlotTable);
+  const s16 part = 1;
+  memcpy(&battleSlotTable[1][116 + 2], &part, 2);  // key 2, part place 2
+  zt::StderrCapture err;
+  BattleDataSlot *slot = dataUnitFileLoad(2);
+  ASSERT_NE(slot, nullptr);
+  idle();
+  const std::string said = err.take();
+  EXPECT_EQ(slot->owner.bytes, UNIT_ARENA_BYTES);
+  EXPECT_EQ(ov01HeapBlockOf(slot->owner.arena)->flags, OV01_HEAP_USED | OV01_HEAP_KEPT);
+  EXPECT_EQ(slot->model[2].file[0].address, slot->owner.arena) << said;
+  EXPECT_EQ(slot->model[2].file[0].id, 1);
+  const std::string mot = file("btl_data\\mot\\btl_mot1.zap");
+  ASSERT_NE(slot->motion[2].address, nullptr) << said;
+  EXPECT_EQ(slot->motion[2].id, 144);
+  EXPECT_EQ(std::string((const char *)slot->motion[2].address, mot.size()), mot);
+  EXPECT_EQ(slot->model[1].file[0].address, nullptr) << "place 1 holds no part";
+  EXPECT_EQ(dataCdSync(), 0);
+  // A mech's arena is larger.
+  zt::StderrCapture quiet;
+  EXPECT_EQ(dataUnitFileLoad(12)->owner.bytes, UNIT_ARENA_BYTES + MECH_ARENA_EXTRA);
+}
+
+TEST_F(Load, WithoutRoomForItsArenaAUnitGoesWithoutItsFilesAndAnUnkeptArenaIsReclaimed) {
+  // Room for one arena only.
+  Ov01HeapBlock *rest = ov01HeapFindFree(OV01_HEAP_USED, 0);
+  ASSERT_NE(rest, nullptr);
+  ASSERT_NE(ov01HeapAlloc(rest->size - UNIT_ARENA_BYTES - 64), nullptr);
+  zt::StderrCapture err;
+  BattleDataSlot *first = dataUnitFileLoad(1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->owner.arena, nullptr);
+  BattleDataSlot *second = dataUnitFileLoad(3);
+  ASSERT_NE(second, nullptr) << "the battle goes on";
+  EXPECT_EQ(second->owner.arena, nullptr);
+  EXPECT_NE(dataUnitFileLoad(4), nullptr);
+  EXPECT_EQ(dataCdSync(), 0) << "nothing read into a missing block";
+  EXPECT_TRUE(ov01_heap_check(nullptr));
+  // Once the first unit's mark is cleared its arena serves the next.
+  u8 *arena = first->owner.arena;
+  dataSlotFlagClear(1);
+  BattleDataSlot *fifth = dataUnitFileLoad(5);
+  ASSERT_NE(fifth, nullptr);
+  EXPECT_EQ(fifth->owner.arena, arena);
+  EXPECT_EQ(dataSlotFind(1), nullptr) << "the reclaimed slot is cleared";
+  EXPECT_EQ(zt::times_said(err.take(), "even after reclaiming: it goes without its files"), 1u) << "said once";
 }
 
 }  // namespace
