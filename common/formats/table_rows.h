@@ -20,6 +20,18 @@
 //                           the model ids that use it (`man2 0x10001 0x10002`)
 //   font_cell               a UI cell by cell number: `set u v w h`, a palette
 //                           block after them optional (0x3B3C without)
+//   model2, motion2, voice2 the battle's part-model paths, motion and voice
+//                           stems by row
+//   map2                    an arena map's stem by map number
+//   code_path               a battle effect path's stem by row
+//   special_path            a special move's stem by row x 7 + column
+//   action2                 a party character's action stem by
+//                           (character - 1) x 8 + column
+//   bst2, bed2              a character's variant set by character 1-7:
+//                           `stem c1 ... c11` (condition codes, 0 none)
+//   folder                  a designers' data folder by number (0 battle,
+//                           1 menu, 2 display, 3 conversation, 4 field-info,
+//                           5 effect), with its closing backslash
 // A row the file does not give is no row: the game's own table answers.
 // A synthetic disc carries its rows as ZORVTEST.TBL in its root, read when
 // the variable is not set (platform/io/test_tables.cpp).

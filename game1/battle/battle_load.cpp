@@ -187,24 +187,34 @@ s32 file_size(const char *path) {
   return zglCdGetFileSize(name);
 }
 
-// Queues a read counted until it ends. Refused: "** NBread: err".
+// Notes a counted read in the ring before it is asked: a read that starts
+// at once reports its start from inside. False when the ring is full.
+bool note_read(void *missing, s32) {
+  if (ld.readCount == NB_READS) return false;
+  ld.reads[(ld.readHead + ld.readCount++) % NB_READS] = {(u8 *)missing, 0, 1};
+  return true;
+}
+
+void read_issued(const char *path, u8 *dest) {
+  ++ld.cdReqNum;
+  printf("** NBread: (%d) %s = %X\n", ld.cdReqNum, path, addr(dest));
+}
+
+// Queues a read counted until it ends, its size unchecked (the test
+// read of a missing file). Refused: "** NBread: err".
 bool issue(const char *path, u8 *dest, u8 *missing) {
   char name[ZGL_CD_NAME_MAX];
-  if (strlen(path) >= sizeof name || ld.readCount == NB_READS) {
+  if (strlen(path) >= sizeof name || !note_read(missing, 0)) {
     printf("** NBread: err %s\n", path);
     return false;
   }
   memcpy(name, path, strlen(path) + 1);
-  // Noted first: a read that starts at once reports its start from inside.
-  NbRead &r = ld.reads[(ld.readHead + ld.readCount++) % NB_READS];
-  r = {missing, 0, 1};
   if (zglCdReadFile(name, dest, ZGL_CD_ASYNC, dataNBreadCB) < 0) {
     --ld.readCount;
     printf("** NBread: err %s\n", path);
     return false;
   }
-  ++ld.cdReqNum;
-  printf("** NBread: (%d) %s = %X\n", ld.cdReqNum, path, addr(dest));
+  read_issued(path, dest);
   return true;
 }
 
@@ -217,20 +227,23 @@ void test_missing_read(u8 *dest) {
   issue(kMissingTest, dest, nullptr);
 }
 
-// Queues a file of `size` bytes into `room` bytes: false (said) when it
-// does not fit or is refused; the part is marked missing then.
-bool queue_sized(const char *path, s32 size, u8 *dest, u32 room, u8 *missing) {
+// Queues a file into `room` bytes: false (said) when it is missing, does
+// not fit or is refused; the part is marked missing then.
+bool queue_sized(const char *path, u8 *dest, u32 room, u8 *missing) {
   if (missing) *missing = 0;
-  bool ok = size >= 0;
-  if (ok && zgl_cd_round((u32)size) > room) {
-    pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, room);
-    ok = false;
+  s32 size = 0;
+  const s32 r =
+      zgl_cd_queue_within(zgl_cd_within_calls(), path, dest, room, (void *)dataNBreadCB, &size, note_read, missing);
+  if (r == CD_WITHIN_TOO_BIG) pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, room);
+  if (r == CD_WITHIN_REFUSED) --ld.readCount;
+  if (r < 0) {
+    printf("** NBread: err %s\n", path);
+    if (missing) *missing = 1;
+    return false;
   }
-  if (!ok) printf("** NBread: err %s\n", path);
-  ok = ok && issue(path, dest, missing);
-  if (ok) test_missing_read(dest);
-  if (!ok && missing) *missing = 1;
-  return ok;
+  read_issued(path, dest);
+  test_missing_read(dest);
+  return true;
 }
 
 // The pack header's words first..first + n - 1, each an offset inside the
@@ -347,7 +360,7 @@ bool queue_model(const char *base, u8 *dest, u32 room, u8 *missing, s32 sizes[3]
     snprintf(path, sizeof path, "%s%s", base, kModelExt[i]);
     const s32 size = file_size(path);
     const u32 used = (u32)(p - dest);
-    if (!queue_sized(path, size, p, room - used, missing)) return false;
+    if (!queue_sized(path, p, room - used, missing)) return false;
     sizes[i] = (s32)zgl_cd_round((u32)size);
     p += sizes[i];
   }
@@ -419,7 +432,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
         info->mdlMissing = 1;
       } else {
         const s32 size = file_size(path);
-        if (queue_sized(path, size, info->mdl, room, &info->mdlMissing)) info->mdlSize = (s32)zgl_cd_round((u32)size);
+        if (queue_sized(path, info->mdl, room, &info->mdlMissing)) info->mdlSize = (s32)zgl_cd_round((u32)size);
       }
       info->tex = info->jnt = nullptr;  // found in the pack at set-up
       printf("** MDL read Size = %d\n", info->mdlSize);
@@ -505,7 +518,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
   u8 **dest[3] = {&e.mdl, &e.tex, &e.jnt};
   s32 *sz[3] = {&e.mdlSize, &e.texSize, &e.jntSize};
   for (s32 i = 0; i < count; ++i) {
-    if (!queue_sized(paths[i], size[i], p, room - (u32)(p - start), missing)) return;
+    if (!queue_sized(paths[i], p, room - (u32)(p - start), missing)) return;
     *dest[i] = p;
     *sz[i] = (s32)zgl_cd_round((u32)size[i]);
     p += *sz[i];
@@ -607,7 +620,7 @@ s32 dataFileLoad(const char *path, void *address, u32 area) {
 }
 
 s32 dataFileLoadNB(const char *path, void *address, u32 area) {
-  return queue_sized(path, file_size(path), (u8 *)address, area, nullptr) ? 1 : 0;
+  return queue_sized(path, (u8 *)address, area, nullptr) ? 1 : 0;
 }
 
 s32 dataNBreadCB(s32 event, s32 value) {
@@ -747,7 +760,7 @@ s32 dataUnitFileLoadMot(sObjWork *unit, s32 n, s32 entry, sUnitFileInfo *info) {
       dest = at(low - (rounded < room ? rounded : room));
     }
   }
-  if (!queue_sized(path, size, dest, room, &info->motMissing[entry])) {
+  if (!queue_sized(path, dest, room, &info->motMissing[entry])) {
     if (entry != 4) m.no = 0;
     return 0;
   }
@@ -1051,7 +1064,7 @@ void dataMapLoad(s32 map) {
   snprintf(path, sizeof path, "data\\keldrosa\\map\\map%03d.bin", map);
   const s32 size = file_size(path);
   ld.mapSize = size > 0 ? (u32)size : 0;
-  queue_sized(path, size, at(MAP_LOAD_ADDRESS), MAP_BYTES, &ld.mapMissing);
+  queue_sized(path, at(MAP_LOAD_ADDRESS), MAP_BYTES, &ld.mapMissing);
 }
 
 u8 *dataMapLoadAdrGet(void) { return at(MAP_LOAD_ADDRESS); }

@@ -585,20 +585,22 @@ s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot) {
     if (r >= 0) sres_note_read(slot, (u32)r);
     return r < 0 ? -1 : r;
   }
-  const s32 size = zglCdGetFileSize(path);
-  if (size <= 0) {
-    pc_log("effect: %s%s cannot be read", shown_folder(), name);
-    return -1;
-  }
-  if (zgl_cd_round((u32)size) > room) {
+  const ZglCdCallback cb = slot >= 0 && slot < SRS_SLOTS ? SLOT_CALLBACKS.cb[slot] : srsCdReadCallback;
+  s32 size = 0;
+  // Counted before it is asked; an empty file is not read.
+  const auto count = [](void *, s32 bytes) {
+    if (bytes <= 0) return false;
+    ++_nRead;
+    return true;
+  };
+  const s32 r = zgl_cd_queue_within(zgl_cd_within_calls(), path, buffer, room, (void *)cb, &size, count);
+  if (r == CD_WITHIN_TOO_BIG) {
     pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", shown_folder(), name, size, room);
     return -1;
   }
-  ++_nRead;
-  const ZglCdCallback cb = slot >= 0 && slot < SRS_SLOTS ? SLOT_CALLBACKS.cb[slot] : srsCdReadCallback;
-  if (zglCdReadFile(path, buffer, ZGL_CD_ASYNC, cb) < 0) {
-    // Refused at once: no callback will come for it.
-    if (_nRead > 0) --_nRead;
+  // Refused at once: no callback will come for it.
+  if (r == CD_WITHIN_REFUSED && _nRead > 0) --_nRead;
+  if (r < 0) {
     pc_log("effect: %s%s cannot be read", shown_folder(), name);
     return -1;
   }

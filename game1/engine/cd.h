@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "common/engine/cd_module.h"
+#include "common/engine/cd_within.h"
 #include "platform/console/types.h"
 
 // Told of each stage of a read: (event, value); the result is ignored.
@@ -174,11 +175,15 @@ void zglCdControlThread(void *arg);
 void zglCdPowerOffCB(void *arg);
 }
 
+// This program's disc calls for the shared bound reads.
+const CdWithinCalls &zgl_cd_within_calls();
 // A whole file read synchronously (silent callback) into an area of `area`
 // bytes: its size; -1 when it is missing or cannot be read; -2, with nothing
 // read, when its whole sectors would pass the area's end. `file_size` (may
 // be null) gets the size whenever the file was found.
-s32 zgl_cd_read_within(const char *path, void *dest, u32 area, s32 *file_size = nullptr);
+inline s32 zgl_cd_read_within(const char *path, void *dest, u32 area, s32 *file_size = nullptr) {
+  return zgl_cd_read_within(zgl_cd_within_calls(), path, dest, area, file_size);
+}
 // One turn of the CD control thread (tests run turns without the thread).
 void zgl_cd_turn(void);
 // Tests: ZORV_PC_CDQ_OLD is looked up again on its next use.

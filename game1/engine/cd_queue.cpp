@@ -374,13 +374,11 @@ void zglCdControlThread(void *) {
 
 }  // extern "C"
 
-s32 zgl_cd_read_within(const char *path, void *dest, u32 area, s32 *file_size) {
-  char name[ZGL_CD_NAME_MAX];
-  if (snprintf(name, sizeof name, "%s", path) >= (int)sizeof name) return -1;
-  const s32 size = zglCdGetFileSize(name);
-  if (size < 0) return -1;
-  if (file_size) *file_size = size;
-  if (zgl_cd_round((u32)size) > area) return -2;
-  snprintf(name, sizeof name, "%s", path);
-  return zglCdReadFile(name, dest, 0, zgl_cd_selector(1)) < 0 ? -1 : size;
+const CdWithinCalls &zgl_cd_within_calls() {
+  static_assert(ZGL_CD_SECTOR == CD_WITHIN_SECTOR);
+  static const CdWithinCalls calls = {
+      zglCdGetFileSize,
+      [](char *name, void *dest, s32 flags, void *cb) { return zglCdReadFile(name, dest, flags, (ZglCdCallback)cb); },
+      ZGL_CD_NAME_MAX, ZGL_CD_ASYNC, (void *)zgl_cd_selector(1)};
+  return calls;
 }

@@ -3,21 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/field/item_count.h"
 #include "game1/world/battle_data.h"
 
 
 namespace {
 
-// The counter of `index` (1-255) in box `kind`, or null for either outside:
-// disc entries and scripts pass both unchecked.
-u16 *counter(s32 kind, s32 index) {
-  u16 *box = dataBoxPtrGet(kind);
-  if (!box || index < 1 || index > (s32)ITEM_BOX_ENTRIES) return nullptr;
-  return &box[index - 1];
-}
-
-// A loaded save may hold more than the limits: they count as the limit.
-u32 held(const u16 *c) { return *c > ITEM_COUNT_MAX ? ITEM_COUNT_MAX : *c; }
+static_assert(ITEM_BOX_ENTRIES == ITEM_COUNT_ENTRIES && ITEM_COUNT_MAX == ITEM_COUNT_LIMIT);
 
 u32 money_held() {
   const u64 v = (u64)moneyBox[1] << 32 | moneyBox[0];
@@ -55,24 +47,11 @@ u16 *dataBoxPtrGet(s32 kind) {
   }
 }
 
-s32 dataBoxInc(s32 group, s32 index) {
-  u16 *c = counter(group, index);
-  if (!c || held(c) >= ITEM_COUNT_MAX) return 0;
-  *c = (u16)(held(c) + 1);
-  return 1;
-}
-
-s32 dataBoxDec(s32 group, s32 index) {
-  u16 *c = counter(group, index);
-  if (!c || *c == 0) return 0;
-  *c = (u16)(held(c) - 1);
-  return 1;
-}
-
-s32 dataBoxChk(s32 group, s32 index) {
-  const u16 *c = counter(group, index);
-  return c ? (s32)held(c) : 0;
-}
+// Disc entries and scripts pass kind and index unchecked: the shared rule
+// refuses both outside.
+s32 dataBoxInc(s32 group, s32 index) { return item_count_inc(dataBoxPtrGet, group, index); }
+s32 dataBoxDec(s32 group, s32 index) { return item_count_dec(dataBoxPtrGet, group, index); }
+s32 dataBoxChk(s32 group, s32 index) { return item_count_chk(dataBoxPtrGet, group, index); }
 
 s32 dataItmBoxInc(s32 index) { return dataBoxInc(ITEM_KIND_ITEM, index); }
 s32 dataItmBoxDec(s32 index) { return dataBoxDec(ITEM_KIND_ITEM, index); }

@@ -13,6 +13,7 @@
 #include "game2/battle/calc_hit.h"
 #include "game2/battle/hud_services.h"
 #include "game2/battle/hud_status.h"
+#include "game2/battle/batdat.h"
 #include "game2/battle/load.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
@@ -274,6 +275,7 @@ extern "C" {
 void ov01InitAll(void) {
   ov01ResetAll();
   sbInit();
+  dataBatDatLoad();
   sdvInitSpecialWork();
   st.gattaiCode = GATTAI_CODE_DEFAULT;
 }

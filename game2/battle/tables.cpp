@@ -2,6 +2,8 @@
 // allocated, every table is cleared at scene start and end.
 #include "game2/battle/tables.h"
 
+#include "game2/battle/load.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -135,13 +137,12 @@ void objSlotClearAll(void) { clear_all(objSlotTable); }
 void objSlotRunUpdate(void) { run_update(objSlotTable); }
 void objSlotRunDraw(void) { run_draw(objSlotTable); }
 
-// The data objects of the battle's file loading join these passes when
-// they are built.
 void ov01ClearTables(void) {
   ov01TaskClearAll();
   monsSlotClearAll();
   unitSideClearAll();
   objSlotClearAll();
+  dataObjResetAll();
 }
 
 void ov01ResetAll(void) {
@@ -155,6 +156,7 @@ void ov01UpdateAll(void) {
   monsSlotRunUpdate();
   unitSideRunUpdate();
   objSlotRunUpdate();
+  dataObjUpdateAll();
 }
 
 void ov01DrawAll(void) {
@@ -165,6 +167,7 @@ void ov01DrawAll(void) {
   monsSlotRunDraw();
   unitSideRunDraw();
   objSlotRunDraw();
+  dataObjDrawAll();
   ov01TaskRunDraw();
 }
 

@@ -40,3 +40,8 @@ u8 *unitEntryGet(BattleUnit *) {
 }
 
 }  // extern "C"
+
+bool unit_out_of_action(BattleUnit *) {
+  PC_STUB("battle", "unit_out_of_action: units have no flags yet");
+  return false;
+}

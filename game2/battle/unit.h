@@ -27,3 +27,6 @@ BattleUnit *unitEnCreate(s32 key);
 // The unit's battle record (264 bytes), none without one.
 u8 *unitEntryGet(BattleUnit *unit);
 }
+
+// Whether the unit is out of the fight (its flag bit 2).
+bool unit_out_of_action(BattleUnit *unit);

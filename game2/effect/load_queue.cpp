@@ -1,4 +1,4 @@
-// Until effects are loaded none is ever pending.
+// Until effects are loaded none is ever pending and no pack is set up.
 #include "game2/effect/load_queue.h"
 
 #include "platform/console/log.h"
@@ -7,3 +7,5 @@ extern "C" s32 sefCheckLoad(void) {
   PC_STUB("sef", "sefCheckLoad: no effect loads yet");
   return 0;
 }
+extern "C" void sefSetupPlayer(s32) { PC_STUB("sef", "sefSetupPlayer: no effect packs yet"); }
+extern "C" void sefSetupEnemy(s32) { PC_STUB("sef", "sefSetupEnemy: no effect packs yet"); }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/engine/cd_within.h"
 #include "common/engine/memory.h"
 #include "common/formats/arx.h"
 #include "game2/engine/cd_device.h"
@@ -531,4 +532,15 @@ u8 zglCdSetPending(u8 pending) {
   LW.pending = pending;
   return before;
 }
+}
+
+const CdWithinCalls &zgl_cd_within_calls() {
+  static_assert(ZGL_CD_SECTOR_BYTES == CD_WITHIN_SECTOR);
+  static const CdWithinCalls calls = {
+      zglCdGetFileSize,
+      [](char *path, void *dest, s32 flags, void *cb) {
+        return zglCdReadFile(path, dest, flags, (ZglCdReadCallback)cb);
+      },
+      ZGL_CD_RING_PATH, ZGL_READ_QUEUED, (void *)ZGL_CD_SILENT_CALLBACK};
+  return calls;
 }

@@ -94,3 +94,8 @@ u8 zglCdDualLayer(void);
 // Sets the service's state (3: a stream owns the drive), the old one back.
 u8 zglCdSetPending(u8 pending);
 }
+
+// This program's disc calls for the shared bound reads
+// (common/engine/cd_within.h).
+struct CdWithinCalls;
+const CdWithinCalls &zgl_cd_within_calls();

@@ -1,5 +1,6 @@
 #include "support/game2_disc.h"
 
+#include "support/game2_battle.h"
 #include "support/game2_files.h"
 #include "support/game2_motion.h"
 #include "support/game2_scene_files.h"
@@ -60,6 +61,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   for (ArcFile &f : game2_file_entries(game2_scene_files())) archives[0].second.push_back(std::move(f));
   // A skeleton, an animation and a package an actor binds.
   for (ArcFile &f : game2_motion_entries()) archives[0].second.push_back(std::move(f));
+  // The battle designer folder's files and the battle's models.
+  for (ArcFile &f : game2_battle_entries()) archives[0].second.push_back(std::move(f));
 #if defined(__i386__)
   // The UI's texture sets, their text cells rendered from the TrueType face.
   for (ArcFile &f : game2_ui_set_files()) archives[0].second.push_back(std::move(f));
@@ -99,6 +102,6 @@ GameDisc game2_disc(int disc) {
 }
 
 // Each fixture that stands in for a release table adds its rows here.
-std::string game2_table_rows() { return game2_file_rows() + game2_scene_rows(); }
+std::string game2_table_rows() { return game2_file_rows() + game2_scene_rows() + game2_battle_rows(); }
 
 }  // namespace zt

@@ -1,0 +1,136 @@
+#include "support/game2_battle.h"
+
+#include <cstring>
+
+#include "support/iso.h"
+
+namespace zt {
+
+namespace {
+
+struct Shape {
+  int word, record, count;
+  bool texts;      // name and description offsets at bytes 0 and 2
+  const char *name;
+};
+// In header order, each table's records from id 1 (enemies and rewards
+// from key 16; the experience table from level 0).
+const Shape kShapes[] = {
+    {2, 92, 15, false, "party"},       {3, 92, 125, false, "enemy"},
+    {4, 32, BATDAT_TECS, false, "tec"}, {5, 20, BATDAT_KEY_ROWS, false, "keys"},
+    {6, 6, BATDAT_EFFECT_LISTS, false, "effects"}, {7, 12, 15, false, "pairs"},
+    {8, 12, 109, true, "ether"},       {9, 12, 104, true, "skill"},
+    {10, 16, 40, true, "accessory"},   {11, 16, 40, true, "item"},
+    {12, 4, 99, true, "secret"},       {13, 8, 99, true, "keyitem"},
+    {14, 16, 16, true, "pair"},        {15, 16, 21, true, "level"},
+    {16, 16, 10, true, "target"},      {17, 16, 128, false, "reward"},
+    {18, 4, BATDAT_LEVELS, false, "exp"}, {19, 32, 15, false, "growth"},
+    {20, 2, BATDAT_STRINGS, false, "strings"},
+};
+
+void put16(std::string &s, size_t at, int v) {
+  const uint16_t w = (uint16_t)v;
+  memcpy(&s[at], &w, 2);
+}
+void put32(std::string &s, size_t at, uint32_t v) { memcpy(&s[at], &v, 4); }
+
+int first_id(int word) { return word == 3 || word == 17 ? 16 : word == 18 ? 0 : 1; }
+
+}  // namespace
+
+uint32_t batdat_word(const std::string &file, int word) {
+  uint32_t v = 0;
+  memcpy(&v, &file[4 * (size_t)word], 4);
+  return v;
+}
+
+void batdat_set_word(std::string &file, int word, uint32_t value) { put32(file, 4 * (size_t)word, value); }
+
+std::string batdat_us() {
+  std::string f(21 * 4, '\0');
+  uint32_t table_at[21] = {};
+  for (const Shape &t : kShapes) {
+    table_at[t.word] = (uint32_t)f.size();
+    put32(f, 4 * (size_t)t.word, table_at[t.word]);
+    f.append((size_t)t.record * t.count, '\0');
+    for (int i = 0; i < t.count; ++i) {
+      const size_t r = table_at[t.word] + (size_t)i * t.record;
+      const int id = first_id(t.word) + i;
+      if (t.word <= 3) put32(f, r + 2, 1000 + (uint32_t)id);  // maximum HP
+      if (t.word == 4) f[r + 14] = (char)id;                    // power
+      if (t.word == 5) put16(f, r, 200 + id);                   // command key 1
+      if (t.word == 17) put32(f, r, 100 * (uint32_t)id);         // experience
+      if (t.word == 18) put32(f, r, 10 * (uint32_t)id);
+      if (t.word == 19) put16(f, r, id);
+      if (t.word >= 6 && t.word <= 16 && !t.texts && t.record >= 2) put16(f, r, id);
+    }
+  }
+  // Texts behind the tables.
+  for (const Shape &t : kShapes) {
+    for (int i = 0; i < t.count; ++i) {
+      const int id = first_id(t.word) + i;
+      const size_t r = table_at[t.word] + (size_t)i * t.record;
+      const std::string name = std::string(t.name) + " " + std::to_string(id);
+      if (t.word <= 3) {
+        put16(f, r, (int)f.size());  // from the image's first byte
+        f += name + '\0';
+      } else if (t.texts) {
+        put16(f, r, (int)(f.size() - table_at[t.word]));
+        f += name + '\0';
+        put16(f, r + 2, (int)(f.size() - table_at[t.word]));
+        f += name + " text" + '\0';
+      } else if (t.word == 20) {
+        put16(f, r, (int)(f.size() - table_at[t.word]));
+        f += "string " + std::to_string(id) + '\0';
+      }
+    }
+  }
+  return f;
+}
+
+const std::vector<G2BattleFile> &game2_battle_files() {
+  static const std::vector<G2BattleFile> files = {
+      {std::string(G2_BATTLE_FOLDER) + "batdat.us", batdat_us()},
+      {std::string(G2_BATTLE_FOLDER) + "think\\think001.sb", pattern(3000, 2111)},
+      {std::string(G2_BATTLE_FOLDER) + "think\\jp\\think001.sbl", pattern(900, 2112)},
+      {std::string(G2_BATTLE_FOLDER) + "stat\\stat.ztx", pattern(40000, 2113)},
+      {std::string(G2_BATTLE_FOLDER) + "mot\\btl_mot1.zap", pattern(5000, 2114)},
+      {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.pxy", pattern(7000, 2115)},
+      {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.txy", pattern(4100, 2116)},
+      {"motion\\face_all.fap", pattern(20000, 2117)},
+      {"sound\\vsf\\battle\\bts_se.prj", pattern(1500, 2118)},
+      {"sound\\vsf\\battle\\bts_se.vsf", pattern(60000, 2119)},
+      {"model\\char\\pc\\btl_part1.pxy", pattern(3000, 2120)},
+      {"model\\char\\pc\\btl_part1.txy", pattern(2500, 2121)},
+      {"model\\char\\pc\\btl_part1.zhr", pattern(600, 2122)},
+      // btl_part1 has no .epf; btl_big's .pxy passes a unit arena.
+      {"model\\char\\pc\\btl_big.pxy", pattern(900000, 2123)},
+      {"model\\char\\pc\\btl_big.txy", pattern(100, 2124)},
+  };
+  return files;
+}
+
+std::vector<ArcFile> game2_battle_entries() {
+  std::vector<ArcFile> out;
+  for (const G2BattleFile &f : game2_battle_files()) {
+    std::string path = f.path;
+    for (char &c : path)
+      if (c == '\\') c = '/';
+    out.push_back({path, f.data, false, 0});
+  }
+  return out;
+}
+
+std::string game2_battle_rows() {
+  return std::string("# the battle designer's folder and the battle's name rows (fixture rows)\n") + "folder 0 " +
+         G2_BATTLE_FOLDER + "\n" +
+         "model2 1 char\\pc\\btl_part1\n"
+         "model2 2 char\\pc\\btl_big\n"
+         "motion2 144 btl_mot1\n"
+         "map2 1 btl_map1\n"
+         "special_path 7 spc_b1\n"
+         "bst2 1 bst_a 1 2 0 0 0 0 0 0 0 0 0\n"
+         "bed2 1 bed_a 1 1 7 0 0 0 0 0 0 0 0\n";
+}
+
+}  // namespace zt
