@@ -40,3 +40,5 @@ u8 *unitEntryGet(BattleUnit *) {
 }
 
 }  // extern "C"
+
+extern "C" void battleSlotsRestoreAll(void) { PC_STUB("battle", "battleSlotsRestoreAll: the party keeps its strength"); }

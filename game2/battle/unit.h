@@ -27,3 +27,8 @@ BattleUnit *unitEnCreate(s32 key);
 // The unit's battle record (264 bytes), none without one.
 u8 *unitEntryGet(BattleUnit *unit);
 }
+
+extern "C" {
+// The whole party (slots 1-15) back to full strength.
+void battleSlotsRestoreAll(void);
+}

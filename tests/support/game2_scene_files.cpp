@@ -12,11 +12,16 @@ std::string scn_text(const std::vector<std::string> &lines, bool end, const std:
   return s;
 }
 
-std::string game2_scene_image_source(int target) {
-  return ".import jump runtime jumpCF\n"
+std::string game2_scene_image_source(int target, int map) {
+  const std::string change = map == -1 ? ""
+                                       : " push " + std::to_string(map) + "\n"
+                                         " const1\n"
+                                         " push 1\n"
+                                         " native mc\n";
+  return ".import jump runtime jumpCF\n" + std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main main\n"
          ".entry mapjump mapjump\n"
-         "main:\n yield\n jmp main\n"
+         "main:\n" + change + "frame:\n yield\n jmp frame\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
          " push " + std::to_string(target) + "\n"
@@ -54,7 +59,7 @@ const std::vector<Game2File> &game2_scene_files() {
     for (const auto &s : scenes) {
       const std::string n = std::to_string(s.scene);
       f.push_back({"cf\\cf" + n + ".txt", scn_text(s.lines, true, "scene " + n)});
-      f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target)).bytes)});
+      f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target, G2_MAP)).bytes)});
       f.push_back({"cf\\en\\sc" + n + ".sbl", bytes(sb_library(s.texts))});
     }
     unsigned seed = 700;

@@ -14,9 +14,9 @@ namespace zt {
 // "#end" unless `end` is false.
 std::string scn_text(const std::vector<std::string> &lines, bool end = true, const std::string &title = "");
 // The source (support/sb_asm.h) of a scene image: a main thread that yields
-// each frame and a "mapjump" entry whose one case (key 1) calls "jumpCF"
-// with `target`.
-std::string game2_scene_image_source(int target);
+// each frame (after "mapChange" with `map` when that is not -1) and a
+// "mapjump" entry whose one case (key 1) calls "jumpCF" with `target`.
+std::string game2_scene_image_source(int target, int map = -1);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.
 const std::vector<Game2File> &game2_scene_files();

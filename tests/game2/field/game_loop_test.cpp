@@ -562,17 +562,23 @@ TEST_F(FieldPutAway, WithoutAPlayerTheFieldStillGoesAwayAndBack) {
   EXPECT_EQ(uwamonoCurrentRecord(), nullptr);
 }
 
-// The field log's line: scene, map, the player's place and yaw.
+// The field log's line: scene, map and its objects, the player's place and yaw.
 TEST_F(FieldLoop, TheFieldLogLineNamesTheSceneAndThePlayer) {
   char line[256];
   gameWork.mapResourceId = 0x20001;
   game_field_log_line(line, sizeof line);
-  EXPECT_STREQ(line, "field: scene 7001, map 131073, no player");
+  EXPECT_STREQ(line, "field: scene 7001, map 131073 (0 map objects), no player");
+  PxyModel table = {};
+  table.nodeCount = 3;
+  mapObjectTable = &table;
+  game_field_log_line(line, sizeof line);
+  mapObjectTable = nullptr;
+  EXPECT_STREQ(line, "field: scene 7001, map 131073 (3 map objects), no player");
   UwamonoRecord &p = player();
   p.position = {1.5f, 0, -2, 1};
   p.rotation.y = 0.25f;
   game_field_log_line(line, sizeof line);
-  EXPECT_STREQ(line, "field: scene 7001, map 131073, player (1.500, 0.000, -2.000) yaw 0.250");
+  EXPECT_STREQ(line, "field: scene 7001, map 131073 (0 map objects), player (1.500, 0.000, -2.000) yaw 0.250");
   char small[12];
   game_field_log_line(small, sizeof small);
   EXPECT_EQ(strlen(small), sizeof small - 1) << "cut to its room";
