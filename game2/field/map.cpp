@@ -252,7 +252,9 @@ void object_pass() {
       }
       uwamonoUpdateTransform(&r);
       map_object_build_matrix(r, parent ? &parent->worldMatrix : nullptr, &r.worldMatrix);
-      if (r.matrixSource) *r.matrixSource = r.worldMatrix;
+      // An entry of the object table keeps its own pose but for the
+      // position the collision update wrote.
+      if (r.matrixSource == &r.matrix) r.matrix = r.worldMatrix;
       if (r.kind >= 7 && !paused()) r.rotation.y += SAVE_TURN;
       if (r.kind >= 7 && r.kind <= 9) save_point(r, i);
     } else if (r.state == UWAMONO_MAP_PART) {

@@ -82,6 +82,14 @@ void keep_nearer(const ZglVector &from, const ZglVector &p, ZglVector *best, boo
   CheckNearPoint(&from, &p, best, best);
 }
 
+// A step appended while fewer than 32 are stored: 1, else 0.
+s32 add_step(f32 *frames, f32 *values, s16 *count, f32 f, f32 v) {
+  if (*count < 0 || *count >= UWAMONO_STEPS) return 0;
+  frames[*count] = f;
+  values[(*count)++] = v;
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -436,19 +444,13 @@ void uwamonoUpdateTransform(UwamonoRecord *r) {
 s32 uwamonoAddMoveStep(s32 index, f32 frames, f32 value) {
   if ((u32)index >= (u32)UWAMONO_RECORDS) return 0;
   UwamonoRecord &r = uwamonoRecords[index];
-  if (r.moveStepCount < 0 || r.moveStepCount >= UWAMONO_STEPS) return 0;
-  r.moveStepFrames[r.moveStepCount] = frames;
-  r.moveStepValues[r.moveStepCount++] = value;
-  return 1;
+  return add_step(r.moveStepFrames, r.moveStepValues, &r.moveStepCount, frames, value);
 }
 
 s32 uwamonoAddRotateStep(s32 index, f32 frames, f32 value) {
   if ((u32)index >= (u32)UWAMONO_RECORDS) return 0;
   UwamonoRecord &r = uwamonoRecords[index];
-  if (r.rotateStepCount < 0 || r.rotateStepCount >= UWAMONO_STEPS) return 0;
-  r.rotateStepFrames[r.rotateStepCount] = frames;
-  r.rotateStepValues[r.rotateStepCount++] = value;
-  return 1;
+  return add_step(r.rotateStepFrames, r.rotateStepValues, &r.rotateStepCount, frames, value);
 }
 
 void uwamonoClearMoveResetWord(s32 index) {

@@ -148,6 +148,63 @@ TEST_F(MapLoad, TheModelTheObjectTableAndTheDefaults) {
   }
 }
 
+// The pass over the records: the map-loaded bits count down a frame each,
+// an entry's record shows or hides its entry, a map part its part, and a
+// record of its own transform stores the matrix it built.
+TEST_F(MapLoad, ThePassShowsAndHidesEntriesAndPartsAndBuildsMatrices) {
+  std::string model = zt::pxy_model(zt::PxyModelDesc{});
+  model.resize((model.size() + 15) & ~size_t(15));
+  const u32 table = (u32)model.size();
+  model += zt::pxy_box_model();
+  const u32 span = (u32)model.size();
+  memcpy(&model[zt::PXY_AT_SPAN], &span, 4);
+  memcpy(&model[zt::PXY_AT_SECOND_MODEL], &table, 4);
+  const std::string texture = zt::txy_box_texture();
+  Set s = set_of(ZGL_SET_HEADER + 0x4000);
+  memcpy(zt::bytes_at(s.block + 1024), texture.data(), texture.size());
+  memcpy(zt::bytes_at(s.block + 2048), model.data(), model.size());
+  s.words()[ZGL_SET_TXY] = s.block + 1024;
+  s.words()[ZGL_SET_PXY] = s.block + 2048;
+  {
+    zt::StderrCapture quiet;
+    load(s);
+  }
+  ASSERT_NE(mapResource.texture, nullptr);
+  ASSERT_NE(mapObjectTable, nullptr);
+  uwamonoResetRecords(-1, 0);
+  UwamonoRecord &entry = uwamonoRecords[0];
+  entry.state = UWAMONO_MAP_OBJECT;
+  entry.source = 0;
+  entry.flags = UWAMONO_HIDDEN;
+  entry.matrixSource = nullptr;
+  UwamonoRecord &part = uwamonoRecords[1];
+  part.state = UWAMONO_MAP_PART;
+  part.source = 37;
+  part.flags = UWAMONO_HIDDEN;
+  UwamonoRecord &own = uwamonoRecords[2];
+  own.state = UWAMONO_MAP_OBJECT;
+  own.source = -1;
+  own.flags = 0;
+  own.position = {2, 0, -3, 1};
+  own.matrixSource = &own.matrix;
+  const u32 both = GAME_FLAG_MAP_LOADED | GAME_FLAG_MAP_PLACING;
+  ASSERT_EQ(gameWork.flags & both, both);
+  zt::StderrCapture quiet;
+  DispMapObject();
+  EXPECT_EQ(gameWork.flags & both, GAME_FLAG_MAP_PLACING) << "bit 4 goes first";
+  EXPECT_NE(mapSecondHideMask[0] & 1u, 0u) << "the hidden entry";
+  EXPECT_NE(mapMainHideMask[1] & (1u << 5), 0u) << "the hidden part 37";
+  EXPECT_EQ(own.matrix.m[3][0], 2.0f);
+  EXPECT_EQ(own.matrix.m[3][2], -3.0f);
+  EXPECT_EQ(own.worldMatrix.m[3][2], -3.0f);
+  entry.flags = 0;
+  part.flags = 0;
+  DispMapObject();
+  EXPECT_EQ(gameWork.flags & both, 0u) << "then bit 5";
+  EXPECT_EQ(mapSecondHideMask[0] & 1u, 0u);
+  EXPECT_EQ(mapMainHideMask[1] & (1u << 5), 0u);
+}
+
 TEST_F(MapLoad, AHeaderPointingOutsideItsBlockIsNotRead) {
   Set s = set_of(ZGL_SET_HEADER + 256);
   s.words()[ZGL_SET_PXY] = s.block + 0x100000;  // past the block
