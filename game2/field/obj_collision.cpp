@@ -102,9 +102,12 @@ s32 HitCheckMapUnitAt(const UwamonoBody *body, const UwamonoRecord *r) {
   if (r->collisionShape == 2)
     return dist_xz(body->position.x, body->position.z, r->position.x, r->position.z) < rad + r->collisionSize.x;
   if (r->collisionShape != 1) return 0;
-  const Axes k = axes_of(r->worldMatrix);
   const f32 a = r->collisionSize.x, o = r->collisionSize.z;
-  const f32 dx = body->position.x - k.cx, dz = body->position.z - k.cz;
+  const f32 dx = body->position.x - r->worldMatrix.m[3][0], dz = body->position.z - r->worldMatrix.m[3][2];
+  const Axes k = axes_of(r->worldMatrix);
+  // With a unit axis, farther than any overlap can reach: passed over.
+  const f32 unit = k.xx * k.xx + k.xz * k.xz;
+  if (std::fabs(unit - 1.0f) < 0.001f && dx * dx + dz * dz >= (rad + a) * (rad + a) + (rad + o) * (rad + o)) return 0;
   const f32 m = k.xx * dx + k.xz * dz;
   if (std::fabs(m) > rad + a) return 0;
   const f32 ex = dx - k.xx * m, ez = dz - k.xz * m;
