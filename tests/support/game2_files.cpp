@@ -28,17 +28,7 @@ std::string game2_map_model() {
   map.name = "MAP01";
   map.nodes = {PxyNodeDesc{"ground"}};
   map.parts.clear();
-  std::string m = pxy_model(map);
-  m.resize((m.size() + 15) & ~size_t(15), '\0');
-  const uint32_t table = (uint32_t)m.size();
-  m += pxy_box_model();
-  m.resize((m.size() + 15) & ~size_t(15), '\0');
-  const auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) m[at + i] = char(v >> (8 * i));
-  };
-  put32(PXY_AT_SPAN, (uint32_t)m.size());
-  put32(PXY_AT_SECOND_MODEL, table);
-  return m;
+  return pxy_with_second_model(pxy_model(map), pxy_box_model());
 }
 
 const std::vector<Game2File> &game2_files() {

@@ -95,6 +95,9 @@ enum : uint32_t {
 };
 
 std::string pxy_model(const PxyModelDesc &desc, PxyLayout *layout = nullptr);
+// `model` with `second` appended (16-byte aligned) as its second model (a
+// map's object table): the header's span and second-model offset set.
+std::string pxy_with_second_model(std::string model, const std::string &second);
 
 struct TxyImageDesc {
   uint16_t dest = 0;  // GS blocks from the texture area's base

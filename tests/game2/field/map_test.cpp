@@ -108,13 +108,7 @@ TEST_F(MapLoad, TheModelTheObjectTableAndTheDefaults) {
   map.name = "MAP";
   map.parts = {zt::PxyPartDesc{}, zt::PxyPartDesc{}};
   map.nodes = {zt::PxyNodeDesc{"ground"}};
-  std::string model = zt::pxy_model(map);
-  model.resize((model.size() + 15) & ~size_t(15));
-  const u32 table = (u32)model.size();
-  model += zt::pxy_box_model();
-  const u32 span = (u32)model.size();
-  memcpy(&model[zt::PXY_AT_SPAN], &span, 4);
-  memcpy(&model[zt::PXY_AT_SECOND_MODEL], &table, 4);
+  const std::string model = zt::pxy_with_second_model(zt::pxy_model(map), zt::pxy_box_model());
   for (s32 battle : {-1, 3}) {
     map_reset_for_tests();
     memset(mapMainHideMask, 0xFF, sizeof mapMainHideMask);
@@ -152,13 +146,7 @@ TEST_F(MapLoad, TheModelTheObjectTableAndTheDefaults) {
 // an entry's record shows or hides its entry, a map part its part, and a
 // record of its own transform stores the matrix it built.
 TEST_F(MapLoad, ThePassShowsAndHidesEntriesAndPartsAndBuildsMatrices) {
-  std::string model = zt::pxy_model(zt::PxyModelDesc{});
-  model.resize((model.size() + 15) & ~size_t(15));
-  const u32 table = (u32)model.size();
-  model += zt::pxy_box_model();
-  const u32 span = (u32)model.size();
-  memcpy(&model[zt::PXY_AT_SPAN], &span, 4);
-  memcpy(&model[zt::PXY_AT_SECOND_MODEL], &table, 4);
+  const std::string model = zt::pxy_with_second_model(zt::pxy_model(zt::PxyModelDesc{}), zt::pxy_box_model());
   const std::string texture = zt::txy_box_texture();
   Set s = set_of(ZGL_SET_HEADER + 0x4000);
   memcpy(zt::bytes_at(s.block + 1024), texture.data(), texture.size());
