@@ -45,3 +45,5 @@ bool unit_out_of_action(BattleUnit *) {
   PC_STUB("battle", "unit_out_of_action: units have no flags yet");
   return false;
 }
+
+extern "C" void battleSlotsRestoreAll(void) { PC_STUB("battle", "battleSlotsRestoreAll: the party keeps its strength"); }

@@ -14,3 +14,5 @@ void enemySlotReset(EnepcRecord *e, s32 slot) {
 }
 
 extern "C" void Enemy_After_Battle(s32) { PC_STUB("field", "Enemy_After_Battle: no enemy AI yet"); }
+
+extern "C" void ACT_updateEnemy(UwamonoRecord *) { PC_STUB("field", "ACT_updateEnemy: characters stand still"); }

@@ -21,4 +21,6 @@ extern const void *enepcParamSets;
 void enemySlotReset(EnepcRecord *e, s32 slot);
 // The enemies told that a battle is over (-1: all of them).
 void Enemy_After_Battle(s32 record);
+// A character's field AI for the frame.
+void ACT_updateEnemy(struct UwamonoRecord *record);
 }

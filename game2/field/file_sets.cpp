@@ -84,11 +84,13 @@ struct Placer {
                to < limit ? limit - to : 0u);
         return false;
       }
+      // Set before the read: a read that ends at once calls back with it.
+      if (word >= 0) words(header)[word] = to;
       if (zglCdReadFileSlot(path, to, cb, destination) < 0) {
+        if (word >= 0) words(header)[word] = 0;
         pc_log("res: %s could not be read: skipped", path);
         return false;
       }
-      if (word >= 0) words(header)[word] = to;
     }
     if (offset + written > read_end) read_end = offset + written;
     offset += size;

@@ -576,6 +576,7 @@ bool field_start() {
   W().workMark = WorkEnd;
   uwamonoCurrentIndex = -1;
   W().cleared00B0 = 0;
+  mapObjectResourcesLoad();
   W().mapDataBuffer = GameResBufferAlloc(0x12000);
   resPlayerSlotsInit();
   resResetDescriptorTables();
@@ -622,7 +623,8 @@ void game_loop_reset_for_tests(void) {
 }
 
 void game_field_log_line(char *out, size_t room) {
-  const int n = snprintf(out, room, "field: scene %d, map %d", (int)W().currentSceneId, (int)W().mapResourceId);
+  const int n = snprintf(out, room, "field: scene %d, map %d (%d map objects)", (int)W().currentSceneId,
+                         (int)W().mapResourceId, (int)map_object_count());
   if (n < 0 || (size_t)n >= room) return;
   if (const UwamonoRecord *p = uwamonoCurrentRecord())
     snprintf(out + n, room - (size_t)n, ", player (%.3f, %.3f, %.3f) yaw %.3f", p->position.x, p->position.y,

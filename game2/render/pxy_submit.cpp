@@ -344,6 +344,7 @@ u32 basic_batch_bits(const PxyDrawRecord *rec, u32 mflags) {
 
 void list_opaque(const PxyModel *model, Lister &to_a, Lister &to_b, bool by_camera) {
   const PxyPartRanges *ranges = R.pxyPartRanges;
+  if (!ranges) return;  // a model of no parts (a map of objects alone) lists none
   const u8 *vis = R.pxyPartVisibilityFlags;
   const bool translucent = (R.nmlRenderStatus & STATUS_TRANSLUCENT) != 0;
   bool room = true;
@@ -359,6 +360,7 @@ void list_opaque(const PxyModel *model, Lister &to_a, Lister &to_b, bool by_came
 // Glued runs: a part of flag 0x80 draws the parts that follow it with it.
 bool list_glued_layer(s32 layer, Lister &to_b, bool by_camera) {
   const PxyPartRanges *ranges = R.pxyPartRanges;
+  if (!ranges) return true;
   u8 *vis = R.pxyPartVisibilityFlags;
   const s32 end = ranges->firstTranslucent + ranges->translucentCount;
   for (s32 p = ranges->firstTranslucent; p < end; ++p) {
@@ -382,6 +384,7 @@ bool list_glued_layer(s32 layer, Lister &to_b, bool by_camera) {
 
 bool list_plain_layer(s32 layer, Lister &to_b, bool by_camera) {
   const PxyPartRanges *ranges = R.pxyPartRanges;
+  if (!ranges) return true;
   const u8 *vis = R.pxyPartVisibilityFlags;
   for (s32 p = ranges->firstTranslucent; p < ranges->firstTranslucent + ranges->translucentCount; ++p) {
     PxyPart &part = R.pxyParts[p];

@@ -1,6 +1,7 @@
 #include "game2/script/pending_owners.h"
 
 #include "game2/field/game_work.h"
+#include "game2/field/map.h"
 #include "game2/script/sb_native.h"
 #include "platform/console/log.h"
 
@@ -23,7 +24,17 @@ s32 runtime_jump_cf(SbThread *t, s32 *) {
   pc_log("sb: jumpCF: next scene %d, entry %d", (int)gameWork.nextSceneId, (int)entry);
   return 0;
 }
-const SbNativeMethod kRuntime[] = {{"jumpCF", runtime_jump_cf}, {nullptr, nullptr}};
+// The scene's map: map id.
+s32 runtime_map_change(SbThread *t, s32 *) {
+  if (VM_PLUGIN_CNT_GET(t) != 1) {
+    sbSlotJumpRequest(t, SB_KEY_BAD_ARGUMENTS);
+    return 0;
+  }
+  mapResourceSwitch(vmArgGet(t, 1), 1);
+  return 0;
+}
+const SbNativeMethod kRuntime[] = {
+    {"jumpCF", runtime_jump_cf}, {"mapChange", runtime_map_change}, {nullptr, nullptr}};
 
 }  // namespace
 

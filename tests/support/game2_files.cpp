@@ -2,6 +2,7 @@
 
 #include "support/game2_collision.h"
 #include "support/iso.h"
+#include "support/pxy_model.h"
 
 namespace zt {
 
@@ -20,6 +21,14 @@ std::string game2_file_rows() {
          "file_group 12/1 box01\n"
          "file_group 13/1 cf7001\n"
          "zap_group 0 share.zap 0x10004 -1\n";
+}
+
+std::string game2_map_model() {
+  PxyModelDesc map;
+  map.name = "MAP01";
+  map.nodes = {PxyNodeDesc{"ground"}};
+  map.parts.clear();
+  return pxy_with_second_model(pxy_model(map), pxy_box_model());
 }
 
 const std::vector<Game2File> &game2_files() {
@@ -53,8 +62,10 @@ const std::vector<Game2File> &game2_files() {
     add("model\\map\\en\\map01.sbl", 90);
     f.push_back({"model\\map\\map01.id", game2_map7001_id()});  // the ground under scene 7001
     ++seed;
-    add("model\\map\\map01.txy", 500);
-    add("model\\map\\map01.pxy", 4100);
+    ++seed;
+    f.push_back({"model\\map\\map01.txy", txy_box_texture()});
+    ++seed;
+    f.push_back({"model\\map\\map01.pxy", game2_map_model()});
     add("cf\\cf7001.ene", 333);
     return f;
   }();

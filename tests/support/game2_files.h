@@ -29,13 +29,17 @@ enum : int {
   G2_PC_BIG = 0x10006,       // pc006: a .pxy larger than a player slot (as its entry claims)
   G2_PC_UNNAMED = 0x10007,   // no row: names no file
   G2_PC_CLAIMS = 0x10008,    // pc008: its .txy's entry claims 16 MiB less a byte
-  G2_MAP = 0x20001,          // map01: .bin, en\map01.sbl, .id, .txy, .pxy
+  G2_MAP = 0x20001,          // map01: .bin, en\map01.sbl, .id, .txy (the box's), .pxy (game2_map_model)
   G2_MOTION_WALK = 0x30001,  // walk.fap only
   G2_MOTION_COMMON = 0x30041,  // common.zap: every actor's motion
   G2_MOBJ = 0x70001,         // box01: a map object, no motion
   G2_ENEMY = 0x80001,        // cf7001.ene
 };
 
+// map01.pxy: a map of no parts of its own, whose object table is
+// the demo disc's box (support/pxy_model.h) with its one entry "box" at the
+// origin.
+std::string game2_map_model();
 // The rows (ZORV_PC_TEST_TABLES text, and the disc's ZORVTEST.TBL).
 std::string game2_file_rows();
 // Every fixture file.

@@ -19,20 +19,21 @@ static std::string call(const std::string &native, const std::vector<int> &args)
   return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
 }
 
-std::string game2_scene_image_source(int target, int scene) {
+std::string game2_scene_image_source(int target, int scene, int map) {
   const Game2SceneView v = game2_scene_view(scene);
   return ".import jump runtime jumpCF\n"
          ".import cmode camera mode\n"
          ".import campos camera SetCamPos\n"
          ".import refpos camera SetRefPos\n"
-         ".import cfset camera cfSet\n"
+         ".import cfset camera cfSet\n" +
+         std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main start\n"
          ".entry mapjump mapjump\n"
          // The fixed view of area slot 0, set before the camera's first frame.
          "start:\n" +
          call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
          call("refpos", {v.look[0], v.look[1], v.look[2]}) + call("cfset", {0}) +
-         "main:\n yield\n jmp main\n"
+         (map == -1 ? std::string() : call("mc", {map})) + "main:\n yield\n jmp main\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
          " push " + std::to_string(target) + "\n"
@@ -111,7 +112,7 @@ const std::vector<Game2File> &game2_scene_files() {
     for (const auto &s : scenes) {
       const std::string n = std::to_string(s.scene);
       f.push_back({"cf\\cf" + n + ".txt", scn_text(s.lines, true, "scene " + n)});
-      f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target, s.scene)).bytes)});
+      f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target, s.scene, G2_MAP)).bytes)});
       f.push_back({"cf\\en\\sc" + n + ".sbl", bytes(sb_library(s.texts))});
     }
     unsigned seed = 700;

@@ -269,6 +269,17 @@ PxyModelDesc pxy_box_desc() {
 
 std::string pxy_box_model() { return pxy_model(pxy_box_desc()); }
 
+std::string pxy_with_second_model(std::string model, const std::string &second) {
+  model.resize((model.size() + 15) & ~size_t(15), '\0');
+  const uint32_t at = (uint32_t)model.size();
+  model += second;
+  model.resize((model.size() + 15) & ~size_t(15), '\0');
+  const uint32_t span = (uint32_t)model.size();
+  memcpy(&model[PXY_AT_SPAN], &span, 4);
+  memcpy(&model[PXY_AT_SECOND_MODEL], &at, 4);
+  return model;
+}
+
 std::string txy_box_texture() {
   TxyImageDesc img;
   for (int y = 0; y < 8; ++y)

@@ -91,9 +91,13 @@ struct PxyLayout {
 enum : uint32_t {
   PXY_AT_FLAGS = 0x08, PXY_AT_SPAN = 0x0C, PXY_AT_PARTS = 0x40, PXY_AT_PART_COUNT = 0x48,
   PXY_AT_NODE_COUNT = 0x60, PXY_AT_NODES = 0x6C, PXY_AT_JOINT_COUNT = 0x5C, PXY_AT_LAYERS = 0x30,
+  PXY_AT_SECOND_MODEL = 0xD0,
 };
 
 std::string pxy_model(const PxyModelDesc &desc, PxyLayout *layout = nullptr);
+// `model` with `second` appended (16-byte aligned) as its second model (a
+// map's object table): the header's span and second-model offset set.
+std::string pxy_with_second_model(std::string model, const std::string &second);
 
 struct TxyImageDesc {
   uint16_t dest = 0;  // GS blocks from the texture area's base

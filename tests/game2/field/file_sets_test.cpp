@@ -25,9 +25,10 @@ struct Call {
   s32 index;
   u32 address;
   s32 state, value;
+  u32 model;  // the set's model word as the callback sees it
 };
 std::vector<Call> calls;
-void record(s32 i, u32 a, s32 s, s32 v) { calls.push_back({i, a, s, v}); }
+void record(s32 i, u32 a, s32 s, s32 v) { calls.push_back({i, a, s, v, word(a, ZGL_SET_PXY)}); }
 void idle_frame() { ++frames; }
 
 class Game2FileSets : public zt_res2::ArenaOnDisc {
@@ -119,6 +120,7 @@ TEST_F(Game2FileSets, AModelSetLiesBehindItsHeaderAndTheCallbackEndsTheLoad) {
   ASSERT_EQ(calls.size(), 1u) << "the model's read ended before the load returned";
   EXPECT_EQ(calls[0].address, address);
   EXPECT_EQ(calls[0].value, 31);
+  EXPECT_EQ(calls[0].model, address + 1152) << "the header names the model the callback is told of";
   EXPECT_EQ(GameResFindID(zt::G2_PC_FULL, &size), address);
   gameResSetReadValue(0);
 }

@@ -565,8 +565,8 @@ TEST_F(FieldPutAway, WithoutAPlayerTheFieldStillGoesAwayAndBack) {
   EXPECT_EQ(uwamonoCurrentRecord(), nullptr);
 }
 
-// The field log's line: scene, map, the player's place and yaw, the
-// camera's eye, look-at point and area slot.
+// The field log's line: scene, map and its objects, the player's place and
+// yaw, the camera's eye, look-at point and area slot.
 TEST_F(FieldLoop, TheFieldLogLineNamesTheSceneAndThePlayer) {
   char line[256];
   gameWork.mapResourceId = 0x20001;
@@ -576,12 +576,19 @@ TEST_F(FieldLoop, TheFieldLogLineNamesTheSceneAndThePlayer) {
   cameraBlock().area = 2;
   const std::string camera = ", camera eye (1.000, 2.000, 3.000) look-at (4.000, -5.000, 6.000) area 2";
   game_field_log_line(line, sizeof line);
-  EXPECT_EQ(std::string(line), "field: scene 7001, map 131073, no player" + camera);
+  EXPECT_EQ(std::string(line), "field: scene 7001, map 131073 (0 map objects), no player" + camera);
+  PxyModel table = {};
+  table.nodeCount = 3;
+  mapObjectTable = &table;
+  game_field_log_line(line, sizeof line);
+  mapObjectTable = nullptr;
+  EXPECT_EQ(std::string(line), "field: scene 7001, map 131073 (3 map objects), no player" + camera);
   UwamonoRecord &p = player();
   p.position = {1.5f, 0, -2, 1};
   p.rotation.y = 0.25f;
   game_field_log_line(line, sizeof line);
-  EXPECT_EQ(std::string(line), "field: scene 7001, map 131073, player (1.500, 0.000, -2.000) yaw 0.250" + camera);
+  EXPECT_EQ(std::string(line),
+            "field: scene 7001, map 131073 (0 map objects), player (1.500, 0.000, -2.000) yaw 0.250" + camera);
   char small[12];
   game_field_log_line(small, sizeof small);
   EXPECT_EQ(strlen(small), sizeof small - 1) << "cut to its room";

@@ -4,11 +4,12 @@
 // its image linked and running, the field log's lines every 30 field
 // frames, a picture with nothing of the title left; the control file's
 // "event 7002" moves to scene 7002, whose picture keeps nothing of 7001's;
-// the soft-reset chord ends the field and brings the title back. Until the
-// map pass draws, the demo disc's box stands at the field's origin: loaded
-// once, submitted every frame, each second said with its part count and
-// where its centre lands; the shots show its front face there and the
-// clear colour around it.
+// the soft-reset chord ends the field and brings the title back. Each
+// scene's image asks for the disc's map, whose object table holds the box
+// at its one entry, the origin: the map pass draws it every frame, the
+// field lines count its map object, and the shots show its front face
+// where the camera looking at the origin puts it, with the clear colour
+// around it (the map has no parts of its own).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -47,7 +48,7 @@ Seen seen(const std::string &path) {
 }
 
 // The box's front face (+z, toward the camera) in a shot: its pixels, and
-// whether they hold the logged centre.
+// whether they hold the point (cx, cy).
 struct Face {
   process_rig::Blob blob;
   bool at_centre = false;
@@ -82,17 +83,16 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   const zt::Presses k{g.control};
   const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
   const std::string title = " title: waiting for START\n";
-  const std::string submitted = "field: stand-in model BOX submitted: 6 parts, centre at pixel (";
+  const std::string mapped = "131073 (1 map objects), no player, camera eye (";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(until(k, "START", first));
-  // The second submission line: the first frame's view was the camera's
-  // before it was placed.
-  for (const auto &x : k.shot("s7001", g.shot("s7001"), submitted, 2)) s.push_back(x);
+  // The first field line after the map came: the camera was placed with it.
+  for (const auto &x : k.shot("s7001", g.shot("s7001"), first + mapped, 1)) s.push_back(x);
   // Two more field lines: the scene runs on frame after frame.
-  s.push_back(zt::RunOptions::Signal(first, 0, 0, 3));
-  s.push_back(k.line("event 7002", first, 3));
-  s.push_back(zt::RunOptions::Signal(second, 0, 0, 2));
-  for (const auto &x : k.shot("s7002", g.shot("s7002"), second, 2)) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal(first + mapped, 0, 0, 3));
+  s.push_back(k.line("event 7002", first + mapped, 3));
+  s.push_back(zt::RunOptions::Signal(second + mapped, 0, 0, 1));
+  for (const auto &x : k.shot("s7002", g.shot("s7002"), second + mapped, 2)) s.push_back(x);
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", title, 2));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
@@ -111,15 +111,16 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " res: scene 7001: script read, 9 entries applied, 0 blocks freed\n",
       " field: scene 7001: cf\\sc7001.sb (",
       " main thread started\n",
-      " field: scene 7001, map -1, no player, camera eye (",
-      " field: stand-in model BOX loaded from MODEL/BOX.PXY: 6 parts\n",
-      " " + submitted,
+      " field: scene 7001, map -1 (0 map objects), no player, camera eye (",
+      " field: map 0x20001 loaded: model MAP01 (0 parts), 1 map objects\n",
+      " " + first + mapped,
       " control: starting event 7002\n",
       " field: event 7002: the next scene\n",
       " field: scene 7002 starts\n",
       " field: scene 7002: cf\\sc7002.sb (",
       " main thread started\n",
-      " field: scene 7002, map -1, no player, camera eye (",
+      " field: map 0x20001 loaded: model MAP01 (0 parts), 1 map objects\n",
+      " " + second + mapped,
       " field: soft reset: back to the title\n",
       " field: the field ends (flags 0x1",
       " overlay OV02\n",
@@ -128,13 +129,13 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The scene's frames each come once through the loop: a field line every
   // 30 of them, the same count of frames apart.
-  EXPECT_GE(zt::times_said(r.err, " field: scene 7001, map -1, no player, camera eye ("), 3u) << r.err;
+  EXPECT_GE(zt::times_said(r.err, " " + first + mapped), 3u) << r.err;
   // No record of these scenes becomes the player yet: each scene says so,
   // raises the debug trap and runs on.
   EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
   // The stand-ins of the field's later parts each said once.
-  for (const char *stub : {"field: DispMapObject", "field: uwamonoPlayerUpdate",
+  for (const char *stub : {"field: uwamonoPlayerUpdate",
                            "synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
@@ -144,25 +145,25 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
   EXPECT_EQ(zt::occurrences(r.err, title), 2u) << r.err;
 
-  // The box each second, where the same camera puts it; the submissions
-  // a second apart are never fewer than two vertical blanks a frame apart.
-  const std::vector<std::string> subs = process_rig::lines_of(r.err, literal(submitted));
-  ASSERT_GE(subs.size(), 4u) << r.err;
-  int cx = -1, cy = -1;
-  ASSERT_EQ(std::sscanf(subs[1].c_str() + submitted.size(), "%d, %d)", &cx, &cy), 2) << subs[1];
-  for (size_t i = 1; i < subs.size(); ++i) EXPECT_EQ(subs[i], subs[1]) << "the box stays where it is";
-  const std::vector<long> blanks = vsyncs_of(r.err, submitted);
-  // A line's count is read while its frame runs, so two lines 30 frames
-  // apart may read one blank short of the 60 between their frames' starts.
+  // The field lines a second apart are never fewer than two vertical
+  // blanks a frame apart. A line's count is read while its frame runs, so
+  // two lines 30 frames apart may read one blank short of the 60 between
+  // their frames' starts.
+  const std::vector<long> blanks = vsyncs_of(r.err, first + mapped);
+  ASSERT_GE(blanks.size(), 3u) << r.err;
   for (size_t i = 1; i < blanks.size(); ++i) EXPECT_GE(blanks[i] - blanks[i - 1], 2 * 30 - 1) << i;
-  if (blanks.size() > 2) EXPECT_GE(blanks.back() - blanks[1], long(2 * 30 * (blanks.size() - 2)) - 1);
-  // Read once a scene: scene 7002's start gives the arena's blocks back.
-  EXPECT_EQ(zt::times_said(r.err, " field: stand-in model BOX loaded from"), 2u) << r.err;
+  EXPECT_GE(blanks.back() - blanks[0], long(2 * 30 * (blanks.size() - 1)) - 1);
+  // The map comes once a scene: its image asks for it, and scene 7002's
+  // resource script forgot 7001's.
+  EXPECT_EQ(zt::times_said(r.err, " field: map 0x20001 loaded:"), 2u) << r.err;
+  EXPECT_EQ(r.err.find("could not be loaded"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no VU1 program images"), std::string::npos) << "the disc's test microprograms are there";
 
   // What a person sees: the field's first picture keeps nothing of the
   // title's words; scene 7002's keeps nothing of 7001's: the clear colour
-  // around the box's front face, which covers its projected centre.
+  // around the box's front face, which covers the middle of the frame, where
+  // the camera straight ahead of the origin puts the entry's place.
+  const int cx = 512 / 2, cy = 448 / 2;
   const Seen a = seen(g.shot("s7001")), b = seen(g.shot("s7002"));
   EXPECT_EQ(a.read.find("press"), std::string::npos) << "read: " << a.read;
   EXPECT_EQ(a.read.find("start"), std::string::npos) << "read: " << a.read;

@@ -123,6 +123,31 @@ TEST_F(PxySubmitTest, AQueuedModelListsItsPartsAgainstItsCopiedRecord) {
   EXPECT_EQ(S.pxyBatchedModelCount, 1);
 }
 
+// A model of no parts (a map that is all objects) lists nothing, opaque or
+// translucent, and the next model lists from the start.
+TEST_F(PxySubmitTest, AModelOfNoPartsListsNothing) {
+  const struct {
+    u32 flags;
+    f32 transparency;
+  } cases[] = {{0, 1.0f}, {0, 0.5f}, {PXY_MODEL_GLUED, 0.5f}};
+  for (const auto &c : cases) {
+    const u32 flags = c.flags;
+    pxy_construct_state();
+    PxyModelDesc none = parts_desc(0, "empty");
+    none.flags = flags;
+    PxyModel *m = place(pxy_model(none));
+    in_front();
+    nmlModelSetTransparency(c.transparency);
+    EXPECT_EQ(pxySubmitModel(m), 0) << flags << " " << c.transparency;
+    EXPECT_EQ(S.pxyOpaqueEntryCursor, 0) << flags;
+    EXPECT_EQ(S.pxyTranslucentEntryCursor, PXY_TRANSLUCENT_ENTRY_FIRST) << flags;
+    PxyModel *next = place(pxy_model(parts_desc(2)), 1);
+    in_front();
+    ASSERT_EQ(pxySubmitModel(next), 0) << flags;
+    EXPECT_EQ(pxyDrawEntryTable[0].part, part_of(next, 0)) << flags;
+  }
+}
+
 TEST_F(PxySubmitTest, BadModelsAndAMissingCameraAreRefusedAndTheRecordReset) {
   const std::string good = pxy_model(parts_desc(1));
   struct Case {
