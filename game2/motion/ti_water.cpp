@@ -152,7 +152,8 @@ u128 tiWaterStateTemplate[15] = {
 };
 
 void tiWaterObjectUpdate(PxyModel *model, s32 freeze) {
-  if (!model || !model->water) return;
+  // The model's span is known good only once the model passed its check.
+  if (!model || !model->water || !pxy_model_check(model)) return;
   const char *why = ti_water_block_fault((const u8 *)model, pxy_model_reach(model), model->water);
   TiWaterBlock *block = (TiWaterBlock *)((u8 *)model + model->water);
   if (why) {

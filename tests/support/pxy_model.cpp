@@ -323,4 +323,18 @@ std::string txy_box_texture() {
   return txy_block(d);
 }
 
+PxyModelDesc pxy_water_desc() {
+  PxyModelDesc d = pxy_box_desc();
+  d.name = "water";
+  PxyWaterItemDesc grid;
+  grid.columns = grid.rows = 8;
+  grid.origin_x = -1;
+  grid.origin_z = 1;
+  grid.cell_size = 0.25f;
+  d.water = {grid};
+  return d;
+}
+
+std::string pxy_water_model() { return pxy_model(pxy_water_desc()); }
+
 }  // namespace zt

@@ -148,6 +148,11 @@ extern const uint32_t BOX_FACE_COLOURS[6];
 extern const uint32_t BOX_TEXTURE_COLOURS[4];
 PxyModelDesc pxy_box_desc();
 std::string pxy_box_model();
+// The demo disc's water: the box with a water block of one 8 x 8 grid
+// (cell 0.25 from (-1, 1), its surface drawn).
+constexpr const char *PXY_WATER_PATH = "MODEL/WATER.PXY";
+PxyModelDesc pxy_water_desc();
+std::string pxy_water_model();
 std::string txy_box_texture();
 
 }  // namespace zt

@@ -359,6 +359,18 @@ TEST_F(Water, ABadBlockIsNotRegisteredAndIsLoggedOnce) {
   EXPECT_EQ(tiWaterSubCount, 1);
 }
 
+TEST_F(Water, TheDemoDiscsWaterModelRegistersItsGrid) {
+  PxyModel *m = zt::place_at<PxyModel>(MODEL_AT, zt::pxy_water_model());
+  zt::StderrCapture err;
+  tiWaterObjectUpdate(m, 0);
+  EXPECT_EQ(err.take(), "");
+  ASSERT_EQ(tiWaterSubCount, 1);
+  const TiWaterItem &it = tiWaterSubList[0]->items[0];
+  EXPECT_EQ(it.columns, 8u);
+  EXPECT_EQ(it.rows, 8u);
+  EXPECT_TRUE(it.flags & TI_WATER_DRAW_SURFACE);
+}
+
 TEST(WaterAngle, TheDirectionOfAVectorLiesInZeroToTwoPi) {
   struct Case {
     f32 x, y, want;
