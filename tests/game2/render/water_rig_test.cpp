@@ -37,29 +37,8 @@ void top_down_camera() {
   sCamera &cam = asStudioSource[0].camera[0];
   std::memset(&cam, 0, sizeof cam);
   cam.active = 1;
-  cam.clipMatrix.m[0][0] = 0.25f;
-  cam.clipMatrix.m[2][1] = 0.25f;
-  cam.clipMatrix.m[3][2] = 0.5f;
-  cam.clipMatrix.m[3][3] = 1;
-  cam.viewportScale = {256, 224, 2000, 1};
-  cam.viewportOffset = {2048, 2048, 0, 0};
+  pxy_rig_top_down(cam);
   cam.shootPlace = {0, 10, 0, 1};
-}
-
-void environment() {
-  nmlPacketGsInit();
-  packet_gs_entry64(zgs::FRAME_1, pxy_frame(FRAME_PAGE, 0));
-  packet_gs_entry64(zgs::ZBUF_1, pxy_zbuf(true));
-  packet_gs_entry64(zgs::XYOFFSET_1, zgs::xyoffset((2048 - W / 2) * 16, (2048 - H / 2) * 16));
-  packet_gs_entry64(zgs::SCISSOR_1, zgs::scissor(0, W - 1, 0, H - 1));
-  packet_gs_entry64(zgs::PRMODECONT, 1);
-  packet_gs_entry64(zgs::COLCLAMP, 1);
-  packet_gs_entry64(zgs::TEST_1, 0x30000);
-  packet_gs_entry64(zgs::PRIM, zgs::PRIM_SPRITE);
-  packet_gs_entry64(zgs::RGBAQ, zgs::rgbaq(BACKGROUND, 1.0f));
-  packet_gs_entry64(0x05, zgs::xyz2((2048 - W / 2) * 16, (2048 - H / 2) * 16, 0));
-  packet_gs_entry64(0x05, zgs::xyz2((2048 + W / 2) * 16, (2048 + H / 2) * 16, 0));
-  zglDirectQueueSubmitRef();
 }
 
 class WaterRig : public testing::Test {
@@ -96,7 +75,7 @@ TEST_F(WaterRig, TheGridIsDrawnInTheProgramsColourOverItsSquare) {
   PxyModelDesc d;
   d.water = {item};
   PxyModel *model = place_at<PxyModel>(MODEL_AT, pxy_model(d));
-  environment();
+  pxy_rig_gs_environment(FRAME_PAGE, W, H, BACKGROUND);
   tiWaterObjectUpdate(model, 0);
   ASSERT_EQ(tiWaterSubCount, 1);
   tiWaterDrawAll(0);
