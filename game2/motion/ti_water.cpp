@@ -172,8 +172,11 @@ s32 tiWaterRegisterSub(TiWaterBlock *block) {
   if (!block || tiWaterSubCount >= (s32)TI_WATER_MAX_SUBS || block->magic != TI_WATER_MAGIC) return 0;
   if (block->count == 0) return 1;
   tiWaterSubList[tiWaterSubCount++] = block;
+  u32 fresh = 0;
   for (u32 i = 0; i < block->count; ++i)
-    if (!(block->items[i].flags & TI_WATER_INITIALISED)) init_item(&block->items[i], block);
+    if (!(block->items[i].flags & TI_WATER_INITIALISED)) init_item(&block->items[i], block), ++fresh;
+  // Once a block: its items are set up on its first registration only.
+  if (fresh) pc_log("water: the water block at 0x%08x is registered: %u grids set up", addr_of(block), fresh);
   return 1;
 }
 

@@ -355,15 +355,20 @@ TEST_F(Water, ABadBlockIsNotRegisteredAndIsLoggedOnce) {
   PxyModel *m = model({grid(4, 4), grid(256, 2)});
   zt::StderrCapture err;
   tiWaterObjectUpdate(m, 0);
-  EXPECT_EQ(err.take(), "");
-  EXPECT_EQ(tiWaterSubCount, 1);
+  tiWaterObjectUpdate(m, 0);
+  const std::string said = err.take();
+  EXPECT_EQ(zt::occurrences(said, "water: the water block at 0x"), 1u) << said;
+  EXPECT_NE(said.find("is registered: 2 grids set up"), std::string::npos) << said;
+  EXPECT_EQ(tiWaterSubCount, 2);
 }
 
 TEST_F(Water, TheDemoDiscsWaterModelRegistersItsGrid) {
   PxyModel *m = zt::place_at<PxyModel>(MODEL_AT, zt::pxy_water_model());
   zt::StderrCapture err;
   tiWaterObjectUpdate(m, 0);
-  EXPECT_EQ(err.take(), "");
+  const std::string said = err.take();
+  EXPECT_EQ(zt::occurrences(said, "is registered: 1 grids set up"), 1u) << said;
+  EXPECT_EQ(said.find("not registered"), std::string::npos) << said;
   ASSERT_EQ(tiWaterSubCount, 1);
   const TiWaterItem &it = tiWaterSubList[0]->items[0];
   EXPECT_EQ(it.columns, 8u);
@@ -395,6 +400,107 @@ TEST(WaterSmallOperations, CursorsAdvanceAndWordsSwap) {
   tiWatSimStoreSecondSourcePos(&q);
   EXPECT_EQ(tiWatSimSourcePos.z, 3.0f);
   EXPECT_EQ(tiWatSimSecondSourcePos.w, 8.0f);
+}
+
+}  // namespace
+
+// The test scene's controls: the debug menu, the source that disturbs the
+// water under an actor, and the camera's pad control.
+#include "game2/engine/camera.h"
+#include "game2/motion/zorv_actor.h"
+#include "game2/render/gif_state.h"
+
+namespace {
+
+void press(u16 pressed, u16 held = 0, u16 repeat = 0) {
+  PadData[0] = PadPort{};
+  PadData[0].pressed = pressed;
+  PadData[0].buttons = held | pressed;
+  PadData[0].repeat = repeat;
+}
+
+TEST(WaterScene, TheDebugMenuWrapsAndStepsTheSelectedEntry) {
+  tiWaterDebugReset();
+  struct Step {
+    u16 pressed, held, repeat;
+    s32 cx, cy, blur;
+  } const steps[] = {
+      {0, 0, 0, 256, 224, 10},
+      {ZGL_PAD_DOWN, 0, ZGL_PAD_TRIANGLE, 257, 224, 10},  // cx, stepped by repeat
+      {0, ZGL_PAD_TRIANGLE, 0, 257, 224, 10},             // held alone: no step without Select
+      {ZGL_PAD_UP, 0, 0, 257, 224, 10},                   // EffectNum
+      {ZGL_PAD_UP, 0, 0, 257, 224, 10},                   // wraps to IntVal4
+      {ZGL_PAD_DOWN, 0, 0, 257, 224, 10},                 // wraps back to EffectNum
+      {ZGL_PAD_DOWN, 0, 0, 257, 224, 10},
+      {ZGL_PAD_DOWN, ZGL_PAD_SELECT | ZGL_PAD_CROSS, 0, 257, 223, 10},  // cy; Select reads held keys
+  };
+  for (const Step &s : steps) {
+    press(s.pressed, s.held, s.repeat);
+    tiWaterDebugUpdate();
+    EXPECT_EQ(gifStatus.centerX, s.cx);
+    EXPECT_EQ(gifStatus.centerY, s.cy);
+    EXPECT_EQ(gifStatus.blur, s.blur);
+  }
+  EXPECT_FLOAT_EQ(gifStatus.decrease, 0.01334f);
+  EXPECT_EQ(gifStatus.effectAlpha, 63);
+  PadData[0] = PadPort{};
+}
+
+TEST_F(Water, TheSourceDisturbsTheWaterUnderTheMovingActor) {
+  zt::PxyWaterItemDesc d = grid(6, 6);
+  d.drop_depth = 1.0f;
+  TiWaterItem *it = ready(d);
+  static ZorvActor actor;
+  memset(&actor, 0, sizeof actor);
+  actor.position[0] = 2.4f;
+  actor.position[2] = -3.4f;
+  actor.position[3] = 1.0f;
+  PadData[0] = PadPort{};
+  PadData[0].lxDz = 100;  // x += 0.1
+  tiWaterUpdateSource(&actor);
+  PadData[0] = PadPort{};
+  EXPECT_EQ(actor.prevPosition[0], 2.4f);
+  EXPECT_FLOAT_EQ(actor.position[0], 2.5f);
+  EXPECT_NEAR(actor.rotation[1], PI / 2, 1e-5f) << "heading from (ly, lx)";
+  EXPECT_EQ(it->heightA[3 * 6 + 2], -1.0f) << "column 2, row 3";
+  EXPECT_EQ(it->heightA[3 * 6 + 3], -0.5f);
+  EXPECT_FLOAT_EQ(tiWatSimSourcePos.x, 2.5f);
+  memset(it->heightA, 0, 36 * 4);
+  tiWaterUpdateSource(&actor);  // the stick at rest: nothing disturbed
+  for (u32 c = 0; c < 36; ++c) EXPECT_EQ(it->heightA[c], 0.0f);
+}
+
+TEST(WaterScene, TheCameraPadControlMovesAlongTheHeadingAndWrapsItsAngles) {
+  alignas(16) static sCamera cam;
+  struct Case {
+    const char *name;
+    u16 held;
+    bool coarse;
+    f32 yaw;
+    ZglVector place, angle;
+  } const cases[] = {
+      {"right, heading 0", ZGL_PAD_RIGHT, true, 0, {5, 0, 0, 0}, {0, 0, 0, 0}},
+      {"up, heading 0", ZGL_PAD_UP, true, 0, {0, 0, -5, 0}, {0, 0, 0, 0}},
+      {"fine right, heading pi/2", ZGL_PAD_RIGHT, false, PI / 2, {0, 0, -0.2f, 0}, {0, PI / 2, 0, 0}},
+      {"R1 raises", ZGL_PAD_R1, true, 0, {0, 5, 0, 0}, {0, 0, 0, 0}},
+      {"square turns the yaw", ZGL_PAD_SQUARE, true, 0, {0, 0, 0, 0}, {0, 0.02f, 0, 0}},
+      {"start and square turn the roll", ZGL_PAD_SQUARE | ZGL_PAD_START, true, 0, {0, 0, 0, 0}, {0, 0, 0.02f, 0}},
+      {"circle below 0 wraps", ZGL_PAD_CIRCLE, true, 0, {0, 0, 0, 0}, {0, 6.2831855f - 0.02f, 0, 0}},
+      {"fine: start does not turn the roll", ZGL_PAD_SQUARE | ZGL_PAD_START, false, 0, {0, 0, 0, 0}, {0, 0.02f, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    memset(&cam, 0, sizeof cam);
+    cam.shootAngle.y = c.yaw;
+    press(0, c.held);
+    c.coarse ? tiWaterCameraPadControl(&cam) : tiWaterCameraPadControlFine(&cam);
+    EXPECT_NEAR(cam.shootPlace.x, c.place.x, 1e-5f);
+    EXPECT_NEAR(cam.shootPlace.y, c.place.y, 1e-5f);
+    EXPECT_NEAR(cam.shootPlace.z, c.place.z, 1e-5f);
+    EXPECT_NEAR(cam.shootAngle.y, c.angle.y, 1e-5f);
+    EXPECT_NEAR(cam.shootAngle.z, c.angle.z, 1e-5f);
+  }
+  PadData[0] = PadPort{};
 }
 
 }  // namespace
