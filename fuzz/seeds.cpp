@@ -656,6 +656,27 @@ void uwamono_rows_seeds() {
       uwamono_rows_input(zt::map_object_rows(zt::fixture_map_object_rows(), false), table));
 }
 
+// The demo disc's water model, two grids (one of 256 columns), grids too
+// small to simulate or draw, and the water model cut inside its block.
+void water_block_seeds() {
+  const std::string water = zt::pxy_water_model();
+  put("water_block", "demo", water);
+  zt::PxyModelDesc d = zt::pxy_water_desc();
+  zt::PxyWaterItemDesc wide;
+  wide.columns = 256;
+  wide.rows = 2;
+  wide.flags = 0x6;
+  d.water.push_back(wide);
+  put("water_block", "two_grids", zt::pxy_model(d));
+  d = zt::pxy_water_desc();
+  d.water[0].columns = 2;
+  d.water.push_back(d.water[0]);
+  d.water[1].columns = 1;
+  d.water[1].rows = 3;
+  put("water_block", "small", zt::pxy_model(d));
+  put("water_block", "cut", water.substr(0, water.size() - 40));
+}
+
 // The demo disc's box and its texture, a skinned model of tracks cut
 // inside its last track, and a box stored scrambled.
 void pxy_model_seeds() {
@@ -759,5 +780,6 @@ int main(int argc, char **argv) {
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();
+  water_block_seeds();
   return failures ? 1 : 0;
 }

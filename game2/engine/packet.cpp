@@ -4,6 +4,7 @@
 
 #include "common/engine/texture_block.h"
 #include "common/screen/gs_reg.h"
+#include "game2/engine/water_feed.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
 
@@ -92,7 +93,11 @@ void zglPacketEndUnpack(void) {
   if (zglCurrentPacket && zglCurrentPacket->pk.vif_code) sceVif1PkCloseUpkCode(&zglCurrentPacket->pk);
 }
 
-void zglWaterMicrocodeLoad(void) { PC_STUB("zgl", "zglWaterMicrocodeLoad"); }
+void zglWaterMicrocodeLoad(void) {
+  // Without the disc's program image nothing is referenced.
+  if (!zgl_water_program_ready() || !zgl_packet_room(zglCurrentPacket, 16)) return;
+  sceVif1PkRef(&zglCurrentPacket->pk, zglWaterPacketEntries, zglWaterPacketQuadwords[0], 0, 0, 0);
+}
 
 void zglPacketFlush(void) {
   ZglPacket *p = zglPacketGetCurrent();

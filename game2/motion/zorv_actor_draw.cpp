@@ -7,6 +7,7 @@
 #include "game2/engine/light.h"
 #include "game2/engine/math.h"
 #include "game2/field/assert.h"
+#include "game2/motion/ti_draw_joint.h"
 #include "game2/motion/ti_solver.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/motion/zorv_actor_shadow.h"
@@ -266,9 +267,11 @@ void draw_tree(ZorvActor *a, int depth) {
     return;
   }
   ZorvActorPushMatrix(a);
-  if (a->motionPack.pGlobalMat && (a->stateBits & ZORV_ACTOR_DEBUG_JOINTS) &&
-      (a->stateBits & ZORV_ACTOR_DEBUG_COLLISION))
-    ZorvActorRefreshItems(a);
+  if (a->motionPack.pGlobalMat && (a->stateBits & ZORV_ACTOR_DEBUG_JOINTS)) {
+    if (!a->motionPack.pHrcData) assertFailed("pAct->motionPack.pHrcData", kModule, __LINE__);
+    tiDrawJointDrawLists(a, M(a->motionPack.pGlobalMat[0]), M(a->drawMatrix));
+    if (a->stateBits & ZORV_ACTOR_DEBUG_COLLISION) ZorvActorRefreshItems(a);
+  }
   PxyModel *m = a->model;
   if (m && pxy_model_check(m) && !draw_model(a, m)) return;
   for (ZorvActor *c : a->children)
@@ -302,10 +305,23 @@ void ZorvActorDrawMotion(ZorvActor *a) {
   if (ACT_OK(a)) draw_tree(a, 0);
 }
 
-// The collision objects' debug rings need the skeleton debug drawing; until
-// it is here the highlighted index is only consumed.
 void ZorvActorRefreshItems(ZorvActor *a) {
-  if (ACT_OK(a)) a->indices[2] = -1;
+  if (!ACT_OK(a)) return;
+  const u8 *hrc = (const u8 *)a->motionPack.pHrcData;
+  if (hrc && tiZhrCheck(hrc)) {
+    ZhrHeader h;
+    memcpy(&h, hrc, sizeof h);
+    for (u32 i = 0; i < h.collisionCount; ++i) {
+      const u8 *rec = hrc + h.collisionOffset + ZHR_COLLISION_SIZE * i;
+      f32 radius;
+      ZglVector centre;
+      memcpy(&radius, rec + 4, 4);
+      memcpy(&centre, rec + 32, 16);
+      const bool active = (s32)i == a->indices[2];
+      tiDrawCollisionDrawObjectRing(&centre, active ? tiDrawJointSelectedColour : tiDrawJointMeshColour, radius);
+    }
+  }
+  a->indices[2] = -1;
 }
 
 }  // extern "C"

@@ -1,3 +1,4 @@
+#include "game2/motion/ti_water.h"
 #include "game2/render/pxy_batch.h"
 
 #include <cmath>
@@ -225,7 +226,7 @@ void pxyEvaluateTracks(PxyModel *model) {
     for (s32 i = 0; i < n; ++i) eval_track(model, (PxyTrack *)(bytes(model) + t.trackList[i]), i, t.trackTable->threshold);
   }
   if (model->flags & PXY_MODEL_WEIGHT_GROUPS) eval_groups(model);
-  // The water update of a model with a water block comes with the water surfaces.
+  if (model->water) tiWaterObjectUpdate(model, S.pxyFreezeAnimation);
 }
 
 void pxyCalcModelBounds(PxyModel *model) {

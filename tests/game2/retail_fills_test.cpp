@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game2/engine/water_feed.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/program.h"
 #include "platform/core/program.h"
@@ -17,6 +18,7 @@
 #include "support/game_disc.h"
 #include "support/game2_pieces.h"
 #include "support/pxy_vu1.h"
+#include "support/water_vu1.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ class Game2Fill : public testing::Test {
       memset(m.image, 0, m.capacity);
       memset(m.size, 0, 16);
     }
+    memset(zglWaterPacketEntries, 0, sizeof zglWaterPacketEntries);
+    memset(zglWaterPacketQuadwords, 0, sizeof zglWaterPacketQuadwords);
   }
   // Runs the program's own fill on `disc`; what it logged.
   static std::string fill(const zt::GameDisc &disc) {
@@ -70,6 +74,17 @@ TEST_F(Game2Fill, TheDemoDiscFillsTheProgramImagesAndSizeRecords) {
   }
 }
 
+TEST_F(Game2Fill, TheDemoDiscFillsTheWaterProgramAndItsLength) {
+  const std::string err = fill(zt::game2_disc(1));
+  const std::vector<u32> want = zt::water_vu1_program_image();
+  ASSERT_LE(4 * want.size(), sizeof zglWaterPacketEntries);
+  EXPECT_EQ(memcmp(zglWaterPacketEntries, want.data(), 4 * want.size()), 0);
+  for (size_t i = 4 * want.size(); i < sizeof zglWaterPacketEntries; ++i)
+    ASSERT_EQ(zglWaterPacketEntries[i], 0) << "byte " << i << " past the image";
+  EXPECT_EQ(zglWaterPacketQuadwords[0], want.size() / 4);
+  EXPECT_NE(err.find(" disc pieces: zglWaterPacketEntries from SLUS_972.05 at 0x"), std::string::npos) << err;
+}
+
 // A piece the disc carries under a name the table does not give would be
 // carried for nothing.
 TEST_F(Game2Fill, EveryPieceOfTheDemoDiscIsARowOfTheTable) {
@@ -100,6 +115,7 @@ TEST_F(Game2Fill, WithoutTheTablesFileThePiecesStayEmpty) {
     for (u32 i = 0; i < m.capacity; ++i) ASSERT_EQ(m.image[i], 0) << m.name;
     EXPECT_EQ(m.size[0], 0u) << m.name;
   }
+  EXPECT_EQ(zglWaterPacketQuadwords[0], 0u) << "the water program's length";
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {LXY_ROOM_PATH, lxy_room_pack(), false, 0},
         {PXY_BOX_PATH, pxy_box_model(), false, 0},
         {TXY_BOX_PATH, txy_box_texture(), false, 0},
+        {PXY_WATER_PATH, pxy_water_model(), false, 0},
 #if defined(__i386__)
         font1_us(), font0_us(),
 #endif

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/pxy_vu1.h"
+#include "support/water_vu1.h"
 
 namespace zt {
 
@@ -18,6 +19,10 @@ std::vector<DiscPiece> game2_disc_pieces() {
     u32 size[4] = {u32(image.size() / 4), 0, 0, 0};  // word 0: quadwords
     pieces.push_back({std::string("zgl") + modes[m] + "MicrocodeSize", std::string((const char *)size, sizeof size)});
   }
+  const std::vector<u32> water = water_vu1_program_image();
+  pieces.push_back({"zglWaterPacketEntries", std::string((const char *)water.data(), 4 * water.size())});
+  const u32 length[4] = {u32(water.size() / 4), 0, 0, 0};
+  pieces.push_back({"zglWaterPacketQuadwords", std::string((const char *)length, sizeof length)});
   return pieces;
 }
 

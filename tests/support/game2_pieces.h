@@ -14,7 +14,8 @@ struct DiscPiece {
 };
 
 // The renderer's five test microprogram images (support/pxy_vu1.h) and
-// their size records, by program mode.
+// their size records, by program mode; then the test water program
+// (support/water_vu1.h) and its length record.
 std::vector<DiscPiece> game2_disc_pieces();
 
 // `boot` (the boot file's bytes) with each piece after it at a 16-byte

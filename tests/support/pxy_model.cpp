@@ -185,10 +185,55 @@ std::string pxy_model(const PxyModelDesc &d, PxyLayout *layout) {
     }
   }
 
+  if (!d.water.empty()) {
+    out.water = m.end16();
+    m.put32(0xC0, out.water);
+    const std::string w = pxy_water_block(d.water);
+    m.copy(out.water, w.data(), w.size());
+  }
+
   out.end = m.end16();
   if (d.stated_span) m.put32(0x0C, out.end);
   if (layout) *layout = out;
   return m.b;
+}
+
+std::string pxy_water_block(const std::vector<PxyWaterItemDesc> &items) {
+  Block w;
+  w.copy(0, "WAT ", 4);
+  w.put32(WAT_AT_COUNT, (uint32_t)items.size());
+  w.at(WAT_ITEMS, WAT_ITEM_BYTES * items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const PxyWaterItemDesc &it = items[i];
+    const uint32_t at = WAT_ITEMS + WAT_ITEM_BYTES * (uint32_t)i, cells = it.columns * it.rows;
+    w.put32(at, it.flags);
+    w.put32(at + WAT_AT_CELLS, cells);
+    w.put32(at + WAT_AT_COLUMNS, it.columns);
+    w.put32(at + WAT_AT_ROWS, it.rows);
+    for (int k = 0; k < 3; ++k) w.putf(at + 16 + 4 * k, it.translation[k]);
+    w.putf(at + 28, 1.0f);
+    w.putf(at + 36, it.rotation_y);
+    for (int k = 0; k < 3; ++k) w.putf(at + 48 + 4 * k, it.scale[k]);
+    w.putf(at + 64, it.origin_x);
+    w.putf(at + 72, it.origin_z);
+    w.putf(at + 80, it.cell_size);
+    w.putf(at + 84, it.wave_speed);
+    w.putf(at + 88, it.drop_depth);
+    w.putf(at + 96, it.brightness[0]);
+    w.putf(at + 100, it.brightness[1]);
+    auto buffer = [&](uint32_t field, const std::vector<float> &v, float fill, uint32_t per_cell) {
+      const uint32_t off = w.end16();
+      w.put32(at + field, off);
+      w.at(off, per_cell * cells);
+      for (uint32_t c = 0; per_cell == 4 && c < cells; ++c) w.putf(off + 4 * c, c < v.size() ? v[c] : fill);
+    };
+    buffer(WAT_AT_BUFFER_A, it.heights_a, 0.0f, 4);
+    buffer(WAT_AT_BUFFER_B, it.heights_b, 0.0f, 4);
+    buffer(WAT_AT_MASK, it.mask, 1.0f, 4);
+    buffer(WAT_AT_NORMALS, {}, 0.0f, 16);
+  }
+  w.end16();
+  return w.b;
 }
 
 std::string txy_block(const TxyDesc &d, TxyLayout *layout) {
@@ -288,5 +333,19 @@ std::string txy_box_texture() {
   d.channels = {{img}};
   return txy_block(d);
 }
+
+PxyModelDesc pxy_water_desc() {
+  PxyModelDesc d = pxy_box_desc();
+  d.name = "water";
+  PxyWaterItemDesc grid;
+  grid.columns = grid.rows = 8;
+  grid.origin_x = -1;
+  grid.origin_z = 1;
+  grid.cell_size = 0.25f;
+  d.water = {grid};
+  return d;
+}
+
+std::string pxy_water_model() { return pxy_model(pxy_water_desc()); }
 
 }  // namespace zt

@@ -55,6 +55,29 @@ std::vector<uint32_t> pxy_vertex_stream(const std::vector<PxyVertex> &vertices);
 // run on into their draw routine.
 std::vector<uint32_t> pxy_drawn_vertex_stream(const std::vector<PxyVertex> &vertices);
 
+// One grid of a "WAT " block: flags bit 1 the depth layer, bit 2 the
+// surface layer. Heights and mask by cell (row-major); empty: 0 heights,
+// mask 1.
+struct PxyWaterItemDesc {
+  uint32_t flags = 0x4;
+  uint32_t columns = 4, rows = 4;
+  float translation[3] = {0, 0, 0};
+  float rotation_y = 0;
+  float scale[3] = {1, 1, 1};
+  float origin_x = 0, origin_z = 0;
+  float cell_size = 1, wave_speed = 1, drop_depth = 0.5f;
+  float brightness[2] = {1, 1};
+  std::vector<float> heights_a, heights_b, mask;
+};
+// Item record offsets the tests poke at.
+enum : uint32_t {
+  WAT_ITEMS = 16, WAT_ITEM_BYTES = 272, WAT_AT_COUNT = 8, WAT_AT_CELLS = 4, WAT_AT_COLUMNS = 8, WAT_AT_ROWS = 12,
+  WAT_AT_BUFFER_A = 112, WAT_AT_BUFFER_B = 116, WAT_AT_MASK = 120, WAT_AT_NORMALS = 124,
+};
+// The block alone: header, items, then each item's buffers A, B, mask and
+// normals (16-byte aligned, offsets from the block's start).
+std::string pxy_water_block(const std::vector<PxyWaterItemDesc> &items);
+
 struct PxyModelDesc {
   std::string magic = "pxy";
   float version = 1.0f;
@@ -77,6 +100,7 @@ struct PxyModelDesc {
   float centre[3] = {0, 0, 0};
   float radius = 1.75f;
   float box_min[3] = {-1, -1, -1}, box_max[3] = {1, 1, 1};
+  std::vector<PxyWaterItemDesc> water;  // non-empty: a water block at header word 0xC0
 };
 
 // Where things went (offsets from the model's start).
@@ -85,6 +109,7 @@ struct PxyLayout {
   uint32_t joint_matrices = 0, default_joint_matrices = 0, track_table = 0, track_list = 0;
   std::vector<uint32_t> geometry;  // each block's VU1 data
   std::vector<uint32_t> tracks;
+  uint32_t water = 0;
   uint32_t end = 0;
 };
 // Header byte offsets the tests poke at.
@@ -127,6 +152,11 @@ extern const uint32_t BOX_FACE_COLOURS[6];
 extern const uint32_t BOX_TEXTURE_COLOURS[4];
 PxyModelDesc pxy_box_desc();
 std::string pxy_box_model();
+// The demo disc's water: the box with a water block of one 8 x 8 grid
+// (cell 0.25 from (-1, 1), its surface drawn).
+constexpr const char *PXY_WATER_PATH = "MODEL/WATER.PXY";
+PxyModelDesc pxy_water_desc();
+std::string pxy_water_model();
 std::string txy_box_texture();
 
 }  // namespace zt

@@ -8,6 +8,7 @@
 
 #include "common/screen/gs_reg.h"
 #include "game2/engine/render.h"
+#include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/pxy_part.h"
 #include "support/console_memory.h"
@@ -130,6 +131,38 @@ inline std::vector<u32> pxy_rig_mscals(const std::vector<VifEvent> &ev) {
   for (const VifEvent &e : ev)
     if (e.kind == VifEvent::CODE && (e.code >> 24) == 0x14) out.push_back(e.code & 0xFFFF);
   return out;
+}
+
+// Seen from straight above with w 1: clip x = x / 4, clip y = z / 4, depth
+// 0.5 of 2000; a world point lands at pixel (256 + 64 x, 224 + 56 z).
+inline void pxy_rig_top_down(sCamera &cam) {
+  std::memset(&cam.clipMatrix, 0, sizeof cam.clipMatrix);
+  cam.clipMatrix.m[0][0] = 0.25f;
+  cam.clipMatrix.m[2][1] = 0.25f;
+  cam.clipMatrix.m[3][2] = 0.5f;
+  cam.clipMatrix.m[3][3] = 1;
+  cam.viewportScale = {256, 224, 2000, 1};
+  cam.viewportOffset = {2048, 2048, 0, 0};
+}
+
+// The GS context the passes expect: the frame at `frame_page` and the depth
+// buffer, the drawing offset, the whole w x h screen cleared to `background`
+// (A B G R) at depth 0, then depth tested greater-or-equal.
+inline void pxy_rig_gs_environment(u32 frame_page, u32 w, u32 h, u32 background) {
+  nmlPacketGsInit();
+  packet_gs_entry64(zgs::FRAME_1, pxy_frame(frame_page, 0));
+  packet_gs_entry64(zgs::ZBUF_1, pxy_zbuf(true));
+  packet_gs_entry64(zgs::XYOFFSET_1, zgs::xyoffset((2048 - w / 2) * 16, (2048 - h / 2) * 16));
+  packet_gs_entry64(zgs::SCISSOR_1, zgs::scissor(0, w - 1, 0, h - 1));
+  packet_gs_entry64(zgs::PRMODECONT, 1);
+  packet_gs_entry64(zgs::COLCLAMP, 1);
+  packet_gs_entry64(zgs::TEST_1, 0x30000);
+  packet_gs_entry64(zgs::PRIM, zgs::PRIM_SPRITE);
+  packet_gs_entry64(zgs::RGBAQ, zgs::rgbaq(background, 1.0f));
+  packet_gs_entry64(0x05, zgs::xyz2((2048 - w / 2) * 16, (2048 - h / 2) * 16, 0));
+  packet_gs_entry64(0x05, zgs::xyz2((2048 + w / 2) * 16, (2048 + h / 2) * 16, 0));
+  packet_gs_entry64(zgs::TEST_1, 0x50000);
+  zglDirectQueueSubmitRef();
 }
 
 }  // namespace zt

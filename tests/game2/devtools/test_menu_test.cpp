@@ -70,7 +70,7 @@ TEST_F(TestMenu, CircleRunsTheRowUnderTheCursor) {
   EXPECT_EQ(zt::occurrences(err, "test menu: \"CFEventTool\"\n"), 2u) << err;
   EXPECT_EQ(zt::occurrences(err, "the cut-scene event tool is not in this build"), 1u) << err;
   EXPECT_NE(err.find("test menu: \"WaterTest\"\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("water: tiWaterSceneLoop called"), std::string::npos) << err;
+  EXPECT_NE(err.find("water: the water test scene's files are missing on the development host"), std::string::npos) << err;
 }
 
 TEST(TestFiles, TheLoaderFindsNoHostFileAndTheBumpAreaRoundsTo16) {

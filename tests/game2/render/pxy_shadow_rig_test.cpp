@@ -53,38 +53,6 @@ void quad_model(PxyDrawRecord &r, PxyBatch &b, u32 at, s16 entry, const std::vec
   pxy_shadow_batch(b, r, entry);
 }
 
-// Seen from straight above with w 1: clip x = x / 4, clip y = z / 4, depth
-// 0.5 of 2000; a world point lands at pixel (256 + 64 x, 224 + 56 z).
-void top_down_camera() {
-  sCamera &cam = pxy_rig_camera();
-  std::memset(&cam.clipMatrix, 0, sizeof cam.clipMatrix);
-  cam.clipMatrix.m[0][0] = 0.25f;
-  cam.clipMatrix.m[2][1] = 0.25f;
-  cam.clipMatrix.m[3][2] = 0.5f;
-  cam.clipMatrix.m[3][3] = 1;
-  cam.viewportScale = {256, 224, 2000, 1};
-  cam.viewportOffset = {2048, 2048, 0, 0};
-}
-
-// The GS context the passes expect: the frame and depth buffers, the
-// drawing offset, the whole screen, cleared to the background at depth 0.
-void environment() {
-  nmlPacketGsInit();
-  packet_gs_entry64(zgs::FRAME_1, pxy_frame(FRAME_PAGE, 0));
-  packet_gs_entry64(zgs::ZBUF_1, pxy_zbuf(true));
-  packet_gs_entry64(zgs::XYOFFSET_1, zgs::xyoffset((2048 - W / 2) * 16, (2048 - H / 2) * 16));
-  packet_gs_entry64(zgs::SCISSOR_1, zgs::scissor(0, W - 1, 0, H - 1));
-  packet_gs_entry64(zgs::PRMODECONT, 1);
-  packet_gs_entry64(zgs::COLCLAMP, 1);
-  packet_gs_entry64(zgs::TEST_1, 0x30000);
-  packet_gs_entry64(zgs::PRIM, zgs::PRIM_SPRITE);
-  packet_gs_entry64(zgs::RGBAQ, zgs::rgbaq(BACKGROUND, 1.0f));
-  packet_gs_entry64(0x05, zgs::xyz2((2048 - W / 2) * 16, (2048 - H / 2) * 16, 0));
-  packet_gs_entry64(0x05, zgs::xyz2((2048 + W / 2) * 16, (2048 + H / 2) * 16, 0));
-  packet_gs_entry64(zgs::TEST_1, 0x50000);
-  zglDirectQueueSubmitRef();
-}
-
 void run_packet() {
   ZglPacket *p = zglPacketGetCurrent();
   sceVif1PkEnd(&p->pk, 0);
@@ -135,11 +103,11 @@ TEST_F(PxyShadowRig, AModelsCircleShadowDarkensTheGroundUnderIt) {
   shadowBatch.record = &record;
   pxyState.shadowBatches[0] = &shadowBatch;
   pxyState.pxyShadowBatchCount = 1;
-  top_down_camera();
+  pxy_rig_top_down(pxy_rig_camera());
 
   CONSTRUCT_CIRCLR_SHADOW();
   zglPacketInitVuState();
-  environment();
+  pxy_rig_gs_environment(FRAME_PAGE, W, H, BACKGROUND);
   pxyDrawCircleShadows(FRAME_PAGE);
   run_packet();
   const std::vector<u32> got = frame();
@@ -192,14 +160,14 @@ TEST_F(PxyShadowRig, ACastersShadowFallsOnThePlaneUnderIt) {
   pxyState.pxyOverlayBatchCount = 1;
   std::memset(&light, 0, sizeof light);
   light.v[15] = {0, 1, 0, 1};
-  top_down_camera();
+  pxy_rig_top_down(pxy_rig_camera());
   asStudioSource[0].camera[0] = pxy_rig_camera();
   asStudioSource[0].camera[0].active = 1;
   pxySetupShadowProjector(&record);
   ASSERT_TRUE(record.nmlRenderStatus & PXY_STATUS_FORCED_VISIBLE);
 
   zglPacketInitVuState();
-  environment();
+  pxy_rig_gs_environment(FRAME_PAGE, W, H, BACKGROUND);
   pxyDrawShadowPass(FRAME_PAGE);
   run_packet();
   asStudioSource[0].camera[0].active = 0;
