@@ -43,8 +43,8 @@ TEST(Zorvanel2Camera, EachScenesFixedViewPlacesTheCameraOnTheBox) {
   Game g;
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
-  const std::string first = "field: scene 7001, map -1, no player, " + camera_part(7001);
-  const std::string second = "field: scene 7002, map -1, no player, " + camera_part(7002);
+  const std::string first = "field: scene 7001, map 131073 (1 map objects), no player, " + camera_part(7001);
+  const std::string second = "field: scene 7002, map 131073 (1 map objects), no player, " + camera_part(7002);
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(until(k, "START", first));
   for (const auto &x : k.shot("far", g.shot("far"), first, 2)) s.push_back(x);
