@@ -100,7 +100,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
 
   const std::vector<std::string> lines = {
       title,
-      " title: START after ",
+      " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",
       " field: the field begins at scene 7001\n",
       " synopsis: before scene 7001: nothing shown yet\n",
