@@ -22,6 +22,7 @@
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/geometry.h"
+#include "game2/field/hdd_install.h"
 #include "game2/field/movie.h"
 #include "game2/field/system.h"
 #include "game2/menu/config_screen.h"
@@ -83,14 +84,9 @@ s32 real_load_screen() { return MenuFileMain(FILE_SCREEN_LOAD); }
 TitleCalls real_calls() {
   return {zglSleep,      real_pressed,  real_held,      real_repeated,    padRightStickRotate,
           real_card_saves, real_hdd_save, zglHddMount,  zglCdDiskCheck,   configScreenRun,
-          real_load_screen, seVoiceStartDefault, zmodQuitGame};
+          real_load_screen, seVoiceStartDefault, zmodQuitGame, TitleHddInstall};
 }
 TitleCalls calls = real_calls();
-
-bool soft_reset_held(u16 held) {
-  constexpr u16 chord = ZGL_PAD_L1 | ZGL_PAD_L2 | ZGL_PAD_R1 | ZGL_PAD_R2 | ZGL_PAD_SELECT;
-  return (held & chord) == chord;
-}
 
 // The menu's rows by the hard-disk status.
 void title_set_rows(TitleState &t) {
@@ -309,6 +305,9 @@ s32 Title(void) {
   t.screenFade = t.spriteFade = 128;
   t.menuState = TITLE_MENU_SHOWN;
   t.hold = INPUT_HOLD;
+  // From here a START is read once the menu has faded in (a press before
+  // that is not kept).
+  pc_log("title: waiting for START");
   bool told = false;
   s32 chosen = -1;
   while (chosen < 0) {
@@ -318,7 +317,6 @@ s32 Title(void) {
       // Said a frame before the menu takes input: a press given after the
       // line is one the menu reads.
       pc_log("title: menu shown, cursor %d", (int)t.cursor);
-      pc_log("title: waiting for START");
       told = true;
     } else if (ready && t.hold == 0) {
       if (pressed & (ZGL_PAD_START | ZGL_PAD_CIRCLE)) {
@@ -369,7 +367,7 @@ s32 Title(void) {
       return (s32)main_entry_word(GAME_OVERLAY, GAME_CODE_ADDRESS);
     case TITLE_HDD_INSTALL:
     case TITLE_HDD_UNINSTALL:
-      pc_log("title: the hard-disk screen is not built: back to the title");
+      if (t.hddStatus >= 0) calls.hdd_screen(t.hddStatus);
       return 0;
     default:
       return 0;

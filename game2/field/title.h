@@ -58,6 +58,7 @@ struct TitleCalls {
   s32 (*load_screen)(void);      // 1 when a save was loaded
   void (*sound)(u32 key);
   void (*quit)(void);
+  void (*hdd_screen)(s32 status);  // the install screen
 };
 TitleCalls title_real_calls(void);
 // Null: the real calls again.

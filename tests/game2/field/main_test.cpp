@@ -123,7 +123,8 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   s.push_back(until(k, "R1", " fov 0.7"));
   s.push_back(until(k, "START", started));
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
-  for (const auto &x : k.shot_later("again", g.shot("again"))) s.push_back(x);
+  // The title again once its menu has faded in.
+  for (const auto &x : k.shot("again", g.shot("again"), "title: menu shown, cursor 0\n", 2)) s.push_back(x);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -193,8 +194,8 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       // The system sound effects: the bank's samples, then its program.
       " main: system sound bank SYS_SE in slot 1: 20480\n",
       " title: card check: status 0x00000001\n",
-      " title: menu shown, cursor 0\n",
       waiting,
+      " title: menu shown, cursor 0\n",
       " title: frame 60\n",
       " title: frame 120\n",
       " title: chose 0\n",
@@ -294,7 +295,7 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheTitle) {
   g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
   g.o.env.push_back({"DISPLAY", x.display()});
   const zt::Presses k{g.control};
-  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal(" title: waiting for START\n", 0, 0)};
+  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal(" title: menu shown, cursor 0\n", 0, 0)};
   for (const auto &v : k.shot_later("title", g.shot("title"))) s.push_back(v);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;

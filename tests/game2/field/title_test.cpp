@@ -31,6 +31,7 @@ struct Rig {
   std::function<u16(u32)> hold = [](u32) { return (u16)0; };
   std::function<s32(u32)> turns = [](u32) { return 0; };
   u32 frames = 0, configs = 0, loads = 0, quits = 0;
+  std::vector<s32> hdd_screens;  // the install screen's statuses
   std::vector<u32> sounds;
 };
 Rig *rig;
@@ -62,6 +63,7 @@ TitleCalls doubles() {
   };
   c.sound = [](u32 key) { rig->sounds.push_back(key); };
   c.quit = [] { ++rig->quits; };
+  c.hdd_screen = [](s32 status) { rig->hdd_screens.push_back(status); };
   return c;
 }
 
@@ -154,6 +156,8 @@ TEST_F(Title2, TheHardDiskRowIsThereOnlyForTheMountCodesThatNameAStatus) {
     EXPECT_EQ(titleState.rows[3], TITLE_ROW_EMPTY);
     const int last = c.row == TITLE_ROW_EMPTY ? 1 : 2;
     EXPECT_NE(err.find("title: chose " + std::to_string(last) + "\n"), std::string::npos) << c.mount << err;
+    // The hard-disk row opens the install screen with the status.
+    EXPECT_EQ(r.hdd_screens, c.row == TITLE_ROW_EMPTY ? std::vector<s32>{} : std::vector<s32>{c.status}) << c.mount;
   }
 }
 
