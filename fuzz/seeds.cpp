@@ -700,6 +700,21 @@ void pxy_model_seeds() {
 
 // The second game's save records: one made in the scene that resumes
 // elsewhere with every flag bit set, one cut inside its progress record.
+void caption2_seeds() {
+  put("caption2", "times", "; captions\r\n0 First\r\n0:10:15 [base/read] a\\nb\r\n+30 @shown\n");
+  put("caption2", "ruby", std::string("5 ") + std::string(300, '[') + "a/b]\n6 [x/y][p/q]\n");
+  put("caption2", "bad", "1x2 a\n99999999 b\n+ c\n\n;\n");
+}
+
+void title_files2_seeds() {
+  std::string t(64, '\0');
+  const u32 w[4] = {12, 0, 10, 25};
+  memcpy(&t[0], w, sizeof w);
+  put("title_files2", "three", t + std::string(30, 'x'));
+  const u32 bad[3] = {8, 0xFFFFFFF0u, 7};
+  put("title_files2", "outside", std::string((const char *)bad, sizeof bad) + std::string(70, 'y'));
+}
+
 void dev_lists2_seeds() {
   put("dev_lists2", "list", "se_sys.vsf\r\nse_field.vsf\r\n\r\nbgm01.smf\n");
   put("dev_lists2", "sfd", "op01.sfd\nend.sfd");
@@ -777,6 +792,8 @@ int main(int argc, char **argv) {
   motion_seeds();
   game_work_seeds();
   dev_lists2_seeds();
+  caption2_seeds();
+  title_files2_seeds();
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();

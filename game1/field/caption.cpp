@@ -2,6 +2,7 @@
 // centred lines in a buffer of their own.
 #include <cstring>
 
+#include "common/field/caption_time.h"
 #include "game1/engine/font.h"
 #include "game1/field/movie.h"
 #include "platform/console/log.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr u8 LINE_START = 0x01;
 constexpr u32 TEXT_MAX = 255;  // bytes of one caption line measured
+// A time ends at a blank; no relative times.
+constexpr CaptionTimeRules CAPTION_TIME = {false, false};
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -24,28 +27,6 @@ struct Out {
     return true;
   }
 };
-
-// The time before a tab or space: frames, or -1 when malformed.
-s64 parse_time(const char *&p, const char *end) {
-  s64 total = 0, number = 0;
-  bool first_colon = true;
-  while (p < end && !blank(*p)) {
-    if (digit(*p)) {
-      number = number * 10 + (*p - '0');
-      if (number > 0xFFFFFF) return -1;
-    } else if (*p == ':') {
-      total = (total + number) * (first_colon ? 60 : 30);
-      first_colon = false;
-      number = 0;
-      if (total > 0xFFFFFF) return -1;
-    } else {
-      return -1;
-    }
-    ++p;
-  }
-  if (p == end) return -1;
-  return total + number;
-}
 
 // One caption line, centred by the caption font's width.
 bool put_line(Out &o, const char *from, const char *to) {
@@ -95,7 +76,7 @@ s32 caption_convert(const char *text, u32 length, u8 *out, u32 room) {
   bool full = false;
   while (p < end && digit(*p) && !full) {
     const char *line = p;
-    const s64 t = parse_time(p, end);
+    const s64 t = caption_time_parse(p, end, CAPTION_TIME, -1);
     if (t < 0 || (p < end && line_end(*p))) {
       pc_log("movie: a caption time is malformed: its entry is skipped");
       p = caption_nextline(line, end);

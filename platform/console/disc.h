@@ -9,4 +9,6 @@ extern "C" {
 // one, one without a usable image (said, with the variable to set), or a
 // program of one disc.
 int pc_cd_request_disc(int disc);
+// The current disc, 1 or 2 (always 1 for a program of one disc).
+int pc_cd_current_disc(void);
 }

@@ -197,6 +197,8 @@ void pc_iso_reset(void) {
 
 extern "C" void pc_cd_reopen(void) { pc_iso_reset(); }
 
+extern "C" int pc_cd_current_disc(void) { return pc_cd_disc; }
+
 extern "C" int pc_cd_request_disc(int disc) {
   if (!pc_variant.two_discs || (disc != 1 && disc != 2)) return 0;
   std::lock_guard<std::mutex> g(img.lock);

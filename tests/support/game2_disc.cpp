@@ -4,6 +4,7 @@
 #include "support/game2_files.h"
 #include "support/game2_motion.h"
 #include "support/game2_scene_files.h"
+#include "support/game2_title_files.h"
 #include "support/light_pack.h"
 #include "support/pxy_model.h"
 
@@ -97,6 +98,8 @@ GameDisc game2_disc(int disc) {
     rows += p.rows;
   }
   rows += game2_ui_set_rows();
+  // The logo slides: a word on each.
+  d.extra.push_back({"CREDIT.BIN", game2_credit_bin(), ""});
 #endif
   d.extra.push_back({"ZORVTEST.TBL", rows, ""});
   return d;

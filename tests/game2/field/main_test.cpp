@@ -39,12 +39,12 @@ namespace {
 #define FIRST_LINE_TEXT "Zorvanel Phasel II PC port (step 2 build): platform layer up, game main() next\n"
 const char FIRST_LINE[] = "[pc] " FIRST_LINE_TEXT;
 
-// Rows of the line the title and the least field print (y 200, 24 high).
-constexpr int LINE_TOP = 195, LINE_BOTTOM = 230;
+// Rows of the title's menu and its quit line (y 288 to 372 and their height).
+constexpr int LINE_TOP = 280, LINE_BOTTOM = 400;
 
-// The shot is 512 x 448 and, beside the printed line, every pixel the
-// screens' clear colour (opaque black); the line's band holds ink. What the
-// band reads by OCR, lower-cased.
+// The shot is 512 x 448 and, beside the menu's band, every pixel the
+// screens' clear colour (opaque black); the band holds ink. What the band
+// reads by OCR, lower-cased.
 std::string line_on_clear_picture(const std::string &path) {
   zt::Ppm p;
   EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
@@ -123,7 +123,8 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   s.push_back(until(k, "R1", " fov 0.7"));
   s.push_back(until(k, "START", started));
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
-  for (const auto &x : k.shot_later("again", g.shot("again"))) s.push_back(x);
+  // The title again once its menu has faded in.
+  for (const auto &x : k.shot("again", g.shot("again"), "title: menu shown, cursor 0\n", 2)) s.push_back(x);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -192,12 +193,14 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       " font: font1.us loaded (493568 bytes)\n",
       // The system sound effects: the bank's samples, then its program.
       " main: system sound bank SYS_SE in slot 1: 20480\n",
-      " title: LogoFirst: card state 0x00000000, no logos yet\n",
+      " title: card check: status 0x00000001\n",
       waiting,
+      " title: menu shown, cursor 0\n",
       " title: frame 60\n",
       " title: frame 120\n",
-      " title: START after ",
+      " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",
+      " config: the configuration screen accepts the defaults\n",
       " main: title result 0x09a80200\n",
       " overlay OV01\n",
       // The field's arena, its map data buffer and the common motion below
@@ -238,7 +241,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_EQ(r.err.find("SYS_SE.prj is not on the disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("common motion 0x30041 is not loaded"), std::string::npos) << "read from the disc's rows" << r.err;
   // The logos once, the new game's scene once; the title twice.
-  EXPECT_EQ(zt::occurrences(r.err, " title: LogoFirst: card state"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " title: card check: status"), 1u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, scene), 1u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, waiting), 2u) << r.err;
   EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;
@@ -273,9 +276,10 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
     EXPECT_EQ(other, 0u) << l.name << ": one level in every pixel";
   }
   const std::string title = line_on_clear_picture(g.shot("title"));
-  EXPECT_NE(title.find("press start"), std::string::npos) << "read: " << title;
+  EXPECT_NE(title.find("new game"), std::string::npos) << "read: " << title;
+  EXPECT_NE(title.find("quit game"), std::string::npos) << "read: " << title;
   const std::string again = line_on_clear_picture(g.shot("again"));
-  EXPECT_NE(again.find("press start"), std::string::npos) << "read: " << again;
+  EXPECT_NE(again.find("new game"), std::string::npos) << "read: " << again;
   EXPECT_EQ(again.find("scene"), std::string::npos) << "read: " << again;
 }
 
@@ -291,7 +295,7 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheTitle) {
   g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
   g.o.env.push_back({"DISPLAY", x.display()});
   const zt::Presses k{g.control};
-  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal(" title: waiting for START\n", 0, 0)};
+  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal(" title: menu shown, cursor 0\n", 0, 0)};
   for (const auto &v : k.shot_later("title", g.shot("title"))) s.push_back(v);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;

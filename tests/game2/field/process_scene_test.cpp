@@ -100,10 +100,10 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
 
   const std::vector<std::string> lines = {
       title,
-      " title: START after ",
+      " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",
       " field: the field begins at scene 7001\n",
-      " synopsis: before scene 7001: nothing shown yet\n",
+      " synopsis: before scene 7001: picture 00, panels missing\n",
       " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
       " res: player slot 0 at 0x1013800, 810944 bytes\n",
       " res: player slot 2 at 0x119f800, 810944 bytes\n",

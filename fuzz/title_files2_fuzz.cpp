@@ -1,0 +1,19 @@
+// The second game's title files of any bytes behind their offset tables
+// ("credit.bin", "titlebg2.bin", "synopsis.bin"): the table and every block
+// it names found inside the file, or refused.
+#include "fuzz_support.h"
+#include "game2/field/title.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size > 1 << 20) return 0;
+  TitleBlocks t;
+  if (!title_blocks_open(data, (u32)size, "fuzz.bin", &t)) return 0;
+  if (t.data < 4 + 4 * (u64)t.count) __builtin_trap();
+  for (u32 i = 0; i < t.count + 1 && i < 4096; ++i) {
+    const u8 *at = nullptr;
+    u32 length = 0;
+    if (!title_block(t, i, &at, &length)) continue;
+    if (i >= t.count || at < data + t.data || length == 0 || at + length > data + size) __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,112 @@
+// The synopsis picture by story progress and the last-chapter flag; the
+// disc change on doubles (a configured second disc asks nothing, a disc
+// other than 1 or 2 is refused, the prompt waits for the tray and the
+// wanted disc twice); the soft reset during the synopsis.
+#include "game2/field/disc_synopsis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/engine/pad_core.h"
+#include "game2/engine/pad.h"
+#include "game2/field/game_work.h"
+#include "support/capture.h"
+
+namespace {
+
+TEST(Game2Synopsis, ThePictureFollowsTheStoryProgressAndTheLastChapterFlag) {
+  static const struct {
+    s32 progress, last, picture;
+  } cases[] = {
+      {0, 0, 1},   {8, 0, 1},    {9, 0, 2},    {12, 0, 2},   {13, 0, 3},   {112, 0, 20},
+      {121, 0, 20}, {122, 0, 21}, {135, 0, 20 + 1}, {254, 0, 21}, {255, 0, 21}, {9, 1, 22}, {0, 1, 22},
+  };
+  for (const auto &c : cases) EXPECT_EQ(synopsis_picture(c.progress, c.last), c.picture) << c.progress;
+}
+
+std::vector<s32> checks;  // the disc check's answers in turn (the last repeats)
+u32 check_no, frames, requests;
+s32 switched, current;
+
+DiscChangeCalls doubles() {
+  return {[](s32 disc) {
+            ++requests;
+            if (switched) current = disc;
+            return switched;
+          },
+          [] { return current; },
+          [] { return checks[check_no < checks.size() ? check_no++ : checks.size() - 1]; },
+          [] {
+            if (++frames > 1000) throw std::runtime_error("the prompt never ended");
+          }};
+}
+
+TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsForTheTray) {
+  static const struct {
+    const char *what;
+    s32 request;
+    std::vector<s32> checks;
+    s32 switches;  // the platform changes to the disc asked for
+    s32 result;
+    bool prompt;
+  } cases[] = {
+      {"disc 2 configured", 18, {-1}, 1, 0, false},
+      {"disc 1 in", 17, {1}, 0, 0, false},
+      {"disc 1 current, the check refusing it", 1, {-1}, 0, 0, false},
+      {"two layers", 2, {0x7F}, 0, 0, false},
+      {"tray first", 2, {-2, 2}, 0, 0, false},
+      {"disc 3", 3, {2}, 1, -1, false},
+      {"disc 0", 16, {1}, 1, -1, false},
+      {"disc 2 not configured: tray, disc 2 twice", 2, {1, 1, 1, -2, -3, 2, 2}, 0, 0, true},
+  };
+  const DiscChangeCalls c = doubles();
+  disc_change_calls_for_tests(&c);
+  for (const auto &k : cases) {
+    checks = k.checks;
+    check_no = frames = requests = 0;
+    switched = k.switches;
+    current = 1;
+    zt::StderrCapture cap;
+    s32 got = 99;
+    try {
+      got = GameDiskChange(k.request);
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << k.what << ": " << e.what();
+    }
+    const std::string err = cap.take();
+    EXPECT_EQ(got, k.result) << k.what;
+    EXPECT_NE(err.find("GameDiskChange:" + std::to_string(k.request & 15) + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("disc: asking for disc") != std::string::npos, k.prompt) << k.what << err;
+    if (k.result < 0) EXPECT_EQ(requests, 0u) << k.what;
+    if (k.prompt) EXPECT_EQ(check_no, k.checks.size()) << "both sightings of the wanted disc";
+  }
+  disc_change_calls_for_tests(nullptr);
+}
+
+TEST(Game2DiscChange, TheDigitIsSetInTheTexts) {
+  char t[] = "Please insert DISC 2 of\nZorvanel Phasel II. 1 and 2";
+  GameDiskSetDiscDigit(t, 1);
+  EXPECT_STREQ(t, "Please insert DISC 1 of\nZorvanel Phasel II. 1 and 1");
+}
+
+TEST(Game2Synopsis, TheSoftResetDuringTheCrossFadeGoesBackToTheTitle) {
+  gameWork.nextSceneId = 7002;
+  gameWork.flags = 0;
+  PadData[0].buttons = ZGL_PAD_L1 | ZGL_PAD_L2 | ZGL_PAD_R1 | ZGL_PAD_R2 | ZGL_PAD_SELECT | ZGL_PAD_START;
+  PadData[0].pressed = ZGL_PAD_START;
+  zt::StderrCapture cap;
+  EXPECT_EQ(GameSynopsisCrossfadeWait(), 1);
+  EXPECT_TRUE(gameWork.flags & GAME_FLAG_TO_TITLE);
+  // A new game has no cross-fade to wait for.
+  gameWork.nextSceneId = 7001;
+  gameWork.flags = 0;
+  EXPECT_EQ(GameSynopsisCrossfadeWait(), 0);
+  EXPECT_FALSE(gameWork.flags & GAME_FLAG_TO_TITLE);
+  PadData[0].buttons = PadData[0].pressed = 0;
+}
+
+}  // namespace

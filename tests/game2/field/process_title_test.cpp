@@ -1,0 +1,85 @@
+// zorvanel2 headless on its demo disc through the main road's title
+// stretch: each logo slide of the disc's "credit.bin" shown (its word read
+// back by OCR), the title's menu over a picture with nothing of the last
+// slide left ("New Game" and "Load" read back), START on New Game, the
+// configuration's defaults, the synopsis and the first scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game2_title_files.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+#include "zorvanel2_rig.h"
+
+namespace {
+
+using namespace zorvanel2_rig;
+using Signal = zt::RunOptions::Signal;
+
+// What a shot reads in an area.
+std::string read_shot(const std::string &path, const zt::OcrArea &area = {}) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) return "";
+  return zt::ocr_plain(zt::ocr_text(p, area));
+}
+
+// Pixels of a shot within 24 of the slides' dark blue.
+int slide_blue(const std::string &path) {
+  zt::Ppm p;
+  if (!zt::read_ppm(path, &p)) return -1;
+  int n = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char *c = p.at(x, y);
+      n += std::abs(c[0] - 16) <= 24 && std::abs(c[1] - 24) <= 24 && std::abs(c[2] - 72) <= 24;
+    }
+  return n;
+}
+
+TEST(Zorvanel2Title, TheLogoSlidesTheMenuAndNewGameLeadToTheFirstScene) {
+  Game g;
+  const zt::Presses k{g.control};
+  const std::vector<std::string> &words = zt::game2_logo_words();
+  std::vector<Signal> s;
+  for (size_t i = 0; i < words.size(); ++i)
+    for (const auto &x : k.shot("slide" + std::to_string(i), g.shot("slide" + std::to_string(i)),
+                                "title: logo slide " + std::to_string(i) + "\n"))
+      s.push_back(x);
+  for (const auto &x : k.shot("title", g.shot("title"), "title: menu shown, cursor 0\n")) s.push_back(x);
+  s.push_back(until(k, "START", "field: scene 7001 starts\n"));
+  s.push_back(Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  const std::vector<std::string> lines = {
+      " title: card check: status 0x00000001\n",
+      " title: logo slide 0\n",
+      " title: logo slide 1\n",
+      " title: menu shown, cursor 0\n",
+      " title: chose 0\n",
+      " title: TitleGameInit: next scene 7001\n",
+      " config: the configuration screen accepts the defaults\n",
+      " main: title result 0x09a80200\n",
+      " GameDiskChange:1\n",
+      " synopsis: before scene 7001: picture 00",
+      " field: scene 7001 starts\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(r.err.find("title: credit.bin"), std::string::npos) << "every slide read and decoded" << r.err;
+  EXPECT_EQ(r.err.find("disc: asking for disc"), std::string::npos) << "the disc in is the one wanted" << r.err;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string read = read_shot(g.shot("slide" + std::to_string(i)));
+    EXPECT_NE(read.find(zt::ocr_plain(words[i])), std::string::npos) << "slide " << i << " reads: " << read;
+    EXPECT_GT(slide_blue(g.shot("slide" + std::to_string(i))), 512 * 448 / 2) << "the slide in full";
+  }
+  const std::string title = read_shot(g.shot("title"), {0, 260, 512, 400});
+  EXPECT_NE(title.find("new game"), std::string::npos) << title;
+  EXPECT_NE(title.find("load"), std::string::npos) << title;
+  EXPECT_NE(title.find("quit game"), std::string::npos) << title;
+  EXPECT_EQ(slide_blue(g.shot("title")), 0) << "nothing of the last slide left";
+}
+
+}  // namespace

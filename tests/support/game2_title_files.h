@@ -1,0 +1,21 @@
+// The second game's title files on its demo disc: "credit.bin" with two logo
+// slides of our own (a word rendered from the TrueType face on each, JPEG
+// by ffmpeg), behind its offset table.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zt {
+
+// The words the slides show, in order.
+const std::vector<std::string> &game2_logo_words();
+// A 512 x 448 baseline JPEG of `word` in white on dark blue, cached in the
+// fixtures folder; empty, with a test failure, when ffmpeg fails.
+std::string game2_word_jpeg(const std::string &word);
+// Blocks behind an offset table: the table's size, the offsets from the
+// first 64-byte boundary after it, each block on a 64-byte boundary.
+std::string game2_offset_table_file(const std::vector<std::string> &blocks);
+// "credit.bin": the slides of game2_logo_words.
+std::string game2_credit_bin();
+
+}  // namespace zt
