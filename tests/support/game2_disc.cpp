@@ -1,6 +1,7 @@
 #include "support/game2_disc.h"
 
 #include "support/game2_files.h"
+#include "support/game2_menu_files.h"
 #include "support/game2_motion.h"
 #include "support/game2_scene_files.h"
 #include "support/light_pack.h"
@@ -60,6 +61,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   for (ArcFile &f : game2_file_entries(game2_scene_files())) archives[0].second.push_back(std::move(f));
   // A skeleton, an animation and a package an actor binds.
   for (ArcFile &f : game2_motion_entries()) archives[0].second.push_back(std::move(f));
+  // The main menu's texts, background layers and models.
+  for (ArcFile &f : game2_menu_files()) archives[0].second.push_back(std::move(f));
 #if defined(__i386__)
   // The UI's texture sets, their text cells rendered from the TrueType face.
   for (ArcFile &f : game2_ui_set_files()) archives[0].second.push_back(std::move(f));
