@@ -145,16 +145,19 @@ s32 bgLayerReady(s32 layer) { return (u32)layer < 4 && (s.counters[layer] & BG_L
 void bgLayerCameraSetup(void) {
   if (!bgLayerCamera) {
     bgLayerCamera = zglStudioSelectGetActiveCamera(0);
-    if (sCamera *c = bgLayerCamera) {
-      c->fov = VIEW_ANGLE;
-      c->shootPlace = {0.0f, 0.0f, VIEW_DISTANCE, 1.0f};
-      c->shootAngle = {0.0f, 0.0f, 0.0f, 0.0f};
-      zglCameraSetWindow(c, 0, 0, 512, 448);
-    }
+    bgLayerCameraApply(bgLayerCamera);
   }
   ZorvActorSetFlagAll(HIDDEN);
   fadeReset();
   fadeStartIn(FADE_IN_FRAMES);
+}
+
+void bgLayerCameraApply(sCamera *c) {
+  if (!c) return;
+  c->fov = VIEW_ANGLE;
+  c->shootPlace = {0.0f, 0.0f, VIEW_DISTANCE, 1.0f};
+  c->shootAngle = {0.0f, 0.0f, 0.0f, 0.0f};
+  zglCameraSetWindow(c, 0, 0, 512, 448);
 }
 
 void bgLayerClearFlags(s32 layer) {

@@ -39,6 +39,9 @@ s32 bgLayerReady(s32 layer);
 // The camera taken over on the first call after a reset; every call hides
 // the pool's actors and starts an 8-frame fade-in.
 void bgLayerCameraSetup(void);
+// The menu's camera: the 40-degree view from 14.0 back, angles cleared,
+// the whole screen (the background's set-up and the menu scene's).
+void bgLayerCameraApply(sCamera *camera);
 // The layer's actor shown (only once the camera is set up).
 void bgLayerClearFlags(s32 layer);
 void bgLayerClearAllFlags(void);

@@ -3,6 +3,8 @@
 // messages draw it; the other pages draw nothing.
 #include "game2/menu/menu_draw.h"
 
+#include <cstdio>
+
 #include "game2/menu/menu_block.h"
 #include "game2/menu/menu_models.h"
 #include "game2/menu/menu_scene_internal.h"
@@ -13,13 +15,16 @@
 
 namespace {
 
-// The card names the help line gives (its entries 410 + card) up to the
-// first ':' or the end, as a stand-in for the cards' pictures.
+// The style every list text run begins with.
+constexpr char LIST_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$zoom13;$han1;$prop1;$xx0,21;$colc0c0c0;";
+
+// The card's name from its help line, as a stand-in for its picture.
 void draw_name(s32 x, s32 y, const char *text, bool lit) {
-  char name[32] = {};
-  size_t n = 0;
-  for (; text && text[n] && text[n] != ':' && n + 1 < sizeof name; ++n) name[n] = text[n];
-  textDrawSegment(x, y, name, lit ? 1 : 0);
+  char name[MENU_NAME_BYTES];
+  menu_text_name(text, name, sizeof name);
+  char styled[sizeof LIST_STYLE + MENU_NAME_BYTES];
+  snprintf(styled, sizeof styled, "%s%s", LIST_STYLE, name);
+  textDrawSegment(x, y, styled, lit ? 1 : 0);
 }
 
 void least_draw(const char *name, u32 *said) { pc_stub_hit("menu_draw", name, said); }

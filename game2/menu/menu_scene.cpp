@@ -47,6 +47,10 @@ constexpr s32 VEHICLE_SCENES_FIRST = 5510, VEHICLE_SCENES_LAST = 6110;
 constexpr s32 UNIT_KEY = 9;  // the field unit type whose key check opens the map
 constexpr s32 WARNING_FRAMES = 300, CLOSE_FADE_FRAMES = 30;
 constexpr u8 CONFIG_ROW_KINDS[10] = {2, 7, 4, 3, 1, 0, 5, 6, 8, 9};
+constexpr u32 MENU_CALLBACK_HOOK_SLOT = 9;  // the render step's slot of the queued menu draws
+
+// The render step runs the menus' queued draws in its frame.
+void menuCallbackHook(ZglPacket *) { zglCallbackQueueRun(); }
 
 struct SceneState {
   bool reset;          // menuSceneReset has run this game
@@ -120,18 +124,12 @@ void unload_assets() {
 }
 
 void enter() {
-  // Blank frames until the background is in; a read that never comes keeps
-  // the menu from opening only for a bounded wait.
-  for (s32 n = 0; n < 600 && !(bgLayerReady(0) && bgLayerReady(1) && bgLayerReady(2)); ++n) {
-    zglCdServiceIfPending();
+  // Blank frames until the background is in: while its reads are on, and
+  // for a bounded wait (a layer whose files are not on the disc never is).
+  for (s32 n = 0; n < 600 && zglCdPendingReads > 0 && !(bgLayerReady(0) && bgLayerReady(1) && bgLayerReady(2));
+       ++n)
     frame_end();
-  }
-  if (sCamera *c = zglStudioSelectGetActiveCamera(0)) {
-    c->fov = 0.6981317f;
-    c->shootPlace = {0.0f, 0.0f, 14.0f, 1.0f};
-    c->shootAngle = {0.0f, 0.0f, 0.0f, 0.0f};
-    zglCameraSetWindow(c, 0, 0, 512, 448);
-  }
+  bgLayerCameraApply(zglStudioSelectGetActiveCamera(0));
   bgLayerCameraSetup();
   zglCdWaitIdle();
   for (s32 i = 0; i < MENU_MODELS; ++i) menuSkillModelLoadOnce(i);
@@ -154,18 +152,16 @@ void log_card_row(const char *what) {
   char line[400];
   int n = snprintf(line, sizeof line, "menu: %s: cards", what);
   for (s32 i = 0; i < (s32)MENU_CARDS && n > 0 && (size_t)n < sizeof line; ++i) {
-    const char *t = menuMainTxdEntry(MENU_HELP_CARD + i);
-    char name[32] = {};
-    for (size_t k = 0; t && t[k] && t[k] != ':' && k + 1 < sizeof name; ++k) name[k] = t[k];
-    n += snprintf(line + n, sizeof line - (size_t)n, "%s %s", i ? "," : "", t ? name : "(none)");
+    char name[MENU_NAME_BYTES];
+    menu_text_name(menuMainTxdEntry(MENU_HELP_CARD + i), name, sizeof name);
+    n += snprintf(line + n, sizeof line - (size_t)n, "%s %s", i ? "," : "", name);
   }
   if (n > 0 && (size_t)n < sizeof line) {
     n += snprintf(line + n, sizeof line - (size_t)n, "; commands");
     for (s32 j = 0; j < menu_command_count() && (size_t)n < sizeof line; ++j) {
-      const char *t = menuMainTxdEntry(MENU_HELP_COMMAND + mainCommandKindTable[j]);
-      char name[32] = {};
-      for (size_t k = 0; t && t[k] && t[k] != ':' && k + 1 < sizeof name; ++k) name[k] = t[k];
-      n += snprintf(line + n, sizeof line - (size_t)n, "%s %s", j ? "," : "", t ? name : "(none)");
+      char name[MENU_NAME_BYTES];
+      menu_text_name(menuMainTxdEntry(MENU_HELP_COMMAND + mainCommandKindTable[j]), name, sizeof name);
+      n += snprintf(line + n, sizeof line - (size_t)n, "%s %s", j ? "," : "", name);
     }
   }
   pc_log("%s", line);
@@ -376,6 +372,7 @@ void field_info_menu(s32 result) {
   menuSkillModelTailLoad();
   selectionRingOpacity = 0.0f;
   for (s32 i : {MENU_SLOT_CARDS, MENU_SLOT_MEMBERS}) menuSlotSetDirection(i, MENU_SLIDE_IN_POS, MENU_SLIDE_START);
+  bgLayerCameraApply(zglStudioSelectGetActiveCamera(0));
 }
 
 // One frame; false when the loop ends.
@@ -495,7 +492,12 @@ CursorBuffer windowListCursor, learnedEtherCursor, skillBoardCursorTable[3], com
 s32 menuSceneRunLoop(void) {
   const PartyState &p = ptState;
   if (!p.menuAllowed || !(p.layout ? p.copilotPermit : p.normalPermit)) return 0;
-  if (!sc.reset) menuSceneReset();
+  // The title resets the menu once a game; until it does, the first visit
+  // does, once the field's reads are in (the reset forgets pending ones).
+  if (!sc.reset) {
+    zglCdWaitIdle();
+    menuSceneReset();
+  }
   load_txd();
   menuCopilotModeFlag = p.layout ? 1 : 0;
   C().fieldFrame();
@@ -536,6 +538,7 @@ void menuSceneReset(void) {
   menuCopilotModeFlag = 0;
   menuSkillModelReset();
   bgLayerInit();
+  sRender.renderHooks[MENU_CALLBACK_HOOK_SLOT] = menuCallbackHook;
   cursorBufferTablesInit();
   sc.reset = true;
 }
@@ -815,6 +818,17 @@ void textResetCharSpacing(void) { textSetCharSpacing(4); }
 }
 
 const char *menu_help_text(void) { return sc.help; }
+
+void menu_text_name(const char *text, char *out, size_t room) {
+  if (!out || !room) return;
+  if (!text) {
+    snprintf(out, room, "(none)");
+    return;
+  }
+  size_t k = 0;
+  for (; text[k] && text[k] != ':' && k + 1 < room; ++k) out[k] = text[k];
+  out[k] = 0;
+}
 
 void menu_sound(u32 code) {
   pc_log("menu: sound %#x", (unsigned)code);
