@@ -11,6 +11,7 @@
 
 #include "game2/engine/cd_read.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/jpeg_fixture.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr u32 ARENA = 0x00A00000;
 
 struct MenuModels : testing::Test {
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());  // the arena is console memory
     ASSERT_NE(zglCdArenaOpen((void *)(uintptr_t)ARENA, 0x200000), nullptr);
     zglCdBufferAlloc(0x140000);
     menuSkillModelReset();
