@@ -297,3 +297,95 @@ void DefocusMainType11(sDefocusLayer *l, const DefocusFrame &f) {
   }
   b.send();
 }
+
+namespace {
+
+// The slots up to the last with a type when all are of types 1-7, else -1.
+int slots_repeatable() {
+  int used = 0;
+  for (int i = 0; i < DEFOCUS_SLOTS; ++i) {
+    const u8 t = GameDefocusParam[i].type;
+    if (t > 7) return -1;
+    if (t) used = i + 1;
+  }
+  return used;
+}
+
+void pages_of(const DefocusFrame &f, u32 out[5]) {
+  out[0] = f.disp_page, out[1] = f.draw_page, out[2] = f.spare_page, out[3] = f.fpsm, out[4] = f.z_page;
+}
+
+// Passes a frame's GIF words on to the program's packet, keeping a copy;
+// `whole` false once a piece found no room.
+struct Recording {
+  DefocusOut to;
+  std::vector<u128> *words;
+  u128 *at = nullptr;
+  u32 limit = 0;
+  bool whole = true;
+};
+ZglGifRoom rec_room(void *r, u32 most, u64 token[2]) {
+  Recording &rec = *(Recording *)r;
+  const ZglGifRoom room = rec.to.room(rec.to.packet, most, token);
+  if (!room.at || room.limit < most) rec.whole = false;
+  rec.at = room.at, rec.limit = room.at ? room.limit : 0;
+  return room;
+}
+void rec_keep(void *r, const u64 token[2], u32 qwc) {
+  Recording &rec = *(Recording *)r;
+  if (rec.at) rec.words->insert(rec.words->end(), rec.at, rec.at + (qwc < rec.limit ? qwc : rec.limit));
+  rec.at = nullptr;
+  rec.to.keep(rec.to.packet, token, qwc);
+}
+void rec_add(void *r, const u128 *q, u32 qwc) {
+  Recording &rec = *(Recording *)r;
+  rec.words->insert(rec.words->end(), q, q + qwc);
+  rec.to.add(rec.to.packet, q, qwc);
+}
+
+// Words into a room of the packet; false (nothing sent) without one.
+bool send_in_room(const DefocusOut &o, const u128 *q, u32 qwc) {
+  u64 token[2] = {0, 0};
+  const ZglGifRoom room = o.room(o.packet, qwc, token);
+  if (!room.at) return false;
+  const bool fits = room.limit >= qwc;
+  if (fits) memcpy(room.at, q, 16 * (size_t)qwc);
+  o.keep(o.packet, token, fits ? qwc : 0);
+  return fits;
+}
+
+}  // namespace
+
+DefocusKeeping::DefocusKeeping() = default;
+DefocusKeeping::~DefocusKeeping() = default;
+
+bool defocus_draw_frame(DefocusKeeping &k, const DefocusFrame &f, const u128 *open, u32 open_qw,
+                        const u128 *close, u32 close_qw, void (*type8)(sDefocusLayer *, void *)) {
+  const int used = slots_repeatable();
+  u32 pages[5];
+  pages_of(f, pages);
+  if (used >= 0)
+    for (const DefocusKept &kept : k.kept)
+      if (kept.valid && kept.used == used && !memcmp(kept.pages, pages, sizeof pages) &&
+          !memcmp(kept.slots, GameDefocusParam, (size_t)used * sizeof *kept.slots)) {
+        f.out.add(f.out.packet, kept.words.data(), (u32)kept.words.size());
+        return true;
+      }
+  k.building.clear();
+  Recording rec{f.out, &k.building};
+  DefocusFrame g = f;
+  if (used >= 0) g.out = {&rec, rec_room, rec_keep, rec_add};
+  if (!send_in_room(g.out, open, open_qw)) return false;
+  defocus_draw_slots(g, type8);
+  if (!send_in_room(g.out, close, close_qw)) rec.whole = false;
+  if (used >= 0 && rec.whole) {
+    DefocusKept &kept = k.kept[k.next];
+    k.next = (k.next + 1) % 2;
+    kept.valid = true;
+    kept.used = used;
+    memcpy(kept.slots, GameDefocusParam, (size_t)used * sizeof *kept.slots);
+    memcpy(kept.pages, pages, sizeof pages);
+    kept.words.swap(k.building);
+  }
+  return true;
+}

@@ -3,6 +3,7 @@
 // handler keeps, the slot's own index and sixteen parameter words.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "platform/console/types.h"
 
@@ -114,5 +115,31 @@ void DefocusMainType11(sDefocusLayer *l, const DefocusFrame &f);
 // Every slot of types 1-11 in slot order: type 8 by the program's own
 // handler, the others by the shared ones; 0 and 12 and above skipped.
 void defocus_draw_slots(const DefocusFrame &f, void (*type8)(sDefocusLayer *slot, void *packet));
+// A frame's words kept with what they were built from: while the slots and
+// pages stay (a camera's slots mostly do), they are sent again as they are.
+// Two, for the two pages drawn in turn; each program keeps its own.
+struct DefocusKept {
+  bool valid = false;
+  int used = 0;  // slots up to the last with a type
+  sDefocusLayer slots[DEFOCUS_SLOTS];
+  u32 pages[5];
+  std::vector<u128> words;
+};
+struct DefocusKeeping {
+  // Out of line: a program's static keeping makes no symbols of its own.
+  DefocusKeeping();
+  ~DefocusKeeping();
+  DefocusKept kept[2];
+  int next = 0;
+  std::vector<u128> building;
+};
+// A frame: the program's opening GIF words, every slot as
+// defocus_draw_slots draws it, the closing words. With only types 1-7 in
+// use (the others keep state or draw at random) and an earlier frame's
+// slots and pages, that frame's words are sent again in one copy; a frame
+// whose every piece found room is kept for that. False when the opening
+// words found no room (nothing drawn).
+bool defocus_draw_frame(DefocusKeeping &k, const DefocusFrame &f, const u128 *open, u32 open_qw,
+                        const u128 *close, u32 close_qw, void (*type8)(sDefocusLayer *slot, void *packet));
 // Quadwords of the largest group types 1-7 build (the radial zoom).
 constexpr u32 DEFOCUS_MOST_QW = 8 + 8 * (1 + 4 * 33);

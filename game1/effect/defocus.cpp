@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 #include "game1/engine/gif_build.h"
 #include "common/screen/gs_reg.h"
@@ -22,43 +21,11 @@ constexpr u64 kZMask = 1ull << 32;
 constexpr u32 kPmodeBlend = 1u << 0;  // the second read circuit
 constexpr u64 kSmode2Interlace = 1;
 
-// A frame's words kept with what they were built from: while the layers
-// and pages stay (a camera's layers mostly do), they are sent again as
-// they are. Two, for the two pages drawn in turn.
-struct BuiltWords {
-  bool valid = false;
-  int used;  // layers up to the last with a type
-  sDefocusLayer layers[DEFOCUS_SLOTS];
-  u16 pages[5];
-  std::vector<u128> words;
-};
-
 struct DefocusState {
   int hook = 1;  // the render hook slot of this program
-  BuiltWords built[2];
-  int next_built = 0;
+  DefocusKeeping kept;
 };
 DefocusState s;
-
-// Types 1-7 build the same words from the same layer and pages; the others
-// keep state or draw at random. The layers up to the last with a type, or
-// -1 when the words must be built.
-int layers_repeatable() {
-  int used = 0;
-  for (int i = 0; i < DEFOCUS_SLOTS; ++i) {
-    const u8 t = GameDefocusParam[i].type;
-    if (t > 7) return -1;
-    if (t) used = i + 1;
-  }
-  return used;
-}
-
-void pages_now(u16 out[5]) {
-  out[0] = sRender.disp_page, out[1] = sRender.draw_page, out[2] = sRender.spare_page;
-  out[3] = sRender.fpsm, out[4] = sRender.z_page;
-}
-
-BuiltWords *built_for_now(int used);
 
 // GS coordinates: the screen's 0,0 at 2048 - half the screen, in 12.4.
 u32 gx(s32 x) { return (u32)((2048 - (s32)kW / 2 + x) * 16); }
@@ -110,26 +77,6 @@ void DefocusMainType08(sDefocusLayer *l, ZglPacket *packet) {
     }
   }
   b.send(packet);
-}
-
-BuiltWords *built_for_now(int used) {
-  u16 pages[5];
-  pages_now(pages);
-  for (BuiltWords &b : s.built)
-    if (b.valid && b.used == used && !memcmp(b.pages, pages, sizeof pages) &&
-        !memcmp(b.layers, GameDefocusParam, (size_t)used * sizeof *b.layers))
-      return &b;
-  return nullptr;
-}
-
-void keep_built(int used, const u32 *from, const u32 *to) {
-  BuiltWords &b = s.built[s.next_built];
-  s.next_built = (s.next_built + 1) % 2;
-  b.valid = true;
-  b.used = used;
-  memcpy(b.layers, GameDefocusParam, (size_t)used * sizeof *b.layers);
-  pages_now(b.pages);
-  b.words.assign((const u128 *)from, (const u128 *)to);
 }
 
 // The program's packet for the shared handlers: GIF data in place at the
@@ -253,39 +200,20 @@ void DefocusMain(ZglPacket *packet) {
   // One direct block for all the layers, each built in place at its end.
   const bool was_open = zgl_packet_direct_is_open(packet);
   if (!zgl_packet_direct_open(packet)) return;
-  const int used = layers_repeatable();
-  if (const BuiltWords *b = used >= 0 ? built_for_now(used) : nullptr) {
-    zglPrimAddGifTagDirect(packet, b->words.data(), (u32)b->words.size());
-    if (!was_open) zgl_packet_direct_close(packet);
-    return;
-  }
-  const u32 *from = packet->pk.pos, *code = packet->pk.vif_code;
-  {
-    u128 open[5];
-    ZglGifPacketBuild o(packet, open, 5);
-    o.ad_tag(4, false);
-    o.ad(zgs::TEXFLUSH, 0);
-    o.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24) | kZMask);
-    o.ad(zgs::CLAMP_1, zgs::clamp(2, 2, 0, kW - 1, 0, kH - 1));
-    o.ad(zgs::PRMODECONT, 1);
-    if (!o.send(packet)) {
-      if (!was_open) zgl_packet_direct_close(packet);
-      return;
-    }
-  }
-  defocus_draw_slots(frame_of(packet), [](sDefocusLayer *l, void *p) { DefocusMainType08(l, (ZglPacket *)p); });
-  {
-    u128 close[4];
-    ZglGifPacketBuild c(packet, close, 4);
-    c.ad_tag(3);
-    c.ad(zgs::TEXFLUSH, 0);
-    c.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24));
-    c.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
-    // Kept only when every group went into the one block and the packet
-    // still has room for the largest: none was left out for want of room.
-    if (c.send(packet) && used >= 0 && packet->pk.vif_code == code && zgl_packet_fits(packet, 16 * DEFOCUS_MOST_QW))
-      keep_built(used, from, packet->pk.pos);
-  }
+  u128 open[5], close[4];
+  ZglGifBuild o(open, 5);
+  o.ad_tag(4, false);
+  o.ad(zgs::TEXFLUSH, 0);
+  o.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24) | kZMask);
+  o.ad(zgs::CLAMP_1, zgs::clamp(2, 2, 0, kW - 1, 0, kH - 1));
+  o.ad(zgs::PRMODECONT, 1);
+  ZglGifBuild c(close, 4);
+  c.ad_tag(3);
+  c.ad(zgs::TEXFLUSH, 0);
+  c.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24));
+  c.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
+  defocus_draw_frame(s.kept, frame_of(packet), open, 5, close, 4,
+                     [](sDefocusLayer *l, void *p) { DefocusMainType08(l, (ZglPacket *)p); });
   if (!was_open) zgl_packet_direct_close(packet);
 }
 }

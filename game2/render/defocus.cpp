@@ -22,6 +22,7 @@ constexpr u32 hi32(u64 v) { return (u32)(v >> 32); }
 constexpr u64 AD_TAG1(u32 nreg) { return gif_tag_lo(1, true, GIF_FLG_PACKED, nreg); }
 
 bool no_respawn_said;
+DefocusKeeping kept;
 
 u32 rand16() { return zglSRand() & 0xFFFF; }
 
@@ -183,9 +184,12 @@ void GameDefocusQuickSet(s32 group, s32 preset, s32 value, s32 b) {
 }
 
 void DefocusMain(ZglPacket *packet) {
-  if (!add_raw(packet, defocusMainHeader, 5)) return;
-  defocus_draw_slots(defocus_frame(packet), [](sDefocusLayer *l, void *p) { DefocusMainType08(l, (ZglPacket *)p); });
-  add_raw(packet, defocusMainFooter, 4);
+  // The GIF words of the header and footer, after their VIF code.
+  u128 open[4], close[3];
+  memcpy(open, defocusMainHeader + 4, sizeof open);
+  memcpy(close, defocusMainFooter + 4, sizeof close);
+  defocus_draw_frame(kept, defocus_frame(packet), open, 4, close, 3,
+                     [](sDefocusLayer *l, void *p) { DefocusMainType08(l, (ZglPacket *)p); });
 }
 
 void DefocusMainType08(sDefocusLayer *slot, ZglPacket *packet) {

@@ -182,3 +182,120 @@ TEST_F(SharedDefocus, TypeTenCopiesThePictureOnceFadesAndFreesItsSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+const u128 OPEN[2] = {{0x0A, 0x0B}, {0x0C, 0x0D}}, CLOSE[1] = {{0x0E, 0x0F}};
+int type8_frames;
+
+// A frame of the program's slots into `s`, as a program's DefocusMain does.
+bool frame_into(Sink &s, DefocusKeeping &k, const DefocusFrame &f) {
+  sink = &s;
+  return defocus_draw_frame(k, f, OPEN, 2, CLOSE, 1, [](sDefocusLayer *, void *) { ++type8_frames; });
+}
+
+class DefocusFrames : public SharedDefocus {
+ protected:
+  void SetUp() override {
+    SharedDefocus::SetUp();
+    memset(GameDefocusParam, 0, sizeof GameDefocusParam);
+    GameDefocusParam[0] = slot(1, {0, 2, 0x400000, 0x40808080, 2, 2});
+    GameDefocusParam[3] = slot(6, {0, (s32)0x80FFFFFF, 0, 0, 512, 448});
+    type8_frames = 0;
+  }
+  void TearDown() override { memset(GameDefocusParam, 0, sizeof GameDefocusParam); }
+};
+
+}  // namespace
+
+// An unchanged frame's words go again in one copy, the same words; a change
+// of a slot, a page or a slot that keeps state builds them anew.
+TEST_F(DefocusFrames, AnUnchangedFrameIsSentAgainAndAChangedOneRebuilt) {
+  const struct {
+    const char *change;
+    void (*apply)(DefocusFrame &f);
+    bool again, new_words;
+  } cases[] = {
+      {"nothing", [](DefocusFrame &) {}, true, false},
+      {"a slot's word", [](DefocusFrame &) { GameDefocusParam[0].p[1] = 3; }, false, true},
+      {"a slot's type", [](DefocusFrame &) { GameDefocusParam[3].type = 7; }, false, true},
+      {"another slot in use", [](DefocusFrame &) { GameDefocusParam[9] = slot(3, {1, 0x40808080, 1, 1}); }, false,
+       true},
+      {"the page drawn", [](DefocusFrame &f) { f.disp_page = 0x10; }, false, true},
+      {"the work page", [](DefocusFrame &f) { f.spare_page = 0x10; }, false, false},
+      {"the other picture", [](DefocusFrame &f) { f.draw_page = 0x10; }, false, false},
+      {"the format", [](DefocusFrame &f) { f.fpsm = 2; }, false, true},
+      {"the depth page", [](DefocusFrame &f) { f.z_page = 0x10; }, false, false},
+      {"a slot of type 8", [](DefocusFrame &) { GameDefocusParam[5].type = 8; }, false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    SetUp();
+    DefocusKeeping k;
+    DefocusFrame f = frame(true);
+    a = Sink{}, b = Sink{};
+    ASSERT_TRUE(frame_into(a, k, f));
+    ASSERT_GT(a.rooms, 2) << "the opening, each slot and the closing in rooms";
+    c.apply(f);
+    ASSERT_TRUE(frame_into(b, k, f));
+    if (c.again) {
+      EXPECT_EQ(b.rooms, 0) << "nothing built";
+      EXPECT_EQ(b.copies, 1);
+      EXPECT_EQ(words(b), words(a));
+    } else {
+      EXPECT_GT(b.rooms, 2) << "built anew";
+      EXPECT_EQ(b.copies, 0);
+      if (c.new_words) EXPECT_NE(words(b), words(a));
+    }
+    const std::vector<u32> w = words(b);
+    ASSERT_GE(w.size(), 12u);
+    EXPECT_EQ(memcmp(w.data(), OPEN, sizeof OPEN), 0) << "the opening words first";
+    EXPECT_EQ(memcmp(w.data() + w.size() - 4, CLOSE, sizeof CLOSE), 0) << "the closing words last";
+  }
+}
+
+// Two frames are kept (the two pages drawn in turn); a frame a room was
+// refused to is not kept, nor sent again.
+TEST_F(DefocusFrames, TwoPagesInTurnAreBothKeptAndAShortFrameNever) {
+  DefocusKeeping k;
+  DefocusFrame one = frame(true), two = frame(true);
+  two.disp_page = one.draw_page, two.draw_page = one.disp_page;
+  for (const DefocusFrame *f : {&one, &two}) {
+    a = Sink{};
+    frame_into(a, k, *f);
+    EXPECT_GT(a.rooms, 0);
+  }
+  for (const DefocusFrame *f : {&one, &two}) {
+    a = Sink{};
+    frame_into(a, k, *f);
+    EXPECT_EQ(a.rooms, 0) << "both sent again";
+  }
+  DefocusKeeping short_k;
+  a = Sink{};
+  a.room_limit = 3;  // the slots' words go as copies: not every piece had room
+  ASSERT_TRUE(frame_into(a, short_k, one));
+  EXPECT_GT(a.copies, 0);
+  b = Sink{};
+  frame_into(b, short_k, one);
+  EXPECT_GT(b.rooms, 0) << "built anew";
+}
+
+TEST_F(DefocusFrames, WithoutRoomForTheOpeningWordsNothingIsDrawn) {
+  DefocusKeeping k;
+  a = Sink{};
+  a.room_limit = 1;
+  EXPECT_FALSE(frame_into(a, k, frame(false)));
+  EXPECT_EQ(a.used, 0u);
+  EXPECT_EQ(a.copies, 0);
+  EXPECT_EQ(a.rooms, 1);
+}
+
+TEST_F(DefocusFrames, TypeEightIsDrawnEveryFrame) {
+  GameDefocusParam[5].type = 8;
+  DefocusKeeping k;
+  for (int i = 0; i < 3; ++i) {
+    a = Sink{};
+    frame_into(a, k, frame(false));
+  }
+  EXPECT_EQ(type8_frames, 3);
+}

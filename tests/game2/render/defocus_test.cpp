@@ -183,3 +183,38 @@ TEST_F(Defocus, TheSharedTypesDrawBetweenTheSetUpAndTheTearDownOnThisProgramsPag
 }
 
 }  // namespace
+
+namespace {
+
+// The GIF words of one DefocusMain.
+std::vector<u32> frame_words() {
+  const u32 *mark = pxy_rig_mark();
+  DefocusMain(zglPacketGetCurrent());
+  return gif_rig_words(mark);
+}
+
+}  // namespace
+
+// The camera's four slots: a frame as before sends the same GIF words
+// again; a changed depth gives new ones, and those are what a fresh build
+// gives.
+TEST_F(Defocus, AnUnchangedFrameSendsTheSameWordsAndAChangedOneItsOwn) {
+  const s32 save[16] = {0, 0x500000}, spread[16] = {1, 0x40808080, 2, 2};
+  s32 near_copy[16] = {0, 1, 0x400000, 0x40808080, 1, 1};
+  GameDefocusSet(4, 2, save);
+  GameDefocusSet(5, 3, spread);
+  GameDefocusSet(6, 1, near_copy);
+  const std::vector<u32> first = frame_words();
+  ASSERT_GT(first.size(), 64u);
+  EXPECT_EQ(frame_words(), first);
+  near_copy[2] = 0x410000;
+  GameDefocusSet(6, 1, near_copy);
+  const std::vector<u32> changed = frame_words();
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(frame_words(), changed);
+  const GifTold t = gif_told(changed);
+  bool depth_seen = false;
+  for (const GifPrim &p : t.prims)
+    for (const GifVertex &v : p.v) depth_seen |= v.z == 0x410000u;
+  EXPECT_TRUE(depth_seen) << "the near copy at its new depth";
+}
