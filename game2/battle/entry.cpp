@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/battle/battle_common.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/calc_para.h"
 #include "game2/battle/turn.h"
@@ -463,6 +464,10 @@ s32 calcEp(BattleEntry *e, s32 delta) {
     return 0;
   e->ep = (s16)clamp(e->ep + delta, 0, e->record.maxEp);
   return 1;
+}
+
+s32 calcHpDmg(BattleEntry *user, BattleEntry *target, s32 type, s32 amount) {
+  return battleHpDmg(user, target, type, amount, calcHp, calcEp);
 }
 
 s32 unitPercentAdd(BattleEntry *e, s32 delta) {

@@ -171,6 +171,8 @@ s32 battleSlotMarkClear(s32 key, s32 mark);
 // 1 while HP stays above 0, else 0.
 s32 calcHp(BattleEntry *e, s32 delta);
 s32 calcEp(BattleEntry *e, s32 delta);
+// A hit of type 1-4 or 7-10 on the target (drains feed the user).
+s32 calcHpDmg(BattleEntry *user, BattleEntry *target, s32 type, s32 amount);
 s32 unitPercentAdd(BattleEntry *e, s32 delta);
 s32 unitLevelAdd(BattleEntry *e, s32 delta);
 s32 unitCurrentAdd(BattleEntry *e, s32 delta);

@@ -256,4 +256,30 @@ TEST_F(Entry, AMechsLearnedBitsComeFromItsPilotOnEveryCopy) {
   EXPECT_EQ(slotRecordTable[11].skills[0], 0) << "no pilot: nothing learned";
 }
 
+TEST_F(Entry, EachHitTypeChangesTheEntriesHpAndEp) {
+  const struct {
+    s32 type, amount;
+    s32 result, userHp, userEp, targetHp, targetEp;
+  } cases[] = {
+      {1, 30, 1, 50, 50, 20, 50}, {1, 60, 0, 50, 50, 0, 50}, {2, 70, 1, 50, 50, 100, 50},
+      {3, 20, 1, 50, 50, 50, 30}, {4, 90, 1, 50, 50, 50, 99}, {7, 30, 1, 80, 50, 20, 50},
+      {8, 60, 0, 100, 50, 0, 50}, {9, 10, 1, 50, 60, 50, 40}, {10, 60, 1, 50, 99, 50, 0},
+      {5, 30, 1, 50, 50, 50, 50}, {0, 30, 1, 50, 50, 50, 50},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    BattleEntry user = {}, target = {};
+    for (BattleEntry *e : {&user, &target}) {
+      e->record.maxHp = 100;
+      e->record.maxEp = 99;
+      e->hp = e->ep = 50;
+    }
+    EXPECT_EQ(calcHpDmg(&user, &target, c.type, c.amount), c.result);
+    EXPECT_EQ(user.hp, c.userHp);
+    EXPECT_EQ(user.ep, c.userEp);
+    EXPECT_EQ(target.hp, c.targetHp);
+    EXPECT_EQ(target.ep, c.targetEp);
+  }
+}
+
 } // namespace
