@@ -38,6 +38,33 @@ s32 battleStdMove(f32 *pos, f32 *vel, const f32 *acc, const f32 *goal);
 // is put on its goal at once.
 void battleHatoVec(f32 *pos, f32 *vel, const f32 *goal, s32 frames);
 
+// Applies a hit by its type through the program's HP and EP changers: 1 the
+// target's HP - amount, 2 + amount, 3 its EP - amount, 4 + amount; 7 and 8
+// drain HP, 9 and 10 drain EP (the user gains what the target loses). The
+// target's change answers; other types change nothing and answer 1.
+template <class U>
+s32 battleHpDmg(U *user, U *target, s32 type, s32 amount, s32 (*hp)(U *, s32), s32 (*ep)(U *, s32)) {
+  switch (type) {
+    case 1: return hp(target, -amount);
+    case 2: return hp(target, amount);
+    case 3: return ep(target, -amount);
+    case 4: return ep(target, amount);
+    case 7:
+    case 8: {
+      const s32 r = hp(target, -amount);
+      hp(user, amount);
+      return r;
+    }
+    case 9:
+    case 10: {
+      const s32 r = ep(target, -amount);
+      ep(user, amount);
+      return r;
+    }
+    default: return 1;
+  }
+}
+
 constexpr s32 BATTLE_UNIT_PLACES = 8;
 
 // A program's unit table: eight places (0-2 the party, 3-7 the enemies) and

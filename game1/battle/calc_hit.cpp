@@ -535,25 +535,7 @@ s32 calcHitDmg(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit)
 }
 
 s32 calcHpDmg(sObjWork *attacker, sObjWork *target, s32 hitAtr, s32 amount) {
-  switch (hitAtr) {
-    case 1: return calcHp(target, -amount);
-    case 2: return calcHp(target, amount);
-    case 3: return calcEp(target, -amount);
-    case 4: return calcEp(target, amount);
-    case 7:
-    case 8: {
-      const s32 r = calcHp(target, -amount);
-      calcHp(attacker, amount);
-      return r;
-    }
-    case 9:
-    case 10: {
-      const s32 r = calcEp(target, -amount);
-      calcEp(attacker, amount);
-      return r;
-    }
-    default: return 1;
-  }
+  return battleHpDmg(attacker, target, hitAtr, amount, calcHp, calcEp);
 }
 
 s32 calcCounter(const sObjWork *unit, s32 tech) {

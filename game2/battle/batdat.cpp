@@ -188,6 +188,7 @@ const AttackLevelRecord *attackLevelRecordGet(s32 id) { return get<AttackLevelRe
 const AttackTargetRecord *attackTargetRecordGet(s32 id) { return get<AttackTargetRecord>(BAT_ATTACK_TARGET, id); }
 const EnemyRewardRecord *enemyRewardRecordGet(s32 key) { return get<EnemyRewardRecord>(BAT_ENEMY_REWARD, key); }
 const s32 *dataExpTblGet(void) { return get<s32>(BAT_EXP, 0); }
+const s32 *dataExpTblEntryGet(s32 level) { return get<s32>(BAT_EXP, level); }
 const GrowthRecord *growthRecordGet(s32 key) { return get<GrowthRecord>(BAT_GROWTH, key); }
 const s16 *stringOffsetsGet(s32 id) { return get<s16>(BAT_STRINGS, id); }
 

@@ -214,6 +214,8 @@ const AttackLevelRecord *attackLevelRecordGet(s32 id);
 const AttackTargetRecord *attackTargetRecordGet(s32 id);
 const EnemyRewardRecord *enemyRewardRecordGet(s32 key);
 const s32 *dataExpTblGet(void);
+// The experience table's entry of a level; none past the table.
+const s32 *dataExpTblEntryGet(s32 level);
 const GrowthRecord *growthRecordGet(s32 key);
 const s16 *stringOffsetsGet(s32 id);
 // Technique id of command key n (1-10) of the unit's key; 0 when none.

@@ -429,7 +429,7 @@ BattleDataSlot *dataUnitFileLoad(s32 key) {
   dataUnitFileIdLoad(slot, key, 0);
   dataMotSetLoad(slot, key, 0);
   if (key <= PARTY_KEY_LAST) {
-    const u8 *e = battleSlotTable[key - 1];
+    const u8 *e = (const u8 *)&battleSlotTable[key - 1];
     for (s32 place = 1; place < DATA_SETS; ++place) {
       const s32 model = entry_s16(e, ENTRY_PARTS_AT + 2 * (u32)(place - 1));
       if (!model) continue;

@@ -11,6 +11,7 @@
 #include "common/field/snapshot.h"
 #include "common/math/occluder.h"
 #include "game2/battle/calc_hit.h"
+#include "game2/battle/entry.h"
 #include "game2/battle/hud_services.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/batdat.h"
@@ -116,7 +117,7 @@ const BattleSceneCalls REAL = {
     tgtSelectStep, battleAfter, fadeOut, fadeEndChk,
     nullptr,  // the timer's display
     nullptr,  // the effect start
-    nullptr,  // the party's snapshot
+    partySnapshotBuild,
     zglCdArenaClose, points_mul,
 };
 const BattleSceneCalls *calls = &REAL;
@@ -276,6 +277,7 @@ void ov01InitAll(void) {
   ov01ResetAll();
   sbInit();
   dataBatDatLoad();
+  dataPlUnitInit();
   sdvInitSpecialWork();
   st.gattaiCode = GATTAI_CODE_DEFAULT;
 }
@@ -293,6 +295,7 @@ void ov01SceneInit(void) {
   ov01SceneInitDummy();
   monsSlotReset();
   unitInit();
+  battleEntryPoolsClear();
   tgtSelectInit();
   tiWindClearTables();
   ov01SceneFrames = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/math/scalar.h"
 
 namespace {
@@ -172,6 +174,41 @@ TEST(BattleExtraSteps, SpeedGivesOneAndFastForwardThreeWhileHeldAndTwelveFramesA
   EXPECT_EQ(battleExtraSteps(true, true, true, CROSS, CROSS), 3);
   EXPECT_EQ(battleExtraSteps(true, true, false, 0, 0), 1);
   EXPECT_EQ(battleExtraSteps(true, true, true, 0, 0), 1);
+}
+
+// A program's unit as the hit rule sees it: changers clamping to 0 .. 100.
+struct HitUnit {
+  s32 hp, ep;
+};
+s32 hit_hp(HitUnit *u, s32 d) {
+  u->hp = std::clamp(u->hp + d, 0, 100);
+  return u->hp > 0 ? 1 : 0;
+}
+s32 hit_ep(HitUnit *u, s32 d) {
+  u->ep = std::clamp(u->ep + d, 0, 100);
+  return 1;
+}
+
+TEST(BattleHit, EachHitTypeChangesItsValuesThroughTheProgramsChangers) {
+  const struct {
+    s32 type, amount;
+    s32 result, userHp, userEp, targetHp, targetEp;
+  } cases[] = {
+      {1, 30, 1, 50, 50, 20, 50}, {1, 60, 0, 50, 50, 0, 50}, {2, 70, 1, 50, 50, 100, 50},
+      {3, 20, 1, 50, 50, 50, 30}, {4, 20, 1, 50, 50, 50, 70}, {7, 30, 1, 80, 50, 20, 50},
+      {8, 60, 0, 100, 50, 0, 50}, {9, 10, 1, 50, 60, 50, 40}, {10, 10, 1, 50, 60, 50, 40},
+      {5, 30, 1, 50, 50, 50, 50}, {6, 30, 1, 50, 50, 50, 50}, {0, 30, 1, 50, 50, 50, 50},
+      {11, 30, 1, 50, 50, 50, 50},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    HitUnit user = {50, 50}, target = {50, 50};
+    EXPECT_EQ(battleHpDmg(&user, &target, c.type, c.amount, hit_hp, hit_ep), c.result);
+    EXPECT_EQ(user.hp, c.userHp);
+    EXPECT_EQ(user.ep, c.userEp);
+    EXPECT_EQ(target.hp, c.targetHp);
+    EXPECT_EQ(target.ep, c.targetEp);
+  }
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST_F(Load, VariantSetsPickAmongTheMatchingPositions) {
 TEST_F(Load, APartyUnitTakesItsArenaAndLoadsItsPartModelsFromItsBattleSlot) {
   memset(battleSlotTable, 0, sizeof battleSlotTable);
   const s16 part = 1;
-  memcpy(&battleSlotTable[1][116 + 2], &part, 2);  // key 2, part place 2
+  memcpy((u8 *)&battleSlotTable[1] + 116 + 2, &part, 2);  // key 2, part place 2
   zt::StderrCapture err;
   BattleDataSlot *slot = dataUnitFileLoad(2);
   ASSERT_NE(slot, nullptr);
