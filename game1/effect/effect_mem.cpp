@@ -16,7 +16,8 @@ namespace {
 
 constexpr u32 CELL = 16;
 constexpr s32 UNIT_BYTES = 2048;
-constexpr u32 UNIT_CELLS_MASK = ~127u;
+
+CellPool pool() { return CellPool{pmcHead, nMemCell, CELL}; }
 
 // The data keys the slots are mapped with.
 s32 slot_key(int slot) {
@@ -35,13 +36,6 @@ struct MemState {
 MemState ms;
 
 u8 *data_of(sMemCell *c) { return (u8 *)(c + 1); }
-
-// The used block whose data start at p, or null.
-sMemCell *used_block(const void *p) {
-  for (sMemCell *c = pmcHead; c; c = c->next)
-    if (data_of(c) == p) return c->magic == SM_MAGIC_USED ? c : nullptr;
-  return nullptr;
-}
 
 void free_slot(int slot) {
   svDeleteImageMapper(slot);
@@ -159,64 +153,23 @@ sMemInfo stMemInfo;
 sSrsMemRes _srsMemRes;
 
 void smInitilize(void *arena, s32 bytes) {
-  nMemCell = bytes > 0 ? (u32)bytes / CELL : 0;
-  pmcHead = nMemCell > 1 ? (sMemCell *)arena : nullptr;
+  CellPool p;
+  zgl_cell_pool_init(p, arena, bytes, CELL);
+  pmcHead = p.first;
+  nMemCell = p.units;
   stMemInfo = sMemInfo{arena, nMemCell, 0, (nMemCell + 1) * CELL, 0, (nMemCell + 1) * CELL};
-  if (!pmcHead) return;
-  *pmcHead = sMemCell{SM_MAGIC_FREE, nMemCell - 1, nullptr, nullptr};
 }
 
 void *smAlloc(s32 bytes) {
-  // Nothing asked for is nothing given: a block of no cells would hand out
-  // the next block's header.
   if (bytes <= 0 || bytes > INT32_MAX - UNIT_BYTES) return nullptr;
-  const u32 cells = ((u32)(bytes + UNIT_BYTES - 1) / CELL) & UNIT_CELLS_MASK;
-  sMemCell *best = nullptr;
-  for (sMemCell *c = pmcHead; c; c = c->next) {
-    if (c->magic != SM_MAGIC_FREE || c->size < cells) continue;
-    if (c->size == cells) {
-      best = c;
-      break;
-    }
-    if (c->size < nMemCell && (!best || c->size < best->size)) best = c;
-  }
-  if (!best) return nullptr;
-  best->magic = SM_MAGIC_USED;
-  if (best->size > cells) {
-    sMemCell *rest = (sMemCell *)(data_of(best) + cells * CELL);
-    *rest = sMemCell{SM_MAGIC_FREE, best->size - cells - 1, best, best->next};
-    if (best->next) best->next->prev = rest;
-    best->next = rest;
-    best->size = cells;
-  }
-  return data_of(best);
+  const u32 units = ((u32)bytes + UNIT_BYTES - 1) / UNIT_BYTES * (UNIT_BYTES / CELL);
+  const CellPool p = pool();
+  return zgl_cell_payload(p, zgl_cell_pool_alloc(p, units, false));
 }
 
-void smFree(void *data) {
-  if (!data) return;
-  sMemCell *c = used_block(data);
-  if (!c) {
-    pc_log("effect: %p is no block of effect memory in use: not freed", data);
-    return;
-  }
-  c->magic = SM_MAGIC_FREE;
-  if (sMemCell *n = c->next; n && n->magic == SM_MAGIC_FREE) {
-    c->size += n->size + 1;
-    c->next = n->next;
-    if (c->next) c->next->prev = c;
-  }
-  if (sMemCell *p = c->prev; p && p->magic == SM_MAGIC_FREE) {
-    p->size += c->size + 1;
-    p->next = c->next;
-    if (p->next) p->next->prev = p;
-  }
-}
+void smFree(void *data) { zgl_cell_pool_free(pool(), data); }
 
-sMemCell *smPrintInfo(void) {
-  for (sMemCell *c = pmcHead; c; c = c->next)
-    if (c->magic != SM_MAGIC_FREE && c->magic != SM_MAGIC_USED) return c;
-  return nullptr;
-}
+sMemCell *smPrintInfo(void) { return zgl_cell_pool_walk(pmcHead); }
 
 void sresInitMemoryRes(void) {
   memset(&_srsMemRes, 0, sizeof _srsMemRes);

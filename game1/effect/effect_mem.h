@@ -4,21 +4,16 @@
 #pragma once
 #include <cstddef>
 
+#include "common/effect/cell_pool.h"
 #include "platform/console/types.h"
 
 struct sBattlePrm;
 
 constexpr u32 EFT_BUFFER_BYTES = 870400;
-constexpr u32 SM_MAGIC_FREE = 0x1234, SM_MAGIC_USED = 0x5678;
+constexpr u32 SM_MAGIC_FREE = CELL_POOL_FREE, SM_MAGIC_USED = CELL_POOL_USED;
 
-// The header cell in front of every block; sizes count cells, header not included.
-struct sMemCell {
-  u32 magic;
-  u32 size;
-  sMemCell *prev;  // in address order; null for the first
-  sMemCell *next;  // null for the last
-};
-static_assert(sizeof(sMemCell) == 16);
+// The header cell in front of every block, a whole 16-byte cell.
+using sMemCell = CellHead;
 static_assert(offsetof(sMemCell, next) == 12);
 
 // Written at initialisation only.

@@ -67,7 +67,7 @@ const Area AREAS[SV_MAPPERS] = {
 };
 
 constexpr u32 PSMT8 = 0x13, PSMT4 = 0x14, PSMCT32 = 0x00;
-constexpr u32 CLUT256_BYTES = 1024, CLUT16_BYTES = 64;
+constexpr u32 CLUT256_BYTES = EFFECT_CLUT256_BYTES, CLUT16_BYTES = EFFECT_CLUT16_BYTES;
 // A single upload's chain words: its set-up and one REF piece per 0x7FFF quadwords.
 constexpr u32 UPLOAD_HEAD_BYTES = 128, UPLOAD_PIECE_BYTES = 64;
 
@@ -123,74 +123,33 @@ void add_palette(sImageList *l, const EffectChunk *c) {
   l->nextWord += words;
 }
 
-// Bytes of the chunk's payload its item reads: pixel data, colours, or the
-// rest of the chunk.
-u64 payload_bytes(const EffectChunk *c) {
+void map_chunk(void *list, const EffectChunk *c) {
+  sImageList *l = (sImageList *)list;
   switch (c->kind) {
     case EFFECT_CHUNK_PALETTE:
-      return c->depth == 8 ? CLUT256_BYTES : CLUT16_BYTES;
+      add_palette(l, c);
+      break;
     case EFFECT_CHUNK_IMAGE:
     case EFFECT_CHUNK_IMAGE2:
-      return c->dataSize;
+      svAddImage(l, c);
+      break;
+    case EFFECT_CHUNK_SCRIPT:
+      take(l, c, SV_ITEM_SCRIPT, EFFECT_CHUNK_HEADER);
+      break;
+    case EFFECT_CHUNK_SCRIPT_EX:
+      take(l, c, SV_ITEM_SCRIPT, EFFECT_CHUNK_HEADER_EX);
+      break;
     default:
-      return 0;
+      if (sImageItem *it = take(l, c, SV_ITEM_MODEL, EFFECT_CHUNK_HEADER)) it->id = (u16)(c->id | SV_MODEL_ID);
+      break;
   }
 }
 
 s32 walk(sImageList *l, s32 index, const u8 *data, u32 bytes) {
   mst.gsTold = false;
-  for (u32 at = 0;;) {
-    if ((u64)at + EFFECT_CHUNK_HEADER > bytes) {
-      pc_log("effect: mapper %d: the chain runs past the file's %u bytes at byte %u without its end", index, bytes, at);
-      return EFFECT_CHUNK_END;
-    }
-    const EffectChunk *c = (const EffectChunk *)(data + at);
-    switch (c->kind) {
-      case EFFECT_CHUNK_END:
-        return EFFECT_CHUNK_END;
-      case EFFECT_CHUNK_RECORD:
-      case EFFECT_CHUNK_RECORD2:
-        at += EFFECT_CHUNK_HEADER;
-        continue;
-      case EFFECT_CHUNK_PALETTE:
-      case EFFECT_CHUNK_IMAGE:
-      case EFFECT_CHUNK_SCRIPT:
-      case EFFECT_CHUNK_MODEL:
-      case EFFECT_CHUNK_IMAGE2:
-      case EFFECT_CHUNK_MODEL2:
-      case EFFECT_CHUNK_SCRIPT_EX:
-        break;
-      default:
-        return c->kind;
-    }
-    const u32 head = c->kind == EFFECT_CHUNK_SCRIPT_EX ? EFFECT_CHUNK_HEADER_EX : EFFECT_CHUNK_HEADER;
-    if (c->length < head || (u64)at + c->length > bytes || (u64)at + EFFECT_CHUNK_HEADER + payload_bytes(c) > bytes) {
-      pc_log(
-          "effect: mapper %d: chunk %.44s (kind %u, %u bytes, %u of data) at byte %u passes the file's %u bytes: "
-          "the rest is not mapped",
-          index, c->name, c->kind, c->length, c->dataSize, at, bytes);
-      return c->kind;
-    }
-    switch (c->kind) {
-      case EFFECT_CHUNK_PALETTE:
-        add_palette(l, c);
-        break;
-      case EFFECT_CHUNK_IMAGE:
-      case EFFECT_CHUNK_IMAGE2:
-        svAddImage(l, c);
-        break;
-      case EFFECT_CHUNK_SCRIPT:
-        take(l, c, SV_ITEM_SCRIPT, EFFECT_CHUNK_HEADER);
-        break;
-      case EFFECT_CHUNK_SCRIPT_EX:
-        take(l, c, SV_ITEM_SCRIPT, EFFECT_CHUNK_HEADER_EX);
-        break;
-      default:
-        if (sImageItem *it = take(l, c, SV_ITEM_MODEL, EFFECT_CHUNK_HEADER)) it->id = (u16)(c->id | SV_MODEL_ID);
-        break;
-    }
-    at += c->length;
-  }
+  char label[24];
+  snprintf(label, sizeof label, "mapper %d", index);
+  return zgl_effect_chunk_walk(data, bytes, label, map_chunk, l);
 }
 
 bool same_name(const char *field, const char *name) {

@@ -5,38 +5,8 @@
 #pragma once
 #include <cstddef>
 
+#include "common/effect/effect_chunk.h"
 #include "platform/console/types.h"
-
-// One chunk of an effect file; the payload follows at 64 (kind 10: 192).
-struct EffectChunk {
-  u32 length;    // bytes of the whole chunk (not used by kinds 1 and 2)
-  u32 dataSize;  // bytes of pixel data
-  u16 kind;
-  u16 id;
-  u16 width;  // pixels; a palette's colour-table width
-  u16 height;
-  u16 depth;  // 8 or 4 bits a pixel; a palette of 8: 256 colours, else 16
-  u16 reserved;
-  char name[44];
-};
-static_assert(sizeof(EffectChunk) == 64);
-static_assert(offsetof(EffectChunk, kind) == 8);
-static_assert(offsetof(EffectChunk, depth) == 16);
-static_assert(offsetof(EffectChunk, name) == 20);
-
-enum : u16 {
-  EFFECT_CHUNK_END = 0,
-  EFFECT_CHUNK_RECORD = 1,  // and 2: 64 bytes, no item
-  EFFECT_CHUNK_RECORD2 = 2,
-  EFFECT_CHUNK_PALETTE = 3,
-  EFFECT_CHUNK_IMAGE = 4,  // and 7
-  EFFECT_CHUNK_SCRIPT = 5,
-  EFFECT_CHUNK_MODEL = 6,  // and 9
-  EFFECT_CHUNK_IMAGE2 = 7,
-  EFFECT_CHUNK_MODEL2 = 9,
-  EFFECT_CHUNK_SCRIPT_EX = 10,
-};
-constexpr u32 EFFECT_CHUNK_HEADER = 64, EFFECT_CHUNK_HEADER_EX = 192;
 
 // Item kinds.
 enum : u16 { SV_ITEM_PALETTE = 3, SV_ITEM_IMAGE = 4, SV_ITEM_SCRIPT = 5, SV_ITEM_MODEL = 6 };

@@ -1,5 +1,6 @@
-// The first game's effect files for tests, in plain C++: chunk chains of
-// images, palettes, scripts, models and header-only records, the name pack
+// Effect files for tests, in plain C++: chunk chains of images, palettes,
+// scripts, models and header-only records (both games', effect_chunks.cpp),
+// and of the first game's alone (effect_file.cpp) the name pack
 // "seffect.esp", and the effect folder "data/tavrosi/" of the synthetic
 // disc. All integers little-endian.
 #pragma once
