@@ -46,4 +46,3 @@ bool unit_out_of_action(BattleUnit *) {
   return false;
 }
 
-extern "C" void battleSlotsRestoreAll(void) { PC_STUB("battle", "battleSlotsRestoreAll: the party keeps its strength"); }

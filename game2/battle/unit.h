@@ -31,7 +31,3 @@ u8 *unitEntryGet(BattleUnit *unit);
 // Whether the unit is out of the fight (its flag bit 2).
 bool unit_out_of_action(BattleUnit *unit);
 
-extern "C" {
-// The whole party (slots 1-15) back to full strength.
-void battleSlotsRestoreAll(void);
-}

@@ -11,7 +11,7 @@
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_start.h"
-#include "game2/battle/unit.h"
+#include "game2/battle/entry.h"
 #include "game2/engine/sound.h"
 #include "game2/engine/camera.h"
 #include "game2/engine/cd_read.h"
