@@ -60,57 +60,30 @@ s32 lowered(s32 v, const BattleEntry *e) {
   return v - (g(e, 2, 0x4) ? 40 : g(e, 1, 0x4) ? 80 : 0);
 }
 
+// An attack or defence value: `scale` times the base, less a half (group 2's
+// `weak` bit) or a quarter (group 1's) of that, then a quarter of it added
+// by `sign` for group 4's `first` bit, else taken for its `second`.
+s32 status_scaled(const BattleEntry *e, s32 base, s32 scale, u32 weak, u32 first, u32 second, s32 sign) {
+  const s32 full = scale * base;
+  s32 v = full - (g(e, 2, weak) ? full / 2 : g(e, 1, weak) ? full / 4 : 0);
+  if (g(e, 4, first))
+    v += sign * (full / 4);
+  else if (g(e, 4, second))
+    v -= sign * (full / 4);
+  return v;
+}
+
 } // namespace
 
 extern "C" {
 
-s32 calcAtkPhy(const BattleEntry *e) {
-  if (!e)
-    return 0;
-  const s32 a = e->record.physAttack;
-  s32 v = 4 * a - (g(e, 2, 0x8) ? 2 * a : g(e, 1, 0x8) ? a : 0);
-  if (g(e, 4, 0x800))
-    v -= a;
-  else if (g(e, 4, 0x1000))
-    v += a;
-  return v;
-}
+s32 calcAtkPhy(const BattleEntry *e) { return e ? status_scaled(e, e->record.physAttack, 4, 0x8, 0x800, 0x1000, -1) : 0; }
 
-s32 calcAtkMag(const BattleEntry *e) {
-  if (!e)
-    return 0;
-  const s32 m = e->record.etherAttack;
-  s32 v = 5 * m - (g(e, 2, 0x40) ? 5 * m / 2 : g(e, 1, 0x40) ? 5 * m / 4 : 0);
-  if (g(e, 4, 0x200))
-    v -= 5 * m / 4;
-  else if (g(e, 4, 0x400))
-    v += 5 * m / 4;
-  return v;
-}
+s32 calcAtkMag(const BattleEntry *e) { return e ? status_scaled(e, e->record.etherAttack, 5, 0x40, 0x200, 0x400, -1) : 0; }
 
-s32 calcDefPhy(const BattleEntry *e) {
-  if (!e)
-    return 0;
-  const s32 d = e->record.physDefence;
-  s32 v = 3 * d - (g(e, 2, 0x10) ? 3 * d / 2 : g(e, 1, 0x10) ? 3 * d / 4 : 0);
-  if (g(e, 4, 0x800))
-    v += 3 * d / 4;
-  else if (g(e, 4, 0x1000))
-    v -= 3 * d / 4;
-  return v;
-}
+s32 calcDefPhy(const BattleEntry *e) { return e ? status_scaled(e, e->record.physDefence, 3, 0x10, 0x800, 0x1000, 1) : 0; }
 
-s32 calcDefMag(const BattleEntry *e) {
-  if (!e)
-    return 0;
-  const s32 d = e->record.etherDefence;
-  s32 v = 4 * d - (g(e, 2, 0x80) ? 2 * d : g(e, 1, 0x80) ? d : 0);
-  if (g(e, 4, 0x200))
-    v += d;
-  else if (g(e, 4, 0x400))
-    v -= d;
-  return v;
-}
+s32 calcDefMag(const BattleEntry *e) { return e ? status_scaled(e, e->record.etherDefence, 4, 0x80, 0x200, 0x400, 1) : 0; }
 
 s32 calcHitParaGet(const BattleEntry *e) {
   if (!e)
