@@ -52,6 +52,7 @@
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/r3k_asm.h"
+#include "support/txd_table.h"
 #include "support/uwamono_tables.h"
 #include "platform/console/gif_tag.h"
 
@@ -730,6 +731,21 @@ void game_work_seeds() {
   put("game_work", "cut", record.substr(0, zt::GAME2_SAVE_GAME_WORK + 100));
 }
 
+// The demo disc's MainMenu.txd, cut short, and tables whose offsets lead
+// out of their bytes or into texts without an end.
+void txd_seeds() {
+  const std::string menu = zt::game2_main_menu_txd();
+  put("txd", "main_menu", menu);
+  put("txd", "cut", menu.substr(0, 2100));
+  put("txd", "two", zt::txd_table({"Items", "Equip"}));
+  std::string out = zt::txd_table({"A", "B"});
+  out[4] = (char)0xF0;  // entry 1 past the end
+  put("txd", "out", out);
+  std::string open = zt::txd_table({"Open"});
+  open.back() = 'x';  // no end to the text
+  put("txd", "unended", open);
+}
+
 // The engine tests' font file whole and cut short.
 void font_seeds() {
   const std::string font = zt::font_file(zt::font_fixture());
@@ -794,6 +810,7 @@ int main(int argc, char **argv) {
   dev_lists2_seeds();
   caption2_seeds();
   title_files2_seeds();
+  txd_seeds();
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();

@@ -33,3 +33,10 @@ void zmodBattleRestore(void) {
 void zmodAutosaveTick(s32) { PC_STUB("zmod", "zmodAutosaveTick: no autosave yet"); }
 void zmodAutosaveReset(void) { PC_STUB("zmod", "zmodAutosaveReset: no autosave yet"); }
 }
+
+extern "C" {
+// Until the mod options page is built it closes as soon as it opens.
+void zmodConfigOpen(void) { PC_STUB("zmod", "zmodConfigOpen: no mod options page yet"); }
+s32 zmodConfigStep(void) { return 1; }
+void zmodConfigDraw(void) {}
+}

@@ -12,3 +12,10 @@ void zmodAutosaveTick(s32 allowed);
 // The autosave's idle count back to its start, at each field start.
 void zmodAutosaveReset(void);
 }
+
+extern "C" {
+// The mod options page: prepared, one frame (non-zero once closed), drawn.
+void zmodConfigOpen(void);
+s32 zmodConfigStep(void);
+void zmodConfigDraw(void);
+}

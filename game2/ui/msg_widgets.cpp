@@ -9,7 +9,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/sound.h"
-#include "game2/menu/menu_scene.h"
+#include "game2/menu/party_natives.h"
 #include "game2/render/gs_queue.h"
 #include "game2/ui/cursor.h"
 #include "game2/ui/font_obj.h"

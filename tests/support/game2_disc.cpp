@@ -2,6 +2,7 @@
 
 #include "support/game2_battle.h"
 #include "support/game2_files.h"
+#include "support/game2_menu_files.h"
 #include "support/game2_motion.h"
 #include "support/game2_scene_files.h"
 #include "support/game2_title_files.h"
@@ -65,6 +66,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   for (ArcFile &f : game2_motion_entries()) archives[0].second.push_back(std::move(f));
   // The battle designer folder's files and the battle's models.
   for (ArcFile &f : game2_battle_entries()) archives[0].second.push_back(std::move(f));
+  // The main menu's texts, background layers and models.
+  for (ArcFile &f : game2_menu_files()) archives[0].second.push_back(std::move(f));
 #if defined(__i386__)
   // The UI's texture sets, their text cells rendered from the TrueType face.
   for (ArcFile &f : game2_ui_set_files()) archives[0].second.push_back(std::move(f));

@@ -18,6 +18,8 @@
 #include "common/engine/memory.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/field/resource.h"
+#include "game2/menu/menu_bg.h"
+#include "game2/menu/menu_models.h"
 #include "game2/ui/font_obj.h"
 #include "platform/console/adx.h"
 #include "platform/core/core.h"
@@ -206,14 +208,18 @@ TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
   };
   const Load loads[] = {
       {"SYSTEM.DAT", DEST, ZGL_LOAD_FONT_OBJECT, 2, nullptr},
-      {"FOLDER/SUB/NAME2.EXT", DEST + 0x1000, ZGL_LOAD_BG_LAYER, 3, "[pc stub] menu_bg: bgLayerAdvance(3)\n"},
-      {"FOLDER/PACKED.BIN", DEST2, ZGL_LOAD_SKILL_MODEL, 0x10A,
-       "[pc stub] menu_models: menuSkillModelReadDone(10)\n"},
-      {"BGM/A/ONE.ADX", DEST + 0x2000, ZGL_LOAD_MENU_IMAGE, 2, "[pc stub] menu_models: menuOxaImageDecode(2)\n"},
+      {"FOLDER/SUB/NAME2.EXT", DEST + 0x1000, ZGL_LOAD_BG_LAYER, 3, nullptr},
+      {"FOLDER/PACKED.BIN", DEST2, ZGL_LOAD_SKILL_MODEL, 0x10A, nullptr},
+      // No destination image is awaited: the decoder says so and decodes nothing.
+      {"BGM/A/ONE.ADX", DEST + 0x2000, ZGL_LOAD_MENU_IMAGE, 2,
+       "menu_models: a read with tag 2 is no destination image awaited: ignored\n"},
       {"SE/C/D/SE0001.VAG", DEST + 0x3000, 9, 1, nullptr},
   };
   zglCdPendingReadsClear();
   fontObjSlotState[2] = FONT_SLOT_LOADING;
+  // Tag 3 is the middle layer's texture; tag 10 (0x10A's low byte) model 5's model file.
+  const u8 middle = bg_layer_counter(1);
+  menuSkillModelLoadTally[5] = 1;
   char none[] = "SYSTEM.DAT";
   EXPECT_EQ(zglCdReadFileAsync(nullptr, at(DEST), 1, 0), 0);
   EXPECT_EQ(zglCdReadFileAsync(none, nullptr, 1, 0), 0);
@@ -240,6 +246,9 @@ TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
     if (l.note) notes.push_back(l.note);
   EXPECT_EQ(zt::missing_in_order(log, notes), "") << log;
   EXPECT_EQ(fontObjSlotState[2], FONT_SLOT_LOADED) << "the UI texture slot's read is in";
+  EXPECT_EQ(bg_layer_counter(1), middle + 1) << "the middle layer counted its read";
+  EXPECT_EQ(menuSkillModelLoadTally[5], 2) << "model 5 counted its file";
+  menuSkillModelReset();
   fontObjSlotState[2] = FONT_SLOT_EMPTY;
   EXPECT_NE(log.find("zgl: the queued read of NOWHERE.BIN cannot start: skipped\n"), std::string::npos) << log;
   EXPECT_EQ(get(DEST, 600), file_of(0, "SYSTEM.DAT"));
@@ -266,9 +275,17 @@ TEST_F(Game2CdRead, ArenaAndSubBufferHandOutSectorsAndCloseTellsTheLoaders) {
   const u32 trace = pc_trace;
   pc_trace = 1;
   zt::StderrCapture cap;
-  // UI texture slots 3 and 4 live in the sub-buffer, the others in the arena.
+  // UI texture slots 3 and 4 live in the sub-buffer, the others in the arena;
+  // so do the menu's models 4-10, while models 0-3 and the background
+  // layers live in the arena.
   for (s32 i = 0; i < FONT_OBJ_SLOTS; ++i) fontObjRunLists[i] = base + 2048 * i;
+  for (s32 i = 0; i < MENU_MODELS; ++i) menuSkillModelPxyBuffers[i] = base + 2048 * i;
+  static sCamera camera;
+  bgLayerCamera = &camera;
   zglCdBufferRewind();
+  EXPECT_NE(menuSkillModelPxyBuffers[3], nullptr) << "an arena model keeps its buffer";
+  EXPECT_EQ(menuSkillModelPxyBuffers[4], nullptr);
+  EXPECT_EQ(bgLayerCamera, &camera);
   EXPECT_EQ(fontObjRunLists[3], nullptr);
   EXPECT_EQ(fontObjRunLists[4], nullptr);
   EXPECT_EQ(fontObjRunLists[2], base + 4096) << "an arena slot keeps its buffer";
@@ -277,8 +294,8 @@ TEST_F(Game2CdRead, ArenaAndSubBufferHandOutSectorsAndCloseTellsTheLoaders) {
   for (s32 i = 0; i < FONT_OBJ_SLOTS; ++i) EXPECT_EQ(fontObjRunLists[i], nullptr) << i;
   pc_trace = trace;
   const std::string log = cap.take();
-  EXPECT_EQ(zt::missing_in_order(log, {"menuSkillModelTailReset", "menuSkillModelReset", "bgLayerResetState"}), "")
-      << log;
+  EXPECT_EQ(menuSkillModelPxyBuffers[3], nullptr) << log;
+  EXPECT_EQ(bgLayerCamera, nullptr) << log;
   EXPECT_EQ(zglCdArenaGetStart(), nullptr);
   // The block came back: a second borrow gets it again; the whole default
   // arena is readable into.

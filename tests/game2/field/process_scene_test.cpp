@@ -57,9 +57,7 @@ Face face(const std::string &path, int cx, int cy) {
   zt::Ppm p;
   Face f;
   if (!zt::read_ppm(path, &p)) return f;
-  const uint32_t c = zt::BOX_FACE_COLOURS[4];
-  const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
-  f.blob = process_rig::blob_of(p, rgba);
+  f.blob = zorvanel2_rig::box_face(p);
   f.at_centre = f.blob.n > 0 && cx > f.blob.x0 && cx < f.blob.x1 && cy > f.blob.y0 && cy < f.blob.y1;
   return f;
 }

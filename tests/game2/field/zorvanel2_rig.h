@@ -9,8 +9,10 @@
 
 #include "support/game_disc.h"
 #include "support/korg_module.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/process_rig.h"
+#include "support/pxy_model.h"
 #include "support/temp_dir.h"
 
 namespace zorvanel2_rig {
@@ -47,5 +49,12 @@ struct Game {
     return r;
   }
 };
+
+// The demo disc's box's front face (+z, toward the camera) in a shot.
+inline Blob box_face(const zt::Ppm &p) {
+  const uint32_t c = zt::BOX_FACE_COLOURS[4];
+  const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
+  return blob_of(p, rgba);
+}
 
 }  // namespace zorvanel2_rig

@@ -1,0 +1,81 @@
+// The main road's menu stretch, one boot of zorvanel2 headless on the demo
+// disc: a new game reaches the field; TRIANGLE there opens the main menu
+// ("menu: opened", its opening sound, the card row logged from the disc's
+// MainMenu.txd); its picture shows the background's box models in their
+// colours; TRIANGLE again closes it ("menu: closed", the closing sound) and
+// the field goes on, its picture the field's again. (The menu's texts do
+// not reach the picture yet: no text printed in the frames after the field
+// starts does.)
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game2/field/zorvanel2_rig.h"
+#include "support/capture.h"
+#include "support/ppm.h"
+#include "support/pxy_model.h"
+#include "support/txd_table.h"
+
+namespace {
+
+struct Seen {
+  size_t face = 0;  // pixels of the box's +z face colour
+};
+Seen seen(const std::string &path) {
+  zt::Ppm p;
+  Seen s;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) {
+    ADD_FAILURE() << path << ": " << p.w << " x " << p.h;
+    return s;
+  }
+  s.face = zorvanel2_rig::box_face(p).n;
+  return s;
+}
+
+TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
+  using namespace zorvanel2_rig;
+  Game g;
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  const std::string field = "field: scene 7001, map ";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", field));
+  s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
+  s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
+  for (const auto &x : k.shot("menu", g.shot("menu"), " menu: opened: cards")) s.push_back(x);
+  s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
+  // Two field lines after the menu: the field runs on.
+  for (const auto &x : k.shot("after", g.shot("after"), field, 4)) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  std::string cards = " menu: opened: cards";
+  for (int i = 0; i < 6; ++i) cards += std::string(i ? ", " : " ") + zt::GAME2_MENU_CARD_NAMES[i];
+  cards += "; commands Config\n";
+  ASSERT_EQ(zt::missing_in_order(r.err, {" field: the field begins at scene 7001\n", field, " menu: sound 0x2000001\n",
+                                         " menu: opened\n", cards, " menu: sound 0x1000008\n", " menu: closed\n",
+                                         field}),
+            "")
+      << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " menu: opened\n"), 1u) << r.err;
+  // The texts, the background and the party-page models are on the disc;
+  // the skill board's models are not (said once each).
+  EXPECT_EQ(r.err.find("MainMenu.txd is not on the disc"), std::string::npos) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " is not on the disc\n"), 18u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "skillmdl\\skil"), 18u) << r.err;
+
+  const Seen menu = seen(g.shot("menu")), after = seen(g.shot("after"));
+  // The background's boxes under the menu's camera fill more of the view
+  // than the field's one box under the field's; back in the field its box
+  // is what it was.
+  EXPECT_GT(menu.face, 20000u) << "the background's box models";
+  EXPECT_GT(after.face, 5000u) << "the field's box over the view again";
+  EXPECT_LT(after.face, menu.face / 2) << "nothing of the menu left";
+}
+
+}  // namespace

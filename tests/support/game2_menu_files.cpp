@@ -1,0 +1,30 @@
+#include "support/game2_menu_files.h"
+
+#include "support/motion_files.h"
+#include "support/pxy_model.h"
+#include "support/txd_table.h"
+
+namespace zt {
+
+std::vector<ArcFile> game2_menu_files() {
+  ZhrDesc skeleton;
+  skeleton.joints = 2;  // the two roots and nothing more
+  skeleton.faces = 0;
+  skeleton.dynamics = 0;
+  skeleton.locator_ids = {};
+  const std::string hierarchy = zhr_file(skeleton);
+  const std::string motion = anim_table({zac_file(zac_swaying(2))});
+  std::vector<ArcFile> files = {
+      {GAME2_MAIN_MENU_TXD_PATH, game2_main_menu_txd(), false, 0},
+      {"nerumato/model/midle.zhr", hierarchy, false, 0},
+      {"nerumato/model/front.zhr", hierarchy, false, 0},
+      {"nerumato/model/menubg.zap", motion, false, 0},
+  };
+  for (const char *name : {"back", "midle", "front", "atk", "rsv"}) {
+    files.push_back({std::string("nerumato/model/") + name + ".pxy", pxy_box_model(), false, 0});
+    files.push_back({std::string("nerumato/model/") + name + ".txy", txy_box_texture(), false, 0});
+  }
+  return files;
+}
+
+}  // namespace zt
