@@ -3,9 +3,8 @@
 // ("menu: opened", its opening sound, the card row logged from the disc's
 // MainMenu.txd); its picture shows the background's box models in their
 // colours; TRIANGLE again closes it ("menu: closed", the closing sound) and
-// the field goes on, its picture the field's again. (The menu's texts do
-// not reach the picture yet: no text printed in the frames after the field
-// starts does.)
+// the field goes on, its picture the field's again. The menu's card names
+// are read back from its picture: text printed once the field runs shows.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,6 +14,7 @@
 
 #include "game2/field/zorvanel2_rig.h"
 #include "support/capture.h"
+#include "support/ocr.h"
 #include "support/ppm.h"
 #include "support/pxy_model.h"
 #include "support/txd_table.h"
@@ -23,6 +23,7 @@ namespace {
 
 struct Seen {
   size_t face = 0;  // pixels of the box's +z face colour
+  std::string read;  // what OCR reads of it, lower-cased
 };
 Seen seen(const std::string &path) {
   zt::Ppm p;
@@ -33,6 +34,7 @@ Seen seen(const std::string &path) {
     return s;
   }
   s.face = zorvanel2_rig::box_face(p).n;
+  s.read = zt::ocr_plain(zt::ocr_text(p, {0, 0, 512, 448}));
   return s;
 }
 
@@ -46,7 +48,12 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   s.push_back(until(k, "START", field));
   s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
   s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
-  for (const auto &x : k.shot("menu", g.shot("menu"), " menu: opened: cards")) s.push_back(x);
+  // The menu's first drawn frame comes after its reads (and fades in): the
+  // picture is taken two frames after its card row is first drawn.
+  zt::RunOptions::Signal drawn("menuDrawMainCards", 0, 0);
+  drawn.act = [k] { k.from_now(); };
+  s.push_back(drawn);
+  for (const auto &x : k.shot_later("menu", g.shot("menu"))) s.push_back(x);
   s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
   // Two field lines after the menu: the field runs on.
   for (const auto &x : k.shot("after", g.shot("after"), field, 4)) s.push_back(x);
@@ -70,12 +77,15 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   EXPECT_EQ(zt::occurrences(r.err, "skillmdl\\skil"), 18u) << r.err;
 
   const Seen menu = seen(g.shot("menu")), after = seen(g.shot("after"));
-  // The background's boxes under the menu's camera fill more of the view
-  // than the field's one box under the field's; back in the field its box
-  // is what it was.
-  EXPECT_GT(menu.face, 20000u) << "the background's box models";
+  // The background's boxes under the menu's camera, farther than the
+  // field's one box under the field's; back in the field its box is what
+  // it was, and the menu's texts are gone.
+  EXPECT_GT(menu.face, 2000u) << "the background's box models";
   EXPECT_GT(after.face, 5000u) << "the field's box over the view again";
-  EXPECT_LT(after.face, menu.face / 2) << "nothing of the menu left";
+  EXPECT_GT(after.face, 2 * menu.face) << "the field's camera again";
+  for (const char *name : zt::GAME2_MENU_CARD_NAMES)
+    EXPECT_NE(menu.read.find(zt::ocr_plain(name)), std::string::npos) << name << " in: " << menu.read;
+  EXPECT_EQ(after.read.find(zt::ocr_plain(zt::GAME2_MENU_CARD_NAMES[0])), std::string::npos) << after.read;
 }
 
 }  // namespace
