@@ -213,6 +213,35 @@ void mc_test_hdd_step(McTestScreen &s) {
   }
 }
 
+namespace {
+
+// Format and unformat: the question at `first` (and first + 1), the card's
+// work at first + 2, its end at first + 3.
+struct Destructive {
+  s32 first;
+  McTestAsk ask;
+  const char *question, *working, *done;
+};
+const Destructive kDestructive[2] = {
+    {64, MC_TEST_ASK_FORMAT, kFormatAsk, kFormatting, kFormatDone},
+    {80, MC_TEST_ASK_UNFORMAT, kUnformatAsk, kUnformatting, kUnformatDone},
+};
+
+void destructive_step(McTestScreen &s, const Destructive &d) {
+  const s32 step = s.state - d.first;
+  if (step <= 1) {
+    if (mc_test_question(s, d.question, d.first + 2, d.first + 1))
+      s.kit->card_request(s.device, d.ask, 0, nullptr, 0, &s.result);
+  } else if (step == 2) {
+    s.kit->print(0, 32, "%s", d.working);
+    mc_test_wait_then(s, d.first + 3);
+  } else {
+    mc_test_done_then(s, d.done, 16);
+  }
+}
+
+}  // namespace
+
 bool mc_test_card_step(McTestScreen &s) {
   const McTestKit &k = *s.kit;
   auto ask = [&](McTestAsk a, s32 slot, void *data, s32 length, s32 *result = nullptr) {
@@ -262,22 +291,12 @@ bool mc_test_card_step(McTestScreen &s) {
       return true;
     case 64:
     case 65:
-      if (mc_test_question(s, kFormatAsk, 66, 65)) ask(MC_TEST_ASK_FORMAT, 0, nullptr, 0);
-      return true;
     case 66:
-      k.print(0, 32, "%s", kFormatting);
-      mc_test_wait_then(s, 67);
-      return true;
-    case 67: mc_test_done_then(s, kFormatDone, 16); return true;
+    case 67: destructive_step(s, kDestructive[0]); return true;
     case 80:
     case 81:
-      if (mc_test_question(s, kUnformatAsk, 82, 81)) ask(MC_TEST_ASK_UNFORMAT, 0, nullptr, 0);
-      return true;
     case 82:
-      k.print(0, 32, "%s", kUnformatting);
-      mc_test_wait_then(s, 83);
-      return true;
-    case 83: mc_test_done_then(s, kUnformatDone, 16); return true;
+    case 83: destructive_step(s, kDestructive[1]); return true;
     default: return false;
   }
 }
