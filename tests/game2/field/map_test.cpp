@@ -2,7 +2,8 @@
 // script data into the map data buffer, fog kept while a battle is pending,
 // light defaults), the map objects' matrices by rotation order, the
 // tweens, the forgetting of a map its scene let go, and picture maps: their
-// decode with the alpha plane and the window of them the screen gets.
+// decode with the alpha plane, the window of them the screen gets, and the
+// frame it draws through the software GS.
 #include "game2/field/map.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,22 @@
 #include <cstring>
 #include <string>
 
+#include "game2/engine/camera.h"
+#include "game2/engine/render.h"
+#include "game2/engine/studio.h"
 #include "game2/field/file_sets.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
 #include "game2/field/undu.h"
+#include "platform/gs/gs_mem.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
 #include "support/jpeg_fixture.h"
+#include "support/live_gs.h"
 #include "support/pxy_model.h"
+#include "support/pxy_rig.h"
+#include "support/vu1_rig.h"
 
 namespace {
 
@@ -408,6 +417,47 @@ TEST_F(PictureMap, TheWindowSentScrollsWithTheAnchorAndStopsAtTheEdges) {
   }
   MapResource none = {};
   EXPECT_FALSE(map_backdrop_fill(&none, 0, 0));
+}
+
+
+// The picture on the screen: the frame's DMA chain run through VIF1, the
+// GIF and the software GS, the frame read back from GS memory against the
+// fixture's columns at the scroll the camera's view of the origin gives.
+TEST_F(PictureMap, TheDrawnFrameShowsThePicturesWindowWhereTheCameraPutsTheOrigin) {
+  load_picture(true);
+  ASSERT_NE(mapResource.picture, nullptr);
+  ASSERT_TRUE(zt::pxy_rig_reset());
+  zt::live_gs_start();
+  zt::vu1_rig_fresh();
+  constexpr u32 FRAME_PAGE = 0x46, W = 512, H = 448, BACKGROUND = 0x80C08040;
+  sRender.sRenderDispfbBase = FRAME_PAGE;
+  zglStudioSetActiveIndex(0);
+  sCamera &cam = asStudioSource[0].camera[0];
+  memset(&cam, 0, sizeof cam);
+  cam.active = 1;
+  zt::pxy_rig_top_down(cam);
+  // The origin 40 pixels right of the centre and 10 below: (296, 234).
+  cam.viewportOffset = {2048 + 40, 2048 + 10, 0, 0};
+  zt::pxy_rig_gs_environment(FRAME_PAGE, W, H, BACKGROUND);
+  mapBackdropDraw(&mapResource);
+  ZglPacket *p = zglPacketGetCurrent();
+  sceVif1PkEnd(&p->pk, 0);
+  sceVif1PkTerminate(&p->pk);
+  zt::vu1_rig_run_chain(p->pk.start);
+  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+  std::vector<u32> got = zt::frame_pixels(mem, FRAME_PAGE * 32, W / 64, PSMCT32, 0, 0, W, H);
+  // The anchor, the picture's centre (320, 240), shows at (296, 234): the
+  // window starts at the picture's (24, 6).
+  std::vector<u32> want(W * H);
+  for (u32 y = 0; y < H; ++y)
+    for (u32 x = 0; x < W; ++x) {
+      const u32 g = (u32)grey_at_column(24 + (int)x);
+      want[y * W + x] = g | g << 8 | g << 16;
+    }
+  for (u32 &c : got) c &= 0xFFFFFF;
+  const zt::FrameDiff diff = zt::frame_compare(want, got, W, H, 1);
+  EXPECT_TRUE(diff.within(0.0)) << zt::frame_report(diff);
+  EXPECT_EQ(diff.covered, size_t(W * H)) << "the whole frame";
 }
 
 }  // namespace
