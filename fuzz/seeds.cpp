@@ -31,6 +31,7 @@
 #include "support/dds.h"
 #include "support/font_file.h"
 #include "support/game2_collision.h"
+#include "support/game2_files.h"
 #include "support/game2_save.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
@@ -659,6 +660,39 @@ void uwamono_rows_seeds() {
 
 // The demo disc's water model, two grids (one of 256 columns), grids too
 // small to simulate or draw, and the water model cut inside its block.
+// Map sets as their blocks: the header's words offsets from the block's
+// start. The demo disc's map (model with its object table, texture, ground,
+// script data with the image inside them), a picture map with and without
+// its alpha plane, script data whose image lies past them.
+std::string map_set(const std::vector<std::pair<int, std::string>> &files, uint32_t image_offset) {
+  std::string b(64, '\0');
+  for (const auto &[word, bytes] : files) {
+    b.resize((b.size() + 63) & ~size_t(63), '\0');
+    const uint32_t at = (uint32_t)b.size();
+    memcpy(&b[4 * word], &at, 4);
+    b += bytes;
+  }
+  memcpy(&b[4 * 5], &image_offset, 4);
+  return b;
+}
+
+void map_set2_seeds() {
+  const std::string script(2048, '\x11');
+  put("map_set2", "demo",
+      map_set({{0, zt::game2_map_model()}, {1, zt::txy_box_texture()}, {3, zt::game2_map7001_id()}, {4, script}},
+              1024));
+  put("map_set2", "image_outside", map_set({{0, zt::game2_map_model()}, {4, script}}, 4096));
+  zt::FlatJpeg j;
+  j.width = 48;
+  j.height = 16;
+  const std::string picture = zt::jfif_marked(zt::flat_jpeg(j, [](int mcu) { return mcu * 40; }));
+  std::string alpha = picture;
+  alpha.resize((alpha.size() + 63) & ~size_t(63), '\0');
+  alpha += std::string(48 * 16, '\xC8');
+  put("map_set2", "picture", map_set({{1, alpha}}, 0));
+  put("map_set2", "picture_no_alpha", map_set({{1, picture}, {3, zt::game2_map7001_id()}}, 0));
+}
+
 void water_block_seeds() {
   const std::string water = zt::pxy_water_model();
   put("water_block", "demo", water);
@@ -815,5 +849,6 @@ int main(int argc, char **argv) {
   card_listing_seeds();
   save_record_seeds();
   water_block_seeds();
+  map_set2_seeds();
   return failures ? 1 : 0;
 }

@@ -2,6 +2,16 @@
 
 #include <iterator>
 
+#include "game2/effect/sef_start.h"
+#include "game2/engine/light.h"
+#include "game2/engine/sound.h"
+#include "game2/field/game_work.h"
+#include "game2/field/scene_sound.h"
+#include "game2/field/undu.h"
+#include "game2/field/uwamono.h"
+#include "game2/motion/zorv_actor.h"
+#include "platform/console/log.h"
+
 namespace {
 
 constexpr s32 ROBOT_RUNNER_A = 0x14002, ROBOT_RUNNER_B = 0x14003;
@@ -23,6 +33,43 @@ const FootStepRow *row_of(s32 model) {
   for (s32 i = 0; i < footStepTableRows; ++i)
     if (footStepTable[i].model == model) return &footStepTable[i];
   return nullptr;
+}
+
+// The attribute of the mesh (group, id) under the actor; false when the
+// map has no such mesh.
+bool mesh_attribute(const ZorvActor &a, s32 group, s32 id, s32 *attribute) {
+  void *mesh = UnduDataGetHeader(group, id);
+  if (!mesh) return false;
+  sUnduParam q;
+  UnduParamInit(&q);
+  q.mesh = mesh;
+  ZglVector p = {a.position[0], a.position[1], a.position[2], 1.0f};
+  UnduCheck(&p, nullptr, &q);
+  *attribute = q.attribute;
+  return true;
+}
+
+// All four components: the extra light's w is its on weight.
+ZglVector lerp4(const ZglVector &a, const ZglVector &b, s32 step, s32 count) {
+  const f32 t = count > 0 ? (f32)step / (f32)count : 1.0f;
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
+ZglVector vec(const f32 *v) { return {v[0], v[1], v[2], v[3]}; }
+
+// One blend: toward `to` from what `slot` holds now.
+void start(s16 *frame, s16 *frames, ZglVector *from, ZglVector *toField, const ZglVector &slot, const ZglVector &to) {
+  *from = slot;
+  *toField = to;
+  *frames = LIGHT_BLEND_FRAMES;
+  *frame = 1;
+}
+
+// One frame of a running blend into `slot`.
+void step(s16 *frame, s16 *frames, const ZglVector &from, const ZglVector &to, ZglVector *slot) {
+  if (*frame == -1) return;
+  *slot = lerp4(from, to, *frame, *frames);
+  if (++*frame > *frames) *frame = -1, *frames = 0;
 }
 
 }  // namespace
@@ -69,3 +116,122 @@ s32 footstep_effect(s32 model, f32 sizeClass, s32 mode, s32 surface, s32 prev, s
   *tone = effect != 0 && !row;
   return effect;
 }
+
+FootStepOutcome footstep_step(UwamonoRecord &r, s32 attribute, s32 tone, bool player, bool inAir, s32 panVolume) {
+  FootStepOutcome out = {0, FOOTSTEP_NO_LEVEL, -1};
+  EnepcRecord *ai = r.aiState;
+  ZorvActor *a = r.actor;
+  if (!ai || !a) return out;
+  const s32 cur = (s32)a->bodyFrame;
+  if (player && inAir) {
+    ai->lastFrame = cur;
+    ai->lastTone = -1;
+    return out;
+  }
+  const s32 surface = attribute & 0xFF;
+  bool withTone = false;
+  const s32 effect = footstep_effect(r.source, r.sizeClass, a->mode, surface, ai->lastFrame, cur, &withTone);
+  const bool started = effect && !(r.flags & UWAMONO_NO_FOOTSTEPS);
+  if (started) {
+    out.effectKey = FOOTSTEP_EFFECT_KEY | effect * 4096 | (surface + 1);
+    const s32 i = surface + 1;
+    if (surface >= FOOTSTEP_LEVEL_FIRST && surface <= FOOTSTEP_LEVEL_LAST &&
+        footStepEffectLevelTable[i] != FOOTSTEP_NO_LEVEL)
+      out.level = footStepEffectLevelTable[i];
+  }
+  ai->lastFrame = cur;
+  if (tone == ai->lastTone) return out;
+  if (tone < 0) {
+    ai->lastTone = -1;
+    return out;
+  }
+  if (!started || !withTone) return out;
+  if (player) {
+    out.tone = tone;
+  } else {
+    if (!panVolume) return out;  // out of hearing: nothing played, nothing stored
+    out.tone = tone + 256 * panVolume + FOOTSTEP_TONE_POSITIONAL;
+  }
+  ai->lastTone = tone;
+  return out;
+}
+
+void Sound_FootStep(UwamonoRecord *r) {
+  if (!r || !r->actor || !r->aiState) return;
+  const ZorvActor &a = *r->actor;
+  s32 attribute = 0;
+  mesh_attribute(a, FOOTSTEP_MESH_GROUP, r->aiState->footId, &attribute);
+  const s32 tone = seFootBankFromKind(r->source, attribute);
+  const bool player = uwamonoCurrentIndex >= 0 && uwamonoCurrentIndex < UWAMONO_RECORDS &&
+                      &uwamonoRecords[uwamonoCurrentIndex] == r;
+  const bool inAir = a.position[1] != a.prevPosition[1];
+  const FootStepOutcome o =
+      footstep_step(*r, attribute, tone, player, inAir, player ? 0 : seVoicePanVolumeFromPosition(a.position));
+  if (o.effectKey) {
+    void *e = sefCreateEffectCf(o.effectKey, a.position, r->actor);
+    // The effect record's level comes with the effect engine.
+    if (e && o.level != FOOTSTEP_NO_LEVEL) PC_STUB("field", "Sound_FootStep: the step's effect keeps its level");
+  }
+  if (o.tone >= 0) seTonePlay(o.tone);
+}
+
+s32 light_area_of(s32 attribute) {
+  constexpr s32 AREA_BITS = 1 << 8 | 1 << 10;
+  return (attribute & AREA_BITS) == AREA_BITS ? (attribute & 0xFF) + 1 : 0;
+}
+
+void light_blend_start(UwamonoRecord &r, s32 area) {
+  ZorvActor *a = r.actor;
+  if (!a || area == r.lightArea) return;
+  if (area < 0 || area >= (s32)GAME_WORK_LIGHT_SETS) {
+    static bool said;
+    if (!said) pc_log("field: light area %d has no light set (0-%d): lights kept", (int)area,
+                      (int)GAME_WORK_LIGHT_SETS - 1);
+    said = true;
+    return;
+  }
+  const GameWork &w = gameWork;
+  ZglVector *v = a->lightSet.v;
+  for (s32 i = 0; i < 3; ++i) {
+    start(&r.lightDirFrame[i], &r.lightDirFrames[i], &r.lightDirFrom[i], &r.lightDirTo[i],
+          v[LIGHT_SET_DIRECTION + i], vec(w.lightDirection[area][i]));
+    start(&r.lightColourFrame[i], &r.lightColourFrames[i], &r.lightColourFrom[i], &r.lightColourTo[i],
+          v[LIGHT_SET_COLOUR + i], vec(w.lightColour[area][i]));
+  }
+  start(&r.ambientFrame, &r.ambientFrames, &r.ambientFrom, &r.ambientTo, v[LIGHT_SET_AMBIENT1],
+        vec(w.ambientColour[area]));
+  start(&r.lightColour2Frame, &r.lightColour2Frames, &r.lightColour2From, &r.lightColour2To, v[LIGHT_SET_SPECIAL],
+        vec(w.extraLight[area]));
+  r.lightLevelFrom = v[LIGHT_SET_EXTRA_LEVEL].x;
+  r.lightLevelTo = w.extraLightLevel[area];
+  r.lightLevelFrames = LIGHT_BLEND_FRAMES;
+  r.lightLevelFrame = 1;
+  r.lightArea = area;
+}
+
+void uwamonoStartAreaBlend(UwamonoRecord *r) {
+  if (!r || !r->actor) return;
+  s32 attribute = 0;
+  const s32 area = mesh_attribute(*r->actor, LIGHT_AREA_GROUP, -1, &attribute) ? light_area_of(attribute) : 0;
+  light_blend_start(*r, area);
+}
+
+void uwamonoLightBlendStep(UwamonoRecord *r) {
+  if (!r || !r->actor) return;
+  ZglVector *v = r->actor->lightSet.v;
+  for (s32 i = 0; i < 3; ++i) {
+    step(&r->lightDirFrame[i], &r->lightDirFrames[i], r->lightDirFrom[i], r->lightDirTo[i],
+         &v[LIGHT_SET_DIRECTION + i]);
+    step(&r->lightColourFrame[i], &r->lightColourFrames[i], r->lightColourFrom[i], r->lightColourTo[i],
+         &v[LIGHT_SET_COLOUR + i]);
+  }
+  step(&r->ambientFrame, &r->ambientFrames, r->ambientFrom, r->ambientTo, &v[LIGHT_SET_AMBIENT1]);
+  step(&r->lightColour2Frame, &r->lightColour2Frames, r->lightColour2From, r->lightColour2To, &v[LIGHT_SET_SPECIAL]);
+  if (r->lightLevelFrame != -1) {
+    const s32 n = r->lightLevelFrames;
+    v[LIGHT_SET_EXTRA_LEVEL].x =
+        r->lightLevelFrom + (n > 0 ? r->lightLevelFrame * (r->lightLevelTo - r->lightLevelFrom) / n : 0.0f);
+    if (++r->lightLevelFrame > n) r->lightLevelFrame = -1, r->lightLevelFrames = 0;
+  }
+}
+

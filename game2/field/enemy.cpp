@@ -11,6 +11,7 @@ void enemySlotReset(EnepcRecord *e, s32 slot) {
   memset(e, 0, sizeof *e);
   e->recordIndex = -1;
   e->slot = slot;
+  e->lastTone = -1;
 }
 
 extern "C" void Enemy_After_Battle(s32) { PC_STUB("field", "Enemy_After_Battle: no enemy AI yet"); }

@@ -1,5 +1,5 @@
 // The field enemies' AI state slots, as far as the field object records
-// use them: the owner of a slot and its number. The rest of the slot comes
+// use them: the owner of a slot, its number and its footstep state. The rest of the slot comes
 // with the enemy AI.
 #pragma once
 #include "platform/console/types.h"
@@ -9,6 +9,9 @@ constexpr s32 ENEPC_LOOK_AT_POINTS = 10;
 struct EnepcRecord {
   s32 recordIndex;  // the owning field object record, -1 free
   s32 slot;         // own index in the slot table
+  s32 footId;       // mesh id of the footstep mesh its steps query
+  s32 lastFrame;    // the motion frame its last footstep check saw
+  s32 lastTone;     // the footstep tone it played last, -1 none
 };
 
 extern "C" {

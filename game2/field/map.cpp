@@ -7,6 +7,7 @@
 
 #include "common/field/geometry.h"
 #include "common/formats/jpeg.h"
+#include "common/math/cur_matrix.h"
 #include "common/math/matrix_stack.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_group.h"
@@ -17,10 +18,12 @@
 #include "game2/engine/cd_read.h"
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
+#include "game2/field/char_lights.h"
 #include "game2/field/enemy.h"
 #include "game2/field/file_sets.h"
 #include "game2/field/game_work.h"
 #include "game2/field/ladder.h"
+#include "game2/field/movie.h"
 #include "game2/field/obj_collision.h"
 #include "game2/field/resource.h"
 #include "game2/field/undu.h"
@@ -29,6 +32,7 @@
 #include "game2/render/defocus.h"
 #include "game2/render/pxy.h"
 #include "game2/render/pxy_submit.h"
+#include "game2/render/transform.h"
 #include "platform/console/log.h"
 
 MapResource mapResource;
@@ -118,6 +122,8 @@ void load_picture(const u8 *data, u32 bytes) {
   mapResource.picture = at<u8>(buffer);
   mapResource.pictureWidth = info.width;
   mapResource.pictureHeight = info.height;
+  mapResource.backdropX = (s16)(info.width / 2);
+  mapResource.backdropY = (s16)(info.height / 2);
   const u32 pixels = (u32)info.width * info.height;
   const u32 alpha = (info.result + MAP_PICTURE_ALPHA_ALIGN - 1) & ~(MAP_PICTURE_ALPHA_ALIGN - 1);
   u8 *px = mapResource.picture;
@@ -216,6 +222,8 @@ void character_pass() {
     if (r.state != UWAMONO_CHARACTER && r.state != UWAMONO_PERSISTENT) continue;
     ZorvActor *a = r.actor;
     if (!a) continue;
+    Sound_FootStep(&r);
+    if (!(r.flags & UWAMONO_HIDDEN)) uwamonoStartAreaBlend(&r);
     if (r.state == UWAMONO_CHARACTER) memcpy(a->prevPosition, a->position, sizeof a->prevPosition);
     if (mapObjectAdvanceTweens(&r)) {
       a->position[0] = r.position.x;
@@ -227,6 +235,7 @@ void character_pass() {
     memcpy(a->scale, &r.scale, sizeof a->scale);
     a->alpha = r.transparency != 0.0f ? (100.0f - r.transparency) / 100.0f : 1.0f;
     if (r.state == UWAMONO_CHARACTER) ACT_updateEnemy(&r);
+    uwamonoLightBlendStep(&r);
   }
 }
 
@@ -277,6 +286,25 @@ bool map_current() {
 
 bool has_picture() {
   return map_current() && mapResource.picture && mapResource.pictureWidth && mapResource.pictureHeight;
+}
+
+// What the backdrop sends: the picture's window, read by the frame's DMA.
+alignas(16) u8 backdropWindow[MAP_BACKDROP_W * MAP_BACKDROP_H * 4];
+
+// The world origin on the screen through camera 0, in pixels; false when
+// it lies behind the camera or there is none.
+bool origin_on_screen(s32 *x, s32 *y) {
+  const sCamera *camera = zglStudioGetCamera2(0);
+  if (!camera) return false;
+  constexpr s32 X0 = 0x7000 / 16, Y0 = 0x7200 / 16;  // the screen's corner in GS pixels
+  const ZglVector origin = {0.0f, 0.0f, 0.0f, 1.0f};
+  s32 v[4];
+  _CurMatrixSet(&camera->clipMatrix);
+  _CurSetViewScaleTrans(&camera->viewportScale, &camera->viewportOffset);
+  if (_CurRotTransPersClipScreen(v, &origin) != 0) return false;
+  *x = (v[0] >> 4) - X0;
+  *y = (v[1] >> 4) - Y0;
+  return true;
 }
 
 void tween_vector(ZglVector *v, const ZglVector &from, const ZglVector &to, s16 *frame, s16 frames) {
@@ -499,9 +527,38 @@ void mapObjectsDraw(void) {
   pxySubmitModel(mapObjectTable);
 }
 
-void mapBackdropDraw(const MapResource *) { PC_STUB("field", "mapBackdropDraw: the picture is not drawn yet"); }
+void mapBackdropDraw(const MapResource *map) {
+  // Until a camera shows the origin, it sits at the screen's centre.
+  s32 x = MAP_BACKDROP_W / 2, y = MAP_BACKDROP_H / 2;
+  origin_on_screen(&x, &y);
+  if (map_backdrop_fill(map, x, y)) DrawImage(backdropWindow);
+}
 
 }  // extern "C"
+
+void map_backdrop_scroll(s32 width, s32 height, s32 anchorX, s32 anchorY, s32 screenX, s32 screenY, s32 *x,
+                         s32 *y) {
+  auto clamp = [](s32 v, s32 hi) { return v > hi ? (hi > 0 ? hi : 0) : v < 0 ? 0 : v; };
+  *x = clamp(anchorX - screenX, width - (MAP_BACKDROP_W + 1));
+  *y = clamp(anchorY - screenY, height - MAP_BACKDROP_H);
+}
+
+bool map_backdrop_fill(const MapResource *map, s32 screenX, s32 screenY) {
+  if (!map || !map->picture || !map->pictureWidth || !map->pictureHeight) return false;
+  const s32 w = map->pictureWidth, h = map->pictureHeight;
+  s32 sx = 0, sy = 0;
+  map_backdrop_scroll(w, h, map->backdropX, map->backdropY, screenX, screenY, &sx, &sy);
+  const s32 cols = w - sx < MAP_BACKDROP_W ? w - sx : MAP_BACKDROP_W;
+  const s32 rows = h - sy < MAP_BACKDROP_H ? h - sy : MAP_BACKDROP_H;
+  // A picture smaller than the screen leaves the rest black.
+  if (cols < MAP_BACKDROP_W || rows < MAP_BACKDROP_H) memset(backdropWindow, 0, sizeof backdropWindow);
+  for (s32 r = 0; r < rows; ++r)
+    memcpy(backdropWindow + (size_t)r * MAP_BACKDROP_W * 4, map->picture + ((size_t)(sy + r) * w + sx) * 4,
+           (size_t)cols * 4);
+  return true;
+}
+
+const u8 *map_backdrop_window(void) { return backdropWindow; }
 
 void map_object_build_matrix(const UwamonoRecord &r, const ZglMatrix *parent, ZglMatrix *out) {
   if (parent)

@@ -22,6 +22,7 @@ struct MapResource {
   TxyBlock *texture;    // null: none, or the texture was a picture
   u8 *picture;          // decoded 32-bit pixels of a picture map; null none
   u16 pictureWidth, pictureHeight;
+  s16 backdropX, backdropY;  // the picture's pixel where the world origin shows; its centre at load
   u32 scriptData;       // console address of the script data (0 none)
   u32 scriptBytes;      // bytes of them the block holds
   u32 imageOffset;      // where the battle script image lies in them
@@ -49,6 +50,19 @@ void mapObjectUpdateEffectTransform(UwamonoRecord *r);
 void mapBackdropDraw(const MapResource *map);
 void GameDefocusReset(void);
 }
+
+// The screen's window of a picture map.
+constexpr s32 MAP_BACKDROP_W = 512, MAP_BACKDROP_H = 448;
+// The picture's pixel shown at the screen's top-left corner when its pixel
+// (anchorX, anchorY) is to show at screen (screenX, screenY): clamped to
+// 0..width - 513 and 0..height - 448, so nothing past its edges shows.
+void map_backdrop_scroll(s32 width, s32 height, s32 anchorX, s32 anchorY, s32 screenX, s32 screenY, s32 *x,
+                         s32 *y);
+// The window of the picture whose anchor shows at (screenX, screenY) into
+// the buffer the draw sends; false without a picture.
+bool map_backdrop_fill(const MapResource *map, s32 screenX, s32 screenY);
+// The 512 x 448 pixels the last fill made (32-bit RGBA rows).
+const u8 *map_backdrop_window(void);
 
 // A state-2 record's matrix: parent's (or identity), position, angles in
 // the order of its rotation-order byte (`rotateTurn`), pivot, scale.

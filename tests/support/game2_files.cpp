@@ -4,6 +4,9 @@
 #include "support/iso.h"
 #include "support/pxy_model.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zt {
 
 std::string game2_file_rows() {
@@ -23,13 +26,85 @@ std::string game2_file_rows() {
          "zap_group 0 share.zap 0x10004 -1\n";
 }
 
-std::string game2_map_model() {
+const uint32_t MAP_GROUND_COLOURS[2] = {0x8040A040u, 0x80287028u};
+const uint32_t MAP_BACKDROP_COLOURS[2] = {0x80B05030u, 0x80D08050u};
+
+namespace {
+
+// A part of the map: a quad of one colour (a strip of four corners in the
+// order of the box's faces, so it faces the eye as they do), with its
+// bounds for the culling.
+void map_quad(PxyModelDesc &d, const float corners[4][3], uint32_t c) {
+  const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 128.0f};
+  std::vector<PxyVertex> quad;
+  PxyPartDesc part;
+  for (int k = 0; k < 3; ++k) part.box_min[k] = 1e9f, part.box_max[k] = -1e9f;
+  for (int v = 0; v < 4; ++v) {
+    const float *p = corners[v];
+    quad.push_back({{p[0], p[1], p[2], 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
+    for (int k = 0; k < 3; ++k) part.box_min[k] = std::min(part.box_min[k], p[k]), part.box_max[k] = std::max(part.box_max[k], p[k]);
+  }
+  float r2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    part.sphere[k] = (part.box_min[k] + part.box_max[k]) / 2;
+    const float h = (part.box_max[k] - part.box_min[k]) / 2;
+    r2 += h * h;
+  }
+  part.sphere[3] = std::sqrt(r2);
+  d.geometry.push_back(pxy_drawn_vertex_stream(quad));
+  d.parts.push_back(part);
+}
+
+}  // namespace
+
+PxyModelDesc game2_map_scenery() {
   PxyModelDesc map;
   map.name = "MAP01";
   map.nodes = {PxyNodeDesc{"ground"}};
   map.parts.clear();
-  return pxy_with_second_model(pxy_model(map), pxy_box_model());
+  // The ground: a trapezoid widening away from the eyes (which stand on +z
+  // looking down -z), from z 2 to the backdrop, in tiles of two greens.
+  auto half = [](float z) { return MAP_GROUND_NEAR_HALF + (MAP_GROUND_NEAR - z) * MAP_GROUND_SPREAD; };
+  for (int i = 0; i < MAP_GROUND_TILES; ++i)
+    for (int j = 0; j < MAP_GROUND_TILES; ++j) {
+      const float zn = MAP_GROUND_NEAR + (MAP_BACKDROP_Z - MAP_GROUND_NEAR) * i / MAP_GROUND_TILES;
+      const float zf = MAP_GROUND_NEAR + (MAP_BACKDROP_Z - MAP_GROUND_NEAR) * (i + 1) / MAP_GROUND_TILES;
+      auto x = [&](float z, int c) { return -half(z) + 2 * half(z) * c / MAP_GROUND_TILES; };
+      const float y = MAP_GROUND_Y;
+      const float q[4][3] = {{x(zf, j), y, zf}, {x(zn, j), y, zn}, {x(zf, j + 1), y, zf}, {x(zn, j + 1), y, zn}};
+      map_quad(map, q, MAP_GROUND_COLOURS[(i + j) & 1]);
+    }
+  // The ground's near edge drops as a cliff (facing the eyes) to below
+  // where the lowest look of the farther eye meets it, so no eye sees past
+  // the ground and none has a corner of it behind or beside itself.
+  for (int j = 0; j < MAP_GROUND_TILES; ++j) {
+    const float h = MAP_GROUND_NEAR_HALF, z = MAP_GROUND_NEAR;
+    const float x0 = -h + 2 * h * j / MAP_GROUND_TILES, x1 = -h + 2 * h * (j + 1) / MAP_GROUND_TILES;
+    const float q[4][3] = {{x0, MAP_CLIFF_FOOT, z}, {x1, MAP_CLIFF_FOOT, z}, {x0, MAP_GROUND_Y, z}, {x1, MAP_GROUND_Y, z}};
+    map_quad(map, q, MAP_GROUND_COLOURS[(j + 1) & 1]);
+  }
+  // The backdrop: a wall across the far end, as wide as the ground's far
+  // edge and high above every eye, in upright stripes of two blues.
+  const float w = half(MAP_BACKDROP_Z);
+  for (int s = 0; s < MAP_BACKDROP_STRIPES; ++s) {
+    const float x0 = -w + 2 * w * s / MAP_BACKDROP_STRIPES, x1 = -w + 2 * w * (s + 1) / MAP_BACKDROP_STRIPES;
+    const float z = MAP_BACKDROP_Z, y0 = MAP_GROUND_Y, y1 = MAP_BACKDROP_TOP;
+    const float q[4][3] = {{x0, y0, z}, {x1, y0, z}, {x0, y1, z}, {x1, y1, z}};
+    map_quad(map, q, MAP_BACKDROP_COLOURS[s & 1]);
+  }
+  return map;
 }
+
+PxyModelDesc game2_map_water_desc() {
+  PxyModelDesc d = pxy_water_desc();
+  // On the ground in front of the box, where the eyes look down on it.
+  d.water[0].translation[1] = MAP_GROUND_Y + 0.02f;
+  d.water[0].translation[2] = MAP_WATER_Z;
+  d.water[0].scale[2] = 0.35f;  // z from MAP_WATER_Z - 0.35 to + 0.35
+  return d;
+}
+
+std::string game2_map_model() { return pxy_with_second_model(pxy_model(game2_map_scenery()), pxy_model(game2_map_water_desc())); }
 
 const std::vector<Game2File> &game2_files() {
   static const std::vector<Game2File> files = [] {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/archive.h"
+#include "support/pxy_model.h"
 
 namespace zt {
 
@@ -36,10 +37,25 @@ enum : int {
   G2_ENEMY = 0x80001,        // cf7001.ene
 };
 
-// map01.pxy: a map of no parts of its own, whose object table is
-// the demo disc's box (support/pxy_model.h) with its one entry "box" at the
-// origin.
+// map01.pxy: the scenery below as its parts, and as its object table the
+// demo disc's water model (support/pxy_model.h: the box with one water
+// grid) with its one entry "box" at the origin, its grid moved onto the
+// ground in front of the box.
 std::string game2_map_model();
+// The map's own parts: a ground of tiles in two greens at y -1 (the box's
+// bottom) from z 3 to the backdrop, widening away from the eyes, whose near
+// edge drops as a cliff to y -3.5, and a backdrop wall at its far end in
+// upright stripes of two blues; between them they fill the view of every
+// eye of the scenes (at z 5 and 8, looking down -z at the box).
+constexpr float MAP_GROUND_Y = -1.0f, MAP_GROUND_NEAR = 3.0f, MAP_GROUND_NEAR_HALF = 4.0f, MAP_GROUND_SPREAD = 1.3f;
+constexpr float MAP_CLIFF_FOOT = -3.5f;
+constexpr float MAP_BACKDROP_Z = -40.0f, MAP_BACKDROP_TOP = 50.0f;
+constexpr int MAP_GROUND_TILES = 6, MAP_BACKDROP_STRIPES = 8;
+constexpr int MAP_PARTS = MAP_GROUND_TILES * MAP_GROUND_TILES + MAP_GROUND_TILES + MAP_BACKDROP_STRIPES;
+constexpr float MAP_WATER_Z = 2.45f;  // the water grid's place in front of the box
+extern const uint32_t MAP_GROUND_COLOURS[2], MAP_BACKDROP_COLOURS[2];
+PxyModelDesc game2_map_scenery();
+PxyModelDesc game2_map_water_desc();
 // The rows (ZORV_PC_TEST_TABLES text, and the disc's ZORVTEST.TBL).
 std::string game2_file_rows();
 // Every fixture file.

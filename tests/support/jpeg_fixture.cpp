@@ -57,6 +57,11 @@ void put_dc(BitWriter &w, int diff) {
 
 }  // namespace
 
+std::string jfif_marked(const std::string &jpeg) {
+  const std::string app0("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+  return jpeg.substr(0, 2) + app0 + jpeg.substr(2);
+}
+
 std::string flat_jpeg(const FlatJpeg &j, const std::function<int(int mcu)> &grey) {
   std::string f = "\xFF\xD8";
   for (int t = 0; t < 2; ++t) {

@@ -20,6 +20,8 @@ struct FlatJpeg {
 // A file whose MCU n (raster order) is the grey grey(n) (a multiple of 1 in
 // 0..255 that the DC step reaches exactly: Y = grey, Cb = Cr = 0).
 std::string flat_jpeg(const FlatJpeg &j, const std::function<int(int mcu)> &grey);
+// `jpeg` with a JFIF mark (an APP0 segment) after its start of image.
+std::string jfif_marked(const std::string &jpeg);
 
 // A picture of width x height (RGB) that ffmpeg encodes as a baseline JFIF
 // of pixel format `pix_fmt` (yuvj444p, yuvj422p, yuvj420p) at quality

@@ -56,7 +56,22 @@ std::string program() {
         nop                          | lq.xyzw vf5, 960(vi0)    ; viewport scale
         nop                          | lq.xyzw vf6, 961(vi0)    ; viewport offset
         sub.xyzw vf13, vf13, vf13    | iaddiu vi2, vi0, )" + n(out + 1) + R"(
+        nop                          | iadd vi8, vi1, vi3       ; the normals follow the points
+        nop                          | loi 0x1.333334p-3        ; 0.15: a point rises with its normal's x
   loop: nop                          | lqi.xyzw vf9, (vi1++)
+        nop                          | lqi.xyzw vf14, (vi8++)
+        nop                          | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | nop
+        muli.x vf15, vf14, i         | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | nop
+        addx.y vf9, vf9, vf15x       | nop
+        nop                          | nop
+        nop                          | nop
+        nop                          | nop
         mulax.xyzw acc, vf1, vf9x    | nop
         madday.xyzw acc, vf2, vf9y   | nop
         maddaz.xyzw acc, vf3, vf9z   | nop

@@ -1,7 +1,9 @@
 // The map's load from its set's block (model and object table, hide bits,
 // script data into the map data buffer, fog kept while a battle is pending,
 // light defaults), the map objects' matrices by rotation order, the
-// tweens, and the forgetting of a map its scene let go.
+// tweens, the forgetting of a map its scene let go, and picture maps: their
+// decode with the alpha plane, the window of them the screen gets, and the
+// frame it draws through the software GS.
 #include "game2/field/map.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +12,27 @@
 #include <cstring>
 #include <string>
 
+#include "game2/engine/camera.h"
+#include "game2/engine/render.h"
+#include "game2/engine/studio.h"
 #include "game2/field/file_sets.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
 #include "game2/field/undu.h"
+#include "platform/gs/gs_mem.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
+#include "support/jpeg_fixture.h"
+#include "support/live_gs.h"
 #include "support/pxy_model.h"
+#include "support/pxy_rig.h"
+#include "support/vu1_rig.h"
 
 namespace {
 
 constexpr u32 ARENA = 0x1000000;
-constexpr s32 ARENA_BYTES = 0x100000;
+constexpr s32 ARENA_BYTES = 0x600000;  // room for a picture map's 4 MiB
 constexpr s32 MAP_ID = 0x20001;
 
 struct MapLoad : testing::Test {
@@ -287,6 +298,166 @@ TEST_F(MapLoad, TweensRunToTheirEndAndStopWhilePaused) {
   EXPECT_NEAR(r.position.z, 8.0f, 1e-5f);
   EXPECT_EQ(r.fadeFrame, -1);
   EXPECT_NEAR(r.transparency, 100.0f, 1e-4f);
+}
+
+
+// ---- Picture maps.
+
+// A 640 x 480 JPEG whose 8-pixel columns are greys 3 x column (0..237),
+// with the JFIF mark a picture map begins with.
+std::string column_picture() {
+  zt::FlatJpeg j;
+  j.width = 640;
+  j.height = 480;
+  return zt::jfif_marked(zt::flat_jpeg(j, [](int mcu) { return (mcu % 80) * 3; }));
+}
+
+int grey_at_column(int column) { return column / 8 * 3; }
+
+TEST(MapBackdrop, TheScrollKeepsTheAnchorInPlaceButNeverPastThePicturesEdges) {
+  const struct {
+    const char *what;
+    s32 w, h, ax, ay, screen_x, screen_y, x, y;
+  } cases[] = {
+      {"anchor at the screen's centre", 640, 480, 320, 240, 256, 224, 64, 16},
+      {"a point left of the screen: the right edge, 513 short of the width", 640, 480, 320, 240, -900, -900, 127, 32},
+      {"a point right and below: the top-left corner", 640, 480, 320, 240, 900, 900, 0, 0},
+      {"inside the range both ways", 1024, 1024, 500, 600, 100, 200, 400, 400},
+      {"a picture just the screen's width does not scroll sideways", 513, 448, 400, 300, 0, 0, 0, 0},
+      {"a picture narrower than the screen stays at 0", 300, 200, 150, 100, -500, -500, 0, 0},
+  };
+  for (const auto &c : cases) {
+    s32 x = -1, y = -1;
+    map_backdrop_scroll(c.w, c.h, c.ax, c.ay, c.screen_x, c.screen_y, &x, &y);
+    EXPECT_EQ(x, c.x) << c.what;
+    EXPECT_EQ(y, c.y) << c.what;
+  }
+}
+
+struct PictureMap : MapLoad {
+  std::string jpeg = column_picture();
+  u32 alpha_at = 0;
+  // The picture as the map's texture, its alpha plane behind it at the
+  // next 64 bytes when `alpha`.
+  void load_picture(bool alpha) {
+    const u32 file = ZGL_SET_HEADER;
+    alpha_at = (u32)(jpeg.size() + 63) & ~63u;
+    const u32 bytes = alpha ? alpha_at + 640 * 480 : (u32)jpeg.size();
+    Set s = set_of((s32)(file + bytes));
+    u8 *t = zt::bytes_at(s.block + file);
+    memcpy(t, jpeg.data(), jpeg.size());
+    if (alpha)
+      for (u32 i = 0; i < 640 * 480; ++i) t[alpha_at + i] = (u8)(i * 7);
+    s.words()[ZGL_SET_TXY] = s.block + file;
+    zt::StderrCapture quiet;
+    load(s);
+  }
+};
+
+TEST_F(PictureMap, APictureMapIsDecodedWithItsAlphaPlaneAndNoModelIsDrawn) {
+  load_picture(true);
+  ASSERT_NE(mapResource.picture, nullptr) << "decoded";
+  EXPECT_EQ(mapResource.texture, nullptr) << "no texture for a picture map";
+  EXPECT_EQ(mapResource.model, nullptr);
+  EXPECT_EQ(mapResource.pictureWidth, 640);
+  EXPECT_EQ(mapResource.pictureHeight, 480);
+  EXPECT_EQ(mapResource.backdropX, 320);
+  EXPECT_EQ(mapResource.backdropY, 240);
+  for (u32 i : {0u, 1u, 77u, 640u * 480 - 1}) {
+    EXPECT_EQ(mapResource.picture[4 * i + 3], (u8)(((u8)(i * 7) >> 1) & 0x7F)) << "pixel " << i;
+  }
+  for (int x : {0, 8, 333, 639}) EXPECT_NEAR(mapResource.picture[4 * (100 * 640 + x)], grey_at_column(x), 1) << x;
+  // The pass draws the picture and stops: no map object of the records is
+  // placed, and the map drawing has nothing to submit.
+  uwamonoResetRecords(-1, 0);
+  UwamonoRecord &own = uwamonoRecords[0];
+  own.state = UWAMONO_MAP_OBJECT;
+  own.source = -1;
+  own.position = {2, 0, -3, 1};
+  own.matrixSource = &own.matrix;
+  memset(&own.worldMatrix, 0, sizeof own.worldMatrix);
+  memset((void *)map_backdrop_window(), 0x5A, 4);
+  zt::StderrCapture quiet;
+  DispMapObject();
+  EXPECT_EQ(own.worldMatrix.m[3][0], 0.0f) << "the object pass did not run";
+  EXPECT_NE(map_backdrop_window()[0], 0x5A) << "the picture was sent";
+}
+
+TEST_F(PictureMap, WithoutAnAlphaPlaneThePictureIsOpaque) {
+  load_picture(false);
+  ASSERT_NE(mapResource.picture, nullptr);
+  for (u32 i : {0u, 640u * 480 - 1}) EXPECT_EQ(mapResource.picture[4 * i + 3], 0x80) << i;
+}
+
+// What the screen gets: the 512 x 448 window at the clamped scroll, so its
+// first and last columns are the picture's own and never beyond them.
+TEST_F(PictureMap, TheWindowSentScrollsWithTheAnchorAndStopsAtTheEdges) {
+  load_picture(true);
+  ASSERT_NE(mapResource.picture, nullptr);
+  const struct {
+    const char *what;
+    s32 screen_x, screen_y;
+    int first_column, first_row;
+  } cases[] = {
+      {"centred", 256, 224, 64, 16},
+      {"scrolled to the right edge", -2000, -2000, 127, 32},
+      {"scrolled to the left edge", 2000, 2000, 0, 0},
+      {"a few pixels", 250, 224, 70, 16},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(map_backdrop_fill(&mapResource, c.screen_x, c.screen_y));
+    const u8 *w = map_backdrop_window();
+    for (int col : {0, 1, 255, 511}) {
+      const u8 *px = w + 4 * (200 * MAP_BACKDROP_W + col);
+      EXPECT_NEAR(px[0], grey_at_column(c.first_column + col), 1) << c.what << " column " << col;
+    }
+    const u32 last = (u32)((c.first_row + 447) * 640 + c.first_column + 511);
+    EXPECT_EQ(w[4 * (447 * MAP_BACKDROP_W + 511) + 3], (u8)(((u8)(last * 7) >> 1) & 0x7F))
+        << c.what << ": the last pixel sent is the picture's own";
+  }
+  MapResource none = {};
+  EXPECT_FALSE(map_backdrop_fill(&none, 0, 0));
+}
+
+
+// The picture on the screen: the frame's DMA chain run through VIF1, the
+// GIF and the software GS, the frame read back from GS memory against the
+// fixture's columns at the scroll the camera's view of the origin gives.
+TEST_F(PictureMap, TheDrawnFrameShowsThePicturesWindowWhereTheCameraPutsTheOrigin) {
+  load_picture(true);
+  ASSERT_NE(mapResource.picture, nullptr);
+  ASSERT_TRUE(zt::pxy_rig_reset());
+  zt::live_gs_start();
+  zt::vu1_rig_fresh();
+  constexpr u32 FRAME_PAGE = 0x46, W = 512, H = 448, BACKGROUND = 0x80C08040;
+  sRender.sRenderDispfbBase = FRAME_PAGE;
+  zglStudioSetActiveIndex(0);
+  sCamera &cam = asStudioSource[0].camera[0];
+  memset(&cam, 0, sizeof cam);
+  cam.active = 1;
+  zt::pxy_rig_top_down(cam);
+  // The origin 40 pixels right of the centre and 10 below: (296, 234).
+  cam.viewportOffset = {2048 + 40, 2048 + 10, 0, 0};
+  zt::pxy_rig_gs_environment(FRAME_PAGE, W, H, BACKGROUND);
+  mapBackdropDraw(&mapResource);
+  ZglPacket *p = zglPacketGetCurrent();
+  sceVif1PkEnd(&p->pk, 0);
+  sceVif1PkTerminate(&p->pk);
+  zt::vu1_rig_run_chain(p->pk.start);
+  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+  std::vector<u32> got = zt::frame_pixels(mem, FRAME_PAGE * 32, W / 64, PSMCT32, 0, 0, W, H);
+  // The anchor, the picture's centre (320, 240), shows at (296, 234): the
+  // window starts at the picture's (24, 6).
+  std::vector<u32> want(W * H);
+  for (u32 y = 0; y < H; ++y)
+    for (u32 x = 0; x < W; ++x) {
+      const u32 g = (u32)grey_at_column(24 + (int)x);
+      want[y * W + x] = g | g << 8 | g << 16;
+    }
+  for (u32 &c : got) c &= 0xFFFFFF;
+  const zt::FrameDiff diff = zt::frame_compare(want, got, W, H, 1);
+  EXPECT_TRUE(diff.within(0.0)) << zt::frame_report(diff);
+  EXPECT_EQ(diff.covered, size_t(W * H)) << "the whole frame";
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 // scene's image asks for the disc's map, whose object table holds the box
 // at its one entry, the origin: the map pass draws it every frame, the
 // field lines count its map object, and the shots show its front face
-// where the camera looking at the origin puts it, with the clear colour
-// around it (the map has no parts of its own).
+// where the camera looking at the origin puts it, with the map's own
+// ground and backdrop around it, leaving nothing of the clear colour.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/game2_files.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "support/pxy_model.h"
@@ -82,6 +83,8 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
   const std::string title = " title: waiting for START\n";
   const std::string mapped = "131073 (1 map objects), no player, camera eye (";
+  const std::string map_loaded =
+      " field: map 0x20001 loaded: model MAP01 (" + std::to_string(zt::MAP_PARTS) + " parts), 1 map objects\n";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(until(k, "START", first));
   // The first field line after the map came: the camera was placed with it.
@@ -110,14 +113,14 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " field: scene 7001: cf\\sc7001.sb (",
       " main thread started\n",
       " field: scene 7001, map -1 (0 map objects), no player, camera eye (",
-      " field: map 0x20001 loaded: model MAP01 (0 parts), 1 map objects\n",
+      map_loaded,
       " " + first + mapped,
       " control: starting event 7002\n",
       " field: event 7002: the next scene\n",
       " field: scene 7002 starts\n",
       " field: scene 7002: cf\\sc7002.sb (",
       " main thread started\n",
-      " field: map 0x20001 loaded: model MAP01 (0 parts), 1 map objects\n",
+      map_loaded,
       " " + second + mapped,
       " field: soft reset: back to the title\n",
       " field: the field ends (flags 0x1",
@@ -158,9 +161,10 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(r.err.find("no VU1 program images"), std::string::npos) << "the disc's test microprograms are there";
 
   // What a person sees: the field's first picture keeps nothing of the
-  // title's words; scene 7002's keeps nothing of 7001's: the clear colour
-  // around the box's front face, which covers the middle of the frame, where
-  // the camera straight ahead of the origin puts the entry's place.
+  // title's words; scene 7002's keeps nothing of 7001's: the map's ground
+  // and backdrop over the whole frame (no pixel of the clear colour) around
+  // the box's front face, which covers the middle of the frame, where the
+  // camera straight ahead of the origin puts the entry's place.
   const int cx = 512 / 2, cy = 448 / 2;
   const Seen a = seen(g.shot("s7001")), b = seen(g.shot("s7002"));
   EXPECT_EQ(a.read.find("press"), std::string::npos) << "read: " << a.read;
@@ -172,7 +176,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
     EXPECT_GT(f.blob.width(), 20) << name;
     EXPECT_GT(f.blob.height(), 20) << name;
     EXPECT_EQ(f.blob.n, f.blob.width() * f.blob.height()) << name << ": one plain square";
-    EXPECT_EQ(shot.inked, size_t(f.blob.n)) << name << ": nothing but the face on the clear colour";
+    EXPECT_EQ(shot.inked, size_t(512 * 448)) << name << ": the map fills the frame around the face";
   }
 }
 
