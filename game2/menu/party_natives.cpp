@@ -135,7 +135,8 @@ s32 queue_table(const char *name, u8 *buffer, u32 room) {
     return -1;
   }
   s32 size = 0;
-  const s32 r = zgl_cd_queue_within(zgl_cd_within_calls(), path, buffer, room, nullptr, &size);
+  const CdWithinCalls &cd = zgl_cd_within_calls();
+  const s32 r = zgl_cd_queue_within(cd, path, buffer, room, cd.silentCallback, &size);
   if (r == CD_WITHIN_TOO_BIG)
     pc_log("menu: %s is %d bytes, more than its %u: not read, its texts are empty", path, (int)size, (unsigned)room);
   else if (r < 0)
