@@ -5,13 +5,14 @@
 
 namespace {
 
-// Release-disc data: empty here, filled by the test rows `folder N`.
+// Release-disc data: empty here, filled by the test rows `folder N`; the
+// menu's is the UI folder all its other files are read from.
 struct FolderRow {
   const char *setting;  // what the log names
   const char *name;
 };
 const FolderRow kFolders[DATA_FOLDERS] = {
-    {"battle designer's", ""},  {"menu designer's", ""},         {"display designer's", ""},
+    {"battle designer's", ""},  {"menu designer's", "nerumato\\"},         {"display designer's", ""},
     {"conversation designer's", ""}, {"field-info designer's", ""}, {"effect designer's", ""},
 };
 

@@ -114,7 +114,7 @@ void zglClockAccumulate(void) {
   sZglDate d;
   zglClockRead(&d);
   const u32 now = zglClockDayTime2UInt(&d);
-  if (ptState.current) ptState.current->playSeconds += now - zglClockLastDayTime;
+  if (ptState.progress) ptState.progress->playStart += now - zglClockLastDayTime;
   zglClockLastDayTime = now;
 }
 

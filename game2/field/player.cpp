@@ -12,3 +12,6 @@ extern "C" void uwamonoPlayerUpdate(void) { PC_STUB("field", "uwamonoPlayerUpdat
 extern "C" void uwamonoAttachPlayerParts(void) {
   PC_STUB("field", "uwamonoAttachPlayerParts: no player parts yet");
 }
+
+u8 playerSlotSkipHeaderFlag;
+extern "C" void uwamonoChangePlayerModel(s32) { PC_STUB("field", "uwamonoChangePlayerModel: no player model yet"); }

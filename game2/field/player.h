@@ -10,4 +10,8 @@ void resPlayerSlotsLoadModels(s32 id0, s32 id1, s32 id2);
 void uwamonoPlayerUpdate(void);
 // The part actors hung on the player's joints again.
 void uwamonoAttachPlayerParts(void);
+// Makes the player this model (bit 31, a mech's, is ignored).
+void uwamonoChangePlayerModel(s32 id);
+// Set by the party's mode native before the models are reloaded.
+extern u8 playerSlotSkipHeaderFlag;
 }

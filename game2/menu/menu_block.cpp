@@ -15,7 +15,7 @@ void menuBlockReset(MenuItemBlock *b, s32 copilot) {
   memset(b, 0, sizeof *b);
   b->selected = -1;
   s32 n = 0;
-  PartyMember *const *list = copilot ? ptState.listB : ptState.listA;
+  PartyMember *const *list = copilot ? ptState.pilots : ptState.slots;
   while (n < PARTY_FRONT && list[n]) ++n;
   b->count = n;
 }

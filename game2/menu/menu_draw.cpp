@@ -1,6 +1,7 @@
 // Least forms until the pages' drawing is built: the card row draws its
-// six card names and the command row as plain texts, the help line as the
-// messages draw it; the other pages draw nothing.
+// six card names and the command row as plain texts, the member list its
+// members' names, the help line as the messages draw it; the other pages
+// draw nothing.
 #include "game2/menu/menu_draw.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "game2/menu/menu_block.h"
 #include "game2/menu/menu_models.h"
 #include "game2/menu/menu_scene_internal.h"
+#include "game2/menu/party.h"
 #include "game2/menu/party_natives.h"
 #include "game2/ui/msg_widgets.h"
 #include "game2/ui/text_draw.h"
@@ -70,10 +72,22 @@ LEAST_DRAW(menuDrawEtherPage)
 LEAST_DRAW(menuDrawSkillPage)
 LEAST_DRAW(menuDrawCommandPage)
 LEAST_DRAW(menuDrawEquipPage)
-LEAST_DRAW(menuDrawPartyPage)
 LEAST_DRAW(menuDrawKeyItemDetail)
 LEAST_DRAW(menuDrawConfigPage)
 #undef LEAST_DRAW
+
+// The block's members by their names, in its order, the one under the
+// cursor lit: a stand-in for their panels.
+void menuDrawPartyPage(MenuSlotRecord *) {
+  static u32 said;
+  least_draw("menuDrawPartyPage: the members' names as texts", &said);
+  PartyMember *const *list = menuCopilotModeFlag ? ptState.pilots : ptState.slots;
+  for (s32 n = 0; n < mainMenuBlock.count && n < PARTY_FRONT; ++n) {
+    const PartyMember *m = list[n];
+    if (!m || !m->status) continue;
+    draw_name(24 + 160 * n, 296, m->status->name, n == mainMenuBlock.cursor);
+  }
+}
 
 void menuPartyFormationDrawNone(MenuSlotRecord *) {}
 }

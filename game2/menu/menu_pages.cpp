@@ -42,7 +42,7 @@ void open_command(s32 kind, s32 *result) {
     case MENU_COMMAND_MAP:
       if (menuDestinationCount <= 0) {
         menu_sound(MENU_SOUND_REFUSED);
-      } else if (ptState.current && ptState.current->vehicleIndex < 0) {
+      } else if (ptState.progress && ptState.progress->returnScene < 0) {
         menuSceneSetState(MENU_SLOT_MAP);
         menu_sound(MENU_SOUND_PAGE);
       } else {

@@ -19,7 +19,6 @@
 #include "game2/menu/menu_draw.h"
 #include "game2/menu/menu_models.h"
 #include "game2/menu/menu_pages.h"
-#include "game2/menu/menu_read.h"
 #include "game2/menu/menu_scene_internal.h"
 #include "game2/menu/party.h"
 #include "game2/menu/party_natives.h"
@@ -59,7 +58,6 @@ struct SceneState {
   s32 result;          // the steps' last non-zero result, acted on the next frame
   u32 tick;
   const char *help;    // the help line's text
-  alignas(16) u8 txd[MENU_TXD_BYTES];
 };
 SceneState sc;
 
@@ -94,17 +92,6 @@ bool leaving_to_title() { return (gameWork.flags & GAME_FLAG_TO_TITLE) != 0; }
 u8 save_byte(u32 at) { return ((const u8 *)&SaveData)[at]; }
 
 bool copilots_missing() { return menuCopilotModeFlag && !ptAllCopilotsAssigned(); }
-
-void load_txd() {
-  if (menuMainTxd) return;
-  const s32 got = menu_read_now(MENU_MAIN_TXD_PATH, sc.txd, sizeof sc.txd);
-  if (got <= 0) {
-    pc_log("menu: no %s: the menu shows no texts", MENU_MAIN_TXD_PATH);
-    return;
-  }
-  menuMainTxd = sc.txd;
-  menuMainTxdBytes = (u32)got;
-}
 
 void load_assets() {
   zglCdWaitIdle();
@@ -231,7 +218,7 @@ void scene_init() {
   menuChoiceOpenFlag = countdownActive = menuChoiceAction = 0;
   if (zglFlagsGet(FLAG_COMMAND_TREASURE, 1)) add_command(MENU_COMMAND_TREASURE);
   if (zglFlagsGet(FLAG_COMMAND_PATH, 1)) add_command(MENU_COMMAND_PATH);
-  const bool inVehicle = ptState.current && ptState.current->vehicleIndex >= 0;
+  const bool inVehicle = ptState.progress && ptState.progress->returnScene >= 0;
   const s32 scene = gameWork.currentSceneId;
   if (ptState.nearbyUnitType == UNIT_KEY ||
       (inVehicle && (scene < VEHICLE_SCENES_FIRST || scene > VEHICLE_SCENES_LAST)))
@@ -253,7 +240,7 @@ void scene_init() {
   menuExtraPageIndex = p <= 11 ? 1 : (p >= 102 && p <= 105) ? 1 : (p >= 50 && p <= 57) ? 2 : (p >= 79 && p <= 87) ? 2 : 0;
   s32 destinations = 0;
   for (u8 v : mapUnlockProgressTable) destinations += v <= p ? 1 : 0;
-  if (ptState.current && ptState.current->allDestinations) destinations = MENU_DESTINATIONS;
+  if (ptState.progress && ptState.progress->clearMark) destinations = MENU_DESTINATIONS;
   menuDestinationCount = destinations;
   menuMapChoiceDefaultTable[0] = p < 91 ? 0 : 2;
   set_counts();
@@ -490,16 +477,16 @@ CursorBuffer windowListCursor, learnedEtherCursor, skillBoardCursorTable[3], com
     equipSlotCursor, recordItemCursor, menuConfigCursor, mapChoiceCursor, menuTabCursor;
 
 s32 menuSceneRunLoop(void) {
-  const PartyState &p = ptState;
-  if (!p.menuAllowed || !(p.layout ? p.copilotPermit : p.normalPermit)) return 0;
   // The title resets the menu once a game; until it does, the first visit
-  // does, once the field's reads are in (the reset forgets pending ones).
+  // does, once the field's reads are in (the reset forgets pending ones),
+  // and with it the roster the check below reads.
   if (!sc.reset) {
     zglCdWaitIdle();
     menuSceneReset();
   }
-  load_txd();
-  menuCopilotModeFlag = p.layout ? 1 : 0;
+  const PartyState &p = ptState;
+  if (!p.memberCount || !(p.mode ? p.mechCount : p.characterCount)) return 0;
+  menuCopilotModeFlag = p.mode ? 1 : 0;
   C().fieldFrame();
   gameWork.flags |= GAME_FLAG_MENU_OPEN;
   menu_sound(MENU_SOUND_OPENED);
@@ -515,12 +502,12 @@ s32 menuSceneRunLoop(void) {
 }
 
 s32 menuSceneRunKeyCheck(void) {
-  if (ptState.current && ptState.current->vehicleIndex == -1) menuKeyCheckPending = 1;
+  if (ptState.progress && ptState.progress->returnScene == -1) menuKeyCheckPending = 1;
   return menuSceneRunLoop();
 }
 
 s32 menuSceneRunSplit(void) {
-  if (ptState.layout) return menuSceneRunLoop();
+  if (ptState.mode) return menuSceneRunLoop();
   ptEnterSplit();
   const s32 r = menuSceneRunLoop();
   ptLeaveSplit();
@@ -706,7 +693,7 @@ void menuSceneSetState(s32 page) {
     case MENU_SLOT_SKILLS: open_page(MENU_SLOT_SKILLS, 2); break;
     case MENU_SLOT_TECHNIQUES: open_page(MENU_SLOT_TECHNIQUES, 2); break;
     case MENU_SLOT_EQUIPMENT:
-      ptState.menuCursor = (u8)mainMenuBlock.cursor;
+      ptState.menuMember = (u8)mainMenuBlock.cursor;
       open_page(MENU_SLOT_EQUIPMENT, 4);
       break;
     case MENU_SLOT_FORMATION:
@@ -738,12 +725,12 @@ void menuSceneSetState(s32 page) {
       break;
     default: menuFocusRootSlot(); return;
   }
-  ptState.menuCursor = (u8)mainMenuBlock.cursor;
+  ptState.menuMember = (u8)mainMenuBlock.cursor;
   menuRebuildCursorBuffers();
 }
 
 void menuRebuildCursorBuffers(void) {
-  ptState.menuCursor = (u8)mainMenuBlock.cursor;
+  ptState.menuMember = (u8)mainMenuBlock.cursor;
   if (menuCurrentSlot == MENU_SLOT_SKILLS) {
     const f32 columns[4] = {-0.5235988f, -0.3490659f, -0.1745329f, 0.0f};
     memcpy(menuRingColumnAngle, columns, sizeof columns);
@@ -807,7 +794,7 @@ void menuSceneDraw(void) {
     s.draw(&s);
     zglFontFlush();
   }
-  ptState.menuCursor = (u8)mainMenuBlock.cursor;
+  ptState.menuMember = (u8)mainMenuBlock.cursor;
   fontObjResetAndBuild();
   if (menuChoiceOpenFlag == 1) choiceDraw();
   if (countdownActive) countdownDraw();

@@ -60,8 +60,6 @@ enum : u32 {
 };
 // The list cursor's flag bit that shows its cursor (the linked list).
 constexpr u32 MENU_LINK_ACTIVE = 0x1;
-constexpr const char *MENU_MAIN_TXD_PATH = "nerumato\\MainMenu.txd";
-constexpr u32 MENU_TXD_BYTES = 0x10000;  // the room of the loaded table
 
 extern "C" {
 extern MenuSlotRecord menuSlots[MENU_SLOTS];

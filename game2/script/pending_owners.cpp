@@ -46,7 +46,12 @@ void objxRegisterNatives(void) { sbNativeOwnerAdd("objx", kNone); }
 void enepcRegisterNatives(void) { sbNativeOwnerAdd("enepc", kNone); }
 void runtimeRegisterNatives(void) { sbNativeOwnerAdd("runtime", kRuntime); }
 void ladderRegisterNatives(void) { sbNativeOwnerAdd("ladder", kNone); }
-void menuRegisterNatives(void) { sbNativeOwnerAdd("menu", kNone); }
+// Least form until the runtime owner's transitions: the scene at once.
+void uwamonoSetTransition(s32, s32 scene, s32 code, s32) {
+  PC_STUB("sb", "uwamonoSetTransition: the next scene at once, no transition");
+  pc_log("sb: transition to scene %d, code %d", (int)scene, (int)code);
+  if (scene >= 0) gameWork.nextSceneId = scene;
+}
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
 
 void scriptRegisterNatives(void) {

@@ -25,6 +25,8 @@ std::string txd_table(size_t count, const std::map<int, std::string> &texts) {
 
 const char *const GAME2_MENU_CARD_NAMES[6] = {"Items", "Ether", "Skills", "Tech", "Equip", "Party"};
 const char *const GAME2_MENU_COMMAND_NAMES[4] = {"Map", "Quest", "Treasure", "Config"};
+const char *const GAME2_MENU_MEMBER_NAMES[10] = {"Arlen", "Brisa",  "Corvin",   "Dalia",   "Emeric",
+                                                 "Fenna", "Galen",  "Ironback", "Juniper", "Kestrel"};
 
 std::string game2_main_menu_txd() {
   std::map<int, std::string> t = {
@@ -37,6 +39,8 @@ std::string game2_main_menu_txd() {
       {433, "Equip: the copilots' accessories."}, {434, "Accessories of the copilot."}, {435, "The skill board."},
       {436, "A class above the member's."}, {437, "Skills to learn."},
   };
+  for (int i = 0; i < 10; ++i) t[i] = GAME2_MENU_MEMBER_NAMES[i];
+  for (int i = 0; i < 10; ++i) t[17 + i] = std::string(GAME2_MENU_MEMBER_NAMES[i]) + " of the party";
   for (int i = 0; i < 6; ++i) t[410 + i] = std::string(GAME2_MENU_CARD_NAMES[i]) + ": open the page";
   for (int i = 0; i < 4; ++i) t[416 + i] = std::string(GAME2_MENU_COMMAND_NAMES[i]) + ": run the command";
   for (int i = 0; i < 10; ++i) t[378 + i] = "Configuration row " + std::to_string(i) + ".";

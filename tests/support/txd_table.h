@@ -20,6 +20,8 @@ std::string game2_main_menu_txd();
 // Its card names and command names as the help lines begin.
 extern const char *const GAME2_MENU_CARD_NAMES[6];
 extern const char *const GAME2_MENU_COMMAND_NAMES[4];
+// The members' names of the demo roster, entries 0-9 (ids 1-7, 11-13).
+extern const char *const GAME2_MENU_MEMBER_NAMES[10];
 constexpr const char *GAME2_MAIN_MENU_TXD_PATH = "nerumato/MainMenu.txd";
 
 }  // namespace zt

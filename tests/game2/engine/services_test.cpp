@@ -127,8 +127,11 @@ void drive_clock(u8 year, u8 month, u8 day, u8 hour, u8 minute, u8 second) {
 // since to the current record's play time and samples again; with no
 // current record it only samples.
 TEST(Game2Clock, PlayTimeGrowsByTheSecondsBetweenASampleAndTheAccumulation) {
-  PartyRecord record = {0x11111111u, 100};
-  ptState.current = &record;
+  PartyProgress record{};
+  record.joinedMask = 0x1111;
+  record.playStart = 100;
+  PartyProgress *const before = ptState.progress;
+  ptState.progress = &record;
   drive_clock(7, 12, 31, 23, 59, 30);
   const u32 start = zglClockSampleDayTime();
   sZglDate d = {0, 30, 59, 23, 31, 12, 2007};
@@ -136,17 +139,18 @@ TEST(Game2Clock, PlayTimeGrowsByTheSecondsBetweenASampleAndTheAccumulation) {
   EXPECT_EQ(zglClockLastDayTime, start);
   drive_clock(8, 1, 1, 1, 2, 5);  // past the year's end: 1 h 2 min 35 s later
   zglClockAccumulate();
-  EXPECT_EQ(record.playSeconds, 100u + 3755u);
-  EXPECT_EQ(record.head, 0x11111111u) << "only the second word";
+  EXPECT_EQ(record.playStart, 100u + 3755u);
+  EXPECT_EQ(record.joinedMask, 0x1111u) << "only the second word";
   EXPECT_EQ(zglClockLastDayTime, start + 3755u);
   drive_clock(8, 1, 1, 1, 2, 45);
   zglClockAccumulate();
-  EXPECT_EQ(record.playSeconds, 100u + 3795u) << "counted from the last accumulation";
-  ptState.current = nullptr;
+  EXPECT_EQ(record.playStart, 100u + 3795u) << "counted from the last accumulation";
+  ptState.progress = nullptr;
   drive_clock(8, 1, 1, 1, 3, 0);
   zglClockAccumulate();
   EXPECT_EQ(zglClockLastDayTime, start + 3810u);
-  EXPECT_EQ(record.playSeconds, 100u + 3795u);
+  EXPECT_EQ(record.playStart, 100u + 3795u);
+  ptState.progress = before;
 }
 
 TEST(Game2Clock, SecondsBackToADate) {

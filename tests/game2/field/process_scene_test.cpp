@@ -139,7 +139,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   for (const char *stub : {"field: uwamonoPlayerUpdate",
                            "synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
-                           "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
+                           "save: padApplySaveSettings", "field: resPlayerSlotsLoadModels",
                            "field: padRightStickRotate"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;

@@ -49,15 +49,14 @@ void press(u16 b) {
 
 struct MenuScene : testing::Test {
   std::string txd = zt::game2_main_menu_txd();
-  PartyRecord record = {0, 0, -1, 0, {}};
   PartyState saved = ptState;
   void SetUp() override {
     menu_scene_calls_for_tests(&CALLS);
     menuMainTxd = (const u8 *)txd.data();
     menuMainTxdBytes = (u32)txd.size();
-    ptState.current = &record;
     gameWork.flags = 0;
     memset(&SaveData, 0, sizeof SaveData);
+    menuLoadPending = 0;  // the table above stays
     menuSceneReset();
     frames = 0;
     script = nullptr;
@@ -126,7 +125,7 @@ TEST_F(MenuScene, TriangleClosesAtOnceOverATimedMessageOrAChoiceBox) {
 TEST_F(MenuScene, WithoutProgressTheMapCommandRefuses) {
   // The unit near the player is no key object: the map command is given by
   // being in a vehicle outside the vehicle scenes.
-  record.vehicleIndex = 0;
+  ptProgressRecord.returnScene = 0;
   gameWork.currentSceneId = 100;
   const std::string log = run([](u32 f) {
     if (f == 3) press(ZGL_PAD_DOWN);
@@ -221,13 +220,9 @@ TEST_F(MenuScene, CursorMemoryResumesTheRootStateAndPlaces) {
 // In the copilot layout with a vehicle lacking its copilot, TRIANGLE on the
 // formation page shows the warning and the menu stays; seated, it closes.
 TEST_F(MenuScene, TheCopilotLayoutBlocksClosingFromTheFormationPage) {
-  static PartyMember vehicle = {20}, copilot = {21};
-  ptState.layout = 1;
-  ptState.listA[PARTY_FIRST_VEHICLE] = &vehicle;
-  ptState.listB[0] = &copilot;  // the copilot layout's members come from list B
-  ptState.listB[0] = nullptr;
-  static PartyMember front = {5};
-  ptState.listB[1] = &front;
+  ptEnterSplit();
+  // No copilot seated and no reserve to seat.
+  for (s32 p = PARTY_FIRST_COPILOT; p < PARTY_SLOTS; ++p) ptState.pilots[p] = nullptr;
   bool warned = false, open = false;
   const std::string log = run([&](u32 f) {
     if (f == 3) menuSceneSetState(6);
@@ -235,7 +230,7 @@ TEST_F(MenuScene, TheCopilotLayoutBlocksClosingFromTheFormationPage) {
     if (f == 7) {
       warned = countdownActive != 0;
       open = true;
-      ptState.listB[0] = &copilot;
+      for (s32 k = 0; k < PARTY_MECHS; ++k) ptState.pilots[PARTY_FIRST_COPILOT + k] = ptState.slots[k];
       countdownActive = 0;
     }
     if (f == 9) press(ZGL_PAD_TRIANGLE);
@@ -260,9 +255,9 @@ TEST_F(MenuScene, TheSoftResetLeavesWithoutTheClose) {
   EXPECT_NE(log.find("menu: closed (to the title)"), std::string::npos) << log;
 }
 
-// A party state that forbids the menu keeps it shut.
+// A party with no members keeps the menu shut.
 TEST_F(MenuScene, TheMenuStaysShutWhenThePartyForbidsIt) {
-  ptState.menuAllowed = 0;
+  ptResetSlots();
   const std::string log = run(nullptr);
   EXPECT_EQ(log.find("menu: opened"), std::string::npos) << log;
   EXPECT_EQ(frames, 0u);

@@ -1,0 +1,60 @@
+// The party in the main menu, one boot of zorvanel2 headless on the demo
+// disc: the first menu visit resets the roster, which reads both menu
+// tables from the disc's menu folder (MainMenu.txd there, Tutorial.txd
+// not on this disc: said, its texts empty); the member list then shows the
+// new game's front line by the names of the disc's table, read back from
+// the menu's picture.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "game2/field/zorvanel2_rig.h"
+#include "support/capture.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+#include "support/txd_table.h"
+
+namespace {
+
+TEST(Zorvanel2Party, TheMenuListsTheFrontLineByTheDiscsNames) {
+  using namespace zorvanel2_rig;
+  Game g;
+  const zt::Presses k{g.control};
+  const std::string field = "field: scene 7001, map ";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", field));
+  s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
+  s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
+  zt::RunOptions::Signal drawn("menuDrawPartyPage", 0, 0);
+  drawn.act = [k] { k.from_now(); };
+  s.push_back(drawn);
+  for (const auto &x : k.shot_later("party", g.shot("party"))) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  ASSERT_EQ(zt::missing_in_order(r.err, {" menu: reading nerumato\\MainMenu.txd (",
+                                         " menu: text tables read: MainMenu.txd 500 entries, Tutorial.txd 0 entries\n",
+                                         " menu: opened\n"}),
+            "")
+      << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "nerumato\\Tutorial.txd cannot be read"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " menu: text tables read:"), 1u) << "read once a game" << r.err;
+
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(g.shot("party"), &p));
+  const std::string read = zt::ocr_plain(zt::ocr_text(p, {0, 256, 512, 352}));
+  // The member list's rows (the card row above): a new game's front line
+  // is members 1, 4 and 5; the others are not on it.
+  for (int i : {0, 3, 4})
+    EXPECT_NE(read.find(zt::ocr_plain(zt::GAME2_MENU_MEMBER_NAMES[i])), std::string::npos)
+        << zt::GAME2_MENU_MEMBER_NAMES[i] << " in: " << read;
+  for (int i : {1, 2, 5, 6})
+    EXPECT_EQ(read.find(zt::ocr_plain(zt::GAME2_MENU_MEMBER_NAMES[i])), std::string::npos)
+        << zt::GAME2_MENU_MEMBER_NAMES[i] << " in: " << read;
+}
+
+}  // namespace
