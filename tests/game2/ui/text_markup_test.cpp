@@ -13,6 +13,7 @@
 
 #include "common/battle/gr.h"
 #include "game2/engine/font.h"
+#include "game2/engine/pad.h"
 #include "platform/console/buttons.h"
 #include "platform/core/program.h"
 #include "platform/ph2/ph2.h"
@@ -263,6 +264,33 @@ TEST_F(Markup, TheOneLineWindowSlidesInAndCountsDown) {
   textWindowReset();
   EXPECT_EQ(textWindow.timer, 0);
   EXPECT_EQ(textWindow.text, nullptr);
+}
+
+TEST_F(Markup, TheAnalysisPanelOpensInFourFramesAndClosesOnConfirmOrCancel) {
+  analyzePanelClear();
+  analyzePanelStart(10, 20, nullptr);
+  EXPECT_FALSE(analyzePanelIsActive()) << "no record, no panel";
+  for (const u16 button : {(u16)ZGL_PAD_CIRCLE, (u16)ZGL_PAD_CROSS}) {
+    SCOPED_TRACE(button);
+    AnalyzeRecord r{};
+    r.hp = 120;
+    analyzePanelStart(10, 20, &r);
+    EXPECT_EQ(analyzePanel.record.hp, 120);
+    EXPECT_TRUE(analyzePanelIsActive());
+    PadData[0].pressed = button;  // pressed while opening: not yet a close
+    for (int f = 0; f < 4; ++f) analyzePanelUpdate();
+    EXPECT_EQ(analyzePanel.state, TEXT_ENTRY_SHOWN);
+    PadData[0].pressed = 0;
+    analyzePanelUpdate();
+    EXPECT_EQ(analyzePanel.state, TEXT_ENTRY_SHOWN);
+    PadData[0].pressed = button;
+    analyzePanelUpdate();
+    PadData[0].pressed = 0;
+    EXPECT_EQ(analyzePanel.state, TEXT_ENTRY_CLOSING);
+    EXPECT_FALSE(analyzePanelIsActive());
+    for (int f = 0; f < 4; ++f) analyzePanelUpdate();
+    EXPECT_EQ(analyzePanel.state, TEXT_ENTRY_FREE);
+  }
 }
 
 std::string with_word(std::string t, size_t at, uint32_t v) {
