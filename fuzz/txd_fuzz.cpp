@@ -1,6 +1,7 @@
 // A text table (MainMenu.txd) of any bytes: every entry asked for, in and
-// out of the table's count, ends inside the bytes; the menu's help line
-// reads its entries for every page and hands them to the message range.
+// out of the table's count, ends inside the bytes or is the empty text
+// outside them; the menu's help line reads its entries for every page and
+// hands them to the message range.
 #include <cstring>
 #include <vector>
 
@@ -17,10 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (count < 0 || (size_t)count * 4 > size) __builtin_trap();
   for (s32 n : {-1, 0, 1, count - 1, count, count + 1, 402, 410, 433, 0x7FFFFFFF}) {
     const char *e = txdTableEntry(t, (u32)size, n);
-    if (!e) continue;
-    if (n < 0 || n >= count) __builtin_trap();  // an entry beyond the table
+    if (!e) __builtin_trap();  // never none
     const u8 *p = (const u8 *)e;
-    if (p < t || p >= t + size || !memchr(p, 0, (size_t)(t + size - p))) __builtin_trap();
+    if (!t || p < t || p >= t + size) {
+      if (*e) __builtin_trap();  // outside the table only the empty text
+      continue;
+    }
+    if (n < 0 || n >= count) __builtin_trap();  // an entry beyond the table
+    if (!memchr(p, 0, (size_t)(t + size - p))) __builtin_trap();
   }
   menuMainTxd = t;
   menuMainTxdBytes = (u32)size;

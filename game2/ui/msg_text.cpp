@@ -476,7 +476,7 @@ void interpDrawTextSlot(MessageSlot *s) {
   } else if (s->flags & MSG_SHOWN) {
     talkDrawFramesBasic(s);
     talkDrawTextBox(s);
-    textTagDrawActive(s->text.start, s->text.reveal);
+    textTagDrawActive(s->text.reveal, s->text.scrollY, s);
   }
 }
 

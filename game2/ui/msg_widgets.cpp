@@ -421,7 +421,7 @@ s32 listSlotFirstRowY(const MessageSlot *s) { return s ? s->y - s->list.scrollY 
 s32 sellItemFirstRowY(const MessageSlot *s) { return s ? s->y - s->list.scrollY + 72 : 0; }
 s32 textSlotFirstRowY(const MessageSlot *s) { return s ? s->y - s->text.scrollY + 32 : 0; }
 
-static bool items_listed(const MessageSlot *s) {
+bool msg_list_has_items(const MessageSlot *s) {
   const MsgListTail &l = s->list;
   if (!l.names || !l.counts) return false;
   for (s32 i = 0; i < MSG_ITEMS; ++i)
@@ -432,7 +432,7 @@ static bool items_listed(const MessageSlot *s) {
 void drawSellCloseButtons(const MessageSlot *s) {
   if (!s) return;
   const u32 z = (u32)s->z + 7;
-  const bool listed = items_listed(s);
+  const bool listed = msg_list_has_items(s);
   Line sell, close;
   sell.add(fontStylePrefix).add("$zoom14;").add(PROP).colour(listed ? BUTTON_ACTIVE : BUTTON_IDLE).add(":Sell");
   close.add(fontStylePrefix).add("$zoom14;").add(PROP).colour(BUTTON_ACTIVE).add(":Close");
@@ -504,7 +504,7 @@ void drawSellPanel(const MessageSlot *s) {
   if (!is_kind(s, MSG_KIND_LIST)) return;
   whole_frame_scissor((u32)s->z + 1, sellBoxScissorCallback);
   drawSellCloseButtons(s);
-  const bool listed = items_listed(s);
+  const bool listed = msg_list_has_items(s);
   if (s->list.balance) {
     const s32 value = *s->list.balance;
     drawRemainingDebt(debtBoxCenterX(s, value), s->y + (listed ? 37 : 87), s->z, value);

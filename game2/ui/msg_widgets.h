@@ -70,6 +70,8 @@ void countdownDraw(void);
 void msgWindowDrawLineList(const MessageSlot *slot);
 void drawSellPanel(const MessageSlot *slot);
 void drawSellCloseButtons(const MessageSlot *slot);
+// The repayment list holds an item with a count.
+bool msg_list_has_items(const MessageSlot *slot);
 void drawRemainingDebt(s32 x, s32 y, s32 z, s32 value);
 s32 debtBoxCenterX(const MessageSlot *slot, s32 value);
 void drawSellItemList(const MessageSlot *slot);

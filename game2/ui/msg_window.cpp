@@ -7,6 +7,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
+#include "game2/ui/glyph_tags.h"
 #include "game2/ui/msg_text.h"
 #include "game2/ui/msg_widgets.h"
 #include "game2/ui/talk_window.h"
@@ -594,6 +595,7 @@ void msgBegin(void) {
   msgWindowOpenNextTextSlot(&msgWindow);
   msgSlotIndex = 0;
   msgGameFlagSet();
+  msgWindowLoadBotanZtx();
 }
 
 void msgWindowOpenNext(void) { msgWindowOpenNextSlot(&msgWindow); }
@@ -609,6 +611,7 @@ void msgWindowSetScriptText(const char *text) { msgWindowFeedCurrentText(&msgWin
 void msgWindowCloseForTalk(void) {
   msgWindowCloseAll(&msgWindow);
   msgSlotIndex = -1;
+  msgWindowUnloadBotanZtx();
 }
 
 s32 msgWindowBusy(void) { return msgWindowTestCurrentFlags(&msgWindow, MSG_OPENING | MSG_CLOSING | MSG_REVEALING); }
@@ -762,6 +765,7 @@ void msgStateReset(void) {
 void msgResetAll(void) {
   msgStateReset();
   clear_slot(&msgPanel);
+  msgWindowUnloadBotanZtx();
 }
 
 // Notices and entries outside the stack.

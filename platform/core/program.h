@@ -34,6 +34,12 @@ constexpr int PC_OVL_COUNT = 5;
 // link the same platform code.
 struct PcAutosaveLayout;  // platform/io/save_folders.h
 
+// A face-button icon of the game's texts and the button it shows: 0
+// circle, 1 cross, 2 triangle, 3 square. A row of icon -1 ends a table.
+struct PcIconButton {
+  int icon, button;
+};
+
 struct PcVariant {
   // Main memory is also seen at 0x20100000, the console's uncached view of
   // the same bytes (the second game addresses it there).
@@ -77,6 +83,9 @@ struct PcVariant {
   // Which game of the series the program plays, 1 or 2: the discs it takes
   // and the name its window and first log line give.
   int game;
+  // The game's face-button icons drawn as the layout's glyphs
+  // (pc_buttons_icon_code); null: the first game's.
+  const PcIconButton *icon_buttons;
 };
 extern PcVariant pc_variant;
 

@@ -269,11 +269,14 @@ extern "C" int pc_buttons_sprite_code(int code) {
 }
 
 extern "C" int pc_buttons_icon_code(int icon) {
-  static const int low[4] = {face_symbol[B_SQUARE], face_symbol[B_CIRCLE], face_symbol[B_TRIANGLE], face_symbol[B_CROSS]};
-  static const int high[4] = {face_symbol[B_CIRCLE], face_symbol[B_SQUARE], face_symbol[B_TRIANGLE], face_symbol[B_CROSS]};
+  // The first game's message icons 0-3 and 27-30.
+  static const PcIconButton first_game[] = {{0, B_SQUARE},    {1, B_CIRCLE},  {2, B_TRIANGLE}, {3, B_CROSS},
+                                            {27, B_CIRCLE},   {28, B_SQUARE}, {29, B_TRIANGLE}, {30, B_CROSS},
+                                            {-1, 0}};
   if (pc_buttons_layout() == PC_LAYOUT_PS) return 0;
-  if (icon >= 0 && icon <= 3) return low[icon];
-  if (icon >= 27 && icon <= 30) return high[icon - 27];
+  const PcIconButton *t = pc_variant.icon_buttons ? pc_variant.icon_buttons : first_game;
+  for (; t->icon >= 0; ++t)
+    if (t->icon == icon) return t->button >= 0 && t->button < 4 ? face_symbol[t->button] : 0;
   return 0;
 }
 

@@ -21,6 +21,10 @@ const PcAutosaveLayout autosave_layout = {"autosaves/ph2", "BASLUS-97205Zorv2", 
 
 }  // namespace
 
+// Pad-glyph codes 3 (confirm) and 4 (back); which buttons codes 1 and 2
+// show is the button texture's, so they stay drawn from it.
+const PcIconButton pc_ph2_icon_buttons[] = {{3, 0}, {4, 1}, {-1, 0}};
+
 void pc_ph2_init(void) {
   pc_variant.ee_ram_mirror = true;
   pc_variant.ovl_slots = overlay_slots;
@@ -37,6 +41,7 @@ void pc_ph2_init(void) {
   pc_variant.tex_page_box = true;
   pc_variant.readout_keeps_upload = true;
   pc_variant.game = 2;
+  pc_variant.icon_buttons = pc_ph2_icon_buttons;
 }
 
 void pc_ph2_start(void) {

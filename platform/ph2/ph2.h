@@ -11,6 +11,10 @@
 // control-file commands and controller words, and its VU1 table.
 void pc_ph2_init(void);
 
+struct PcIconButton;
+// The second game's face-button codes as buttons (pc_variant.icon_buttons).
+extern const PcIconButton pc_ph2_icon_buttons[];
+
 // Start-up, after the shared initialisers: the vsync interrupt lines on the
 // device thread and the movie player's presentation (without a theatre).
 void pc_ph2_start(void);

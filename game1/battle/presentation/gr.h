@@ -1,7 +1,7 @@
-// The battle's hand-built 2D packets: a GS packet cursor in the scratchpad,
-// open/put/close triples for lines, flat quads, textured quads (UV and STQ)
-// and sprites, GS register writes through A+D, the send into the frame
-// packet, GS-memory copies between the three frame buffers, and the
+// The battle's hand-built 2D packets over the shared blocks of
+// common/battle/gr.h: the puts of lines, flat quads and textured quads (UV
+// and STQ), 2D or projected through this program's camera, the send into
+// the frame packet, GS-memory copies between the three frame buffers, and the
 // projection of a battle object's position to the screen.
 //
 // Screen pixel (x, y) of the 512 x 448 frame is GS coordinate
@@ -20,39 +20,6 @@
 
 constexpr u32 GR_ADC = 0x8000;  // the flags word's outside-the-view bit
 
-// An open block: the cursor at open time and the index of its GIF tag
-// (-1: the open was dropped, the block takes nothing).
-struct sGrGpSave {
-  u128 *p;
-  s32 idx;
-};
-
-// Vertex records; a position's w is not read.
-struct sGrPolyF2 {
-  ZglVector v[2];
-  u8 r, g, b, a;
-};
-struct sGrPolyF4 {
-  ZglVector v[4];
-  u8 r, g, b, a;
-};
-struct sGrPolyFT4 {
-  ZglVector v[4];
-  u8 r, g, b, a;
-  f32 u[4];  // texels (S for the STQ form)
-  f32 w[4];  // texels (T for the STQ form)
-};
-struct sGrSprt {
-  ZglVector v[2];  // top-left, bottom-right
-  u8 r, g, b, a;
-  s16 u[2];
-  s16 w[2];
-};
-static_assert(offsetof(sGrPolyF2, r) == 32);
-static_assert(offsetof(sGrPolyFT4, u) == 68);
-static_assert(offsetof(sGrSprt, u) == 36);
-static_assert(sizeof(sGrSprt) == 48);
-
 // A GS-memory copy: BITBLTBUF as four halfwords (source base in 64-word
 // units, source width in 64-pixel units with the format in its upper byte,
 // the same for the destination), TRXPOS (source x, y, destination x, y),
@@ -64,16 +31,6 @@ struct sGrVramCopy {
 };
 static_assert(sizeof(sGrVramCopy) == 20);
 
-// A register list row; a register of -1 ends the list.
-struct sGrGsReg {
-  u64 reg;
-  u64 value;
-};
-
-// GIF words of the blocks' tags (the tag's upper word).
-constexpr u32 GR_TAG_F2 = 0x20A0C000u, GR_TAG_F4 = 0x20A24000u, GR_TAG_FT4 = 0x30AA4000u,
-              GR_TAG_FT4STQ = 0x302A4000u, GR_TAG_SPR = 0x30AB4000u;
-
 extern "C" {
 // The frame buffers in 2,048-word units, ended by 0xFFFFF; in 64-word
 // units; a whole-frame copy's template.
@@ -81,30 +38,16 @@ extern const u32 fb[4];
 extern const u16 grFrameBaseTable[3];
 extern const sGrVramCopy grVramCopyParams;
 
-void grOpenF2(sGrGp *gp);
-void grOpenF4(sGrGp *gp);
-void grOpenFT4(sGrGp *gp);
-void grOpenFT4STQ(sGrGp *gp);
-void grOpenSpr(sGrGp *gp);
 // A null matrix: positions are screen pixels; else 3D points projected
 // through it. The STQ form always projects.
 void grPutF2(sGrGp *gp, const sGrPolyF2 *line, const ZglMatrix *m);
 void grPutF4(sGrGp *gp, const sGrPolyF4 *quad, const ZglMatrix *m);
 void grPutFT4(sGrGp *gp, const sGrPolyFT4 *quad, const ZglMatrix *m);
 void grPutFT4STQ(sGrGp *gp, const sGrPolyFT4 *quad, const ZglMatrix *m);
-// raw non-zero: the positions are GS 12.4 coordinates already.
-void grPutSpr(sGrGp *gp, const sGrSprt *sprite, s32 raw);
-void grCloseF2(sGrGp *gp);
-void grCloseF4(sGrGp *gp);
-void grCloseFT4(sGrGp *gp);
-void grCloseFT4STQ(sGrGp *gp);
-void grCloseSpr(sGrGp *gp);
 
 // The send bound to the shared packet: a FLUSH and a DIRECTHL block of
 // the current frame packet.
 void grPacketSendFrame(const u128 *q, u32 qwc);
-void GS_REG_SET(sGrGp *gp, u32 reg, u64 value);
-void grGsRegListSet(sGrGp *gp, const sGrGsReg *list);
 
 void grVramCopy(const sGrVramCopy *request);
 void grVramCopyFBtoFB(s32 src, s32 dst);

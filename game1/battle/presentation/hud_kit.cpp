@@ -58,16 +58,6 @@ const u8 kDFont[20][2] = {
 // White square, white up-pointing triangle, multiplication sign, white circle.
 const u8 sym_2[4][2] = {{0xA2, 0xA2}, {0xA2, 0xA4}, {0xA1, 0xDF}, {0xA1, 0xFB}};
 
-void sprite(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 ua, s32 va, s32 ub, s32 vb, sMenuRGBA c) {
-  sGrSprt s{};
-  s.v[0] = {(f32)x, (f32)y, MENU_Z, 1.0f};
-  s.v[1] = {(f32)(x + w), (f32)(y + h), MENU_Z, 1.0f};
-  s.r = c.r, s.g = c.g, s.b = c.b, s.a = c.a;
-  s.u[0] = (s16)ua, s.u[1] = (s16)ub;
-  s.w[0] = (s16)va, s.w[1] = (s16)vb;
-  grPutSpr(gp, &s, 0);
-}
-
 s32 hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -120,22 +110,9 @@ void menuStatTexTrans(void) { tex_trans(0); }
 void menuTexTrans(void) { tex_trans(1); }
 void menuStatPreObjDraw(sTask *) { menuStatTexTrans(); }
 
-void menuStatSprite(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 u, s32 v) {
-  sprite(gp, x, y, w, h, u, v, u + w + 1, v + h + 1, NEUTRAL);
-}
-void menuStatSpriteRGB(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 u, s32 v, sMenuRGBA rgba) {
-  sprite(gp, x, y, w, h, u, v, u + w + 1, v + h + 1, rgba);
-}
-void menuStatSprite2(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 ua, s32 va, s32 ub, s32 vb) {
-  sprite(gp, x, y, w, h, ua, va, ub, vb, NEUTRAL);
-}
-void menuStatSprite2RGB(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 ua, s32 va, s32 ub, s32 vb, sMenuRGBA rgba) {
-  sprite(gp, x, y, w, h, ua, va, ub, vb, rgba);
-}
-
 void menuFontPutSub(sGrGp *gp, s32 x, s32 y, s32 glyph) {
   const s32 u = glyph % GLYPHS_A_ROW * GLYPH_W, v = glyph / GLYPHS_A_ROW * GLYPH_H;
-  sprite(gp, x, y, GLYPH_W, GLYPH_H, u, v, u + GLYPH_W, v + GLYPH_H, NEUTRAL);
+  menuStatSprite2(gp, x, y, GLYPH_W, GLYPH_H, u, v, u + GLYPH_W, v + GLYPH_H);
 }
 
 s32 menuFontIdxGet(const char *text) {
@@ -215,10 +192,10 @@ void menuGuideFrameDisp(sGrGp *gp, s32 x, s32 y, s32 w, s32 colour) {
   const sMenuRGBA c = guideFrameCol[colour >= 0 && colour < 3 ? colour : 0];
   grGsRegSet(gp, GS_REG_ALPHA_1, 0x2000000029ull);
   grOpenSpr(gp);
-  sprite(gp, x, y, w, 12, 132, 196, 188, 207, c);
-  sprite(gp, x + w, y, w + 1, 12, 188, 196, 132, 207, c);
-  sprite(gp, x, y + 12, w, 12, 132, 207, 188, 196, c);
-  sprite(gp, x + w, y + 12, w + 1, 12, 188, 207, 132, 196, c);
+  menuStatSprite2RGB(gp, x, y, w, 12, 132, 196, 188, 207, c);
+  menuStatSprite2RGB(gp, x + w, y, w + 1, 12, 188, 196, 132, 207, c);
+  menuStatSprite2RGB(gp, x, y + 12, w, 12, 132, 207, 188, 196, c);
+  menuStatSprite2RGB(gp, x + w, y + 12, w + 1, 12, 188, 207, 132, 196, c);
   grCloseSpr(gp);
 }
 

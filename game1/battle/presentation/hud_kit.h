@@ -1,19 +1,15 @@
 // The battle HUD's drawing kit: texture environments over the battle
 // textures, sprites by screen rectangle and texel offset, digit strips, the
-// 10 x 18 name font, caption frames and controller-button glyphs. Everything
+// 10 x 18 name font, caption frames and controller-button glyphs (the sprite writers are
+// common/battle/hud_sprite.h's). Everything
 // writes into a 2D packet; the sprite routines run inside a sprite block the
 // caller opened, the others open their own. Positions are pixels of the
 // 512 x 448 frame; all sprites lie at depth 0xFFFFFC.
 #pragma once
-#include "game1/battle/presentation/gr.h"
+#include "common/battle/hud_sprite.h"
 #include "common/engine/task.h"
+#include "game1/battle/presentation/gr.h"
 #include "platform/console/types.h"
-
-constexpr f32 MENU_Z = 16777212.0f;  // 0xFFFFFC
-
-struct sMenuRGBA {
-  u8 r, g, b, a;
-};
 
 extern "C" {
 extern const sMenuRGBA guideFrameCol[3];
@@ -36,12 +32,6 @@ void menuATBEnvPalSet(sGrGp *gp, s32 variant);
 void menuStatTexTrans(void);
 void menuTexTrans(void);
 void menuStatPreObjDraw(sTask *task);
-
-void menuStatSprite(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 u, s32 v);
-void menuStatSpriteRGB(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 u, s32 v, sMenuRGBA rgba);
-// Explicit texel corners: ub < ua mirrors horizontally, vb < va vertically.
-void menuStatSprite2(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 ua, s32 va, s32 ub, s32 vb);
-void menuStatSprite2RGB(sGrGp *gp, s32 x, s32 y, s32 w, s32 h, s32 ua, s32 va, s32 ub, s32 vb, sMenuRGBA rgba);
 
 void menuFontPutSub(sGrGp *gp, s32 x, s32 y, s32 glyph);
 // The glyph of the character (pair) at the text, -1 when the table has none.

@@ -219,6 +219,23 @@ TEST_F(Layout, SpriteAndIconCodes) {
   }
 }
 
+TEST_F(Layout, AProgramsIconTableReplacesTheFirstGamesRows) {
+  // Rows of a table of our own: icon 3 a circle, 4 a cross, 9 a button
+  // number outside the four faces.
+  static const PcIconButton table[] = {{3, 0}, {4, 1}, {9, 7}, {-1, 0}};
+  const PcIconButton *saved = pc_variant.icon_buttons;
+  pc_variant.icon_buttons = table;
+  use(1);
+  EXPECT_EQ(pc_buttons_icon_code(3), 0xA1FB);
+  EXPECT_EQ(pc_buttons_icon_code(4), 0xA1DF);
+  EXPECT_EQ(pc_buttons_icon_code(9), 0) << "no face button";
+  EXPECT_EQ(pc_buttons_icon_code(0), 0) << "the first game's rows are not read";
+  EXPECT_EQ(pc_buttons_icon_code(27), 0);
+  use(0);
+  EXPECT_EQ(pc_buttons_icon_code(3), 0) << "the console's layout draws its own sprites";
+  pc_variant.icon_buttons = saved;
+}
+
 struct TextCase {
   int layout;
   std::string in;
