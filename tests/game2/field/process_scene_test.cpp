@@ -136,8 +136,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   for (const char *stub : {"field: uwamonoPlayerUpdate",
                            "synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
-                           "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels",
-                           "field: padRightStickRotate"})
+                           "save: padApplySaveSettings", "party: ptEnterSplit", "party: ptLoadPartyModels"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
