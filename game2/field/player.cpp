@@ -19,6 +19,7 @@
 #include "game2/field/obj_collision.h"
 #include "game2/field/object_library.h"
 #include "game2/field/player_slots.h"
+#include "game2/field/scene_sound.h"
 #include "game2/field/uwamono.h"
 #include "game2/field/uwamono_interact.h"
 #include "game2/field/vibration.h"
@@ -415,6 +416,7 @@ void uwamonoChangePlayerModel(s32 idWord) {
   }
   uwamonoAttachPlayerParts();
   UnlockMapUnit();
+  seFootBanksLoad();
   pc_log("field: the player is model %#x", (unsigned)id);
 }
 
@@ -441,7 +443,10 @@ void uwamonoAttachPlayerParts(void) {
 
 void uwamonoPlayerUpdate(void) {
   UwamonoRecord *pp = uwamonoCurrentRecord();
-  if (!pp || !pp->actor) return;
+  if (!pp || !pp->actor) {
+    scene_player_set(ScenePlayer{});
+    return;
+  }
   UwamonoRecord &p = *pp;
   ZorvActor *a = p.actor;
   const s32 self = uwamonoCurrentIndex;
@@ -552,8 +557,11 @@ void uwamonoPlayerUpdate(void) {
   exit_zones(a->ground.attribute);
   fix_part_visibility(p);
 
-  // 15: the record and the parts follow the actor.
+  // 15: the shared probe, then the record and the parts follow the actor.
+  ZglVector probe = {a->position[0], a->position[1], a->position[2], 1.0f};
+  UnduCheck(&probe, nullptr, &uwamonoProbeTemplate);
   copy_out(p);
+  scene_player_set({true, {a->position[0], a->position[1], a->position[2]}, p.source, p.flags});
   uwamonoPickTarget(self);
   Check_EnemyFound();
   if (mode != st.lastMode) log_walk(p, mode);
@@ -639,4 +647,5 @@ void player_reset_for_tests(void) {
   cameraNorthAngle = 0.0f;
   playerSlotSkipHeaderFlag = 0;
   st = PlayerState{};
+  scene_player_set(ScenePlayer{});
 }

@@ -19,6 +19,7 @@
 #include "game2/engine/studio.h"
 #include "game2/field/camera.h"
 #include "game2/field/game_work.h"
+#include "game2/field/scene_sound.h"
 #include "game2/field/undu.h"
 #include "game2/field/uwamono.h"
 #include "game2/field/uwamono_interact.h"
@@ -187,6 +188,12 @@ TEST_F(Player, StopsAtTheWallAndStepsDownTheStep) {
   EXPECT_LT(a->position[2], 6.0f);
   EXPECT_NEAR(a->position[1], 0.0f, 1e-4f) << "down on the floor";
   EXPECT_NEAR(p->position.y, 0.0f, 1e-4f) << "the record follows its actor";
+  EXPECT_TRUE(scene_player().present) << "the scene's sound hears the player where it stands";
+  EXPECT_EQ(scene_player().position[2], a->position[2]);
+  EXPECT_EQ(scene_player().model, 0x10001);
+  uwamonoCurrentIndex = -1;
+  frames(1);
+  EXPECT_FALSE(scene_player().present);
 }
 
 TEST_F(Player, TranslucentAfterABattleThenBlinking) {
