@@ -12,6 +12,8 @@ constexpr f32 kPi = 3.1415927f, kTwoPi = 6.2831855f;
 // Past this an angle is brought near the range at once: adding 2 pi to it
 // one turn at a time would take for ever (or, for infinity, never end).
 constexpr f32 kFarAngle = 4096.0f;
+// Past this many steps a value is brought near the limit at once.
+constexpr int kMaxTurns = 1 << 20;
 
 void lerp(const ZglVector *a, const ZglVector *b, f32 t, ZglVector *out) {
   out->x = a->x + (b->x - a->x) * t;
@@ -164,7 +166,96 @@ void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out
   *out = p;
 }
 
+f32 Get_Multi_Max_Under(f32 a, f32 step, f32 limit) {
+  if (!(step > 0.0f) || !std::isfinite(a) || !std::isfinite(limit)) return a;
+  // Far away: most of the way at once, the last turns one by one.
+  const f32 turns = floorf((limit - step - a) / step);
+  if (fabsf(turns) > kMaxTurns) a += (turns - copysignf(2.0f, turns)) * step;
+  if (a < limit) {
+    while (a <= limit - step) a += step;
+  } else {
+    do a -= step;
+    while (a > limit - step);
+  }
+  return a;
+}
+
 }  // extern "C"
+
+s32 geom_angle_within(f32 a, f32 lo, f32 hi, s32 whole_turn) {
+  if (whole_turn && hi - lo >= kTwoPi) return 1;
+  a = Get_Decimal_Surplus_for_Radius(a);
+  lo = Get_Decimal_Surplus_for_Radius(lo);
+  hi = Get_Decimal_Surplus_for_Radius(hi);
+  if (lo <= hi) return lo <= a && a <= hi;
+  return a >= lo || a <= hi;
+}
+
+s32 geom_inside_fan(const ZglVector *from, const ZglVector *to, f32 direction, f32 range, f32 opening, f32 unit) {
+  if (!(Get_Distance3D(from, to) <= range)) return 0;
+  const f32 half = opening * unit / 2.0f;
+  return geom_angle_within(Get_Angle(from, to), direction - half, direction + half, 0);
+}
+
+s32 geom_sample_straight(const ZglVector *from, const ZglVector *to, s32 n, ZglVector *out, const GeomProbe &probe) {
+  const ZglVector a = *from, b = *to;
+  if (n < 0) n = 0;
+  ZglVector last = a;
+  for (s32 i = 0; i <= n; ++i) {
+    // Without steps the one sample is the end.
+    const f32 t = n > 0 ? (f32)i / (f32)n : 1.0f;
+    ZglVector p;
+    lerp(&a, &b, t, &p);
+    p.w = a.w;
+    if (probe.blocked(&p, probe.context)) {
+      *out = last;
+      return i - 1;
+    }
+    last = p;
+  }
+  *out = b;
+  return n;
+}
+
+s32 geom_probe_circle(const ZglVector *centre, f32 radius, u8 *flags, s32 n, const GeomProbe &probe) {
+  const ZglVector at = *centre;
+  auto blocked = [&](f32 angle) {
+    ZglVector p;
+    Get_Point_By_AngleLength(&at, &p, angle, radius);
+    return probe.blocked(&p, probe.context) ? 1 : 0;
+  };
+  if (n > 0) {
+    for (s32 i = 0; i < n; ++i) flags[i] = (u8)blocked((f32)i * kTwoPi / (f32)n);
+    return n;
+  }
+  const s32 m = -n;
+  if (m == 0) return 0;
+  for (s32 i = 0; i < m; ++i) flags[i] = 0;
+  const s32 e = (s32)(zglSRand() % (u32)m);
+  flags[e] = (u8)blocked(-(f32)e * kTwoPi / (f32)m);
+  return e + 1;
+}
+
+s32 geom_corner_detour(const ZglVector *goal, const ZglVector *start, ZglVector *out, const GeomLeg &leg) {
+  const ZglVector G = *goal, S = *start;
+  auto beyond = [](f32 from, f32 to) { return to + (to >= from ? 0.1f : -0.1f); };
+  const ZglVector x = leg.walk(S, {beyond(S.x, G.x), S.y, S.z, 1.0f}, leg.context);
+  const ZglVector z = leg.walk(S, {S.x, S.y, beyond(S.z, G.z), 1.0f}, leg.context);
+  const ZglVector x2 = leg.walk(G, {beyond(G.x, S.x), G.y, G.z, 1.0f}, leg.context);
+  const ZglVector z2 = leg.walk(G, {G.x, G.y, beyond(G.z, S.z), 1.0f}, leg.context);
+  s32 found = 0;
+  if (Check_CrossingOver(&S, &x, &G, &z2)) {
+    *out = x;
+    out->z = S.z;
+    found = 1;
+  }
+  if (Check_CrossingOver(&S, &z, &G, &x2)) {
+    *out = z;
+    out->x = S.x;
+    found = 1;
+  }
+  return found;
+}
 
 s32 geom_wrap(s32 v, s32 n) {
   const s32 r = v % n;

@@ -37,9 +37,48 @@ s32 Get_Rnd(s32 a, s32 b);
 void CheckNearPoint(const ZglVector *from, const ZglVector *p, const ZglVector *q, ZglVector *out);
 // The looped route of n points at position u, s steps a point.
 void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out);
+// Below the limit: a + k step for the first k past limit - step; else
+// a - k step for the first k at most limit - step.
+f32 Get_Multi_Max_Under(f32 a, f32 step, f32 limit);
 }
 
+// Whether angle a lies between lo and hi, all three wrapped into -pi..pi
+// (a range with lo above hi runs across pi). `whole_turn` 1: a span of
+// 2 pi or more holds every angle.
+s32 geom_angle_within(f32 a, f32 lo, f32 hi, s32 whole_turn);
+// `to` within `range` (3D) of `from` and its direction within `direction`
+// +- opening / 2; `unit` turns the opening into radians.
+s32 geom_inside_fan(const ZglVector *from, const ZglVector *to, f32 direction, f32 range, f32 opening, f32 unit);
+
+// A probe's test of one point: true when the point is blocked.
+struct GeomProbe {
+  bool (*blocked)(const ZglVector *point, void *context);
+  void *context;
+};
+// Samples from + (to - from) i / n for i = 0..n and stops at the first
+// blocked one: out the last good sample (from when i = 0) and i - 1;
+// none blocked: out = to and n (n below 0 counts as 0).
+s32 geom_sample_straight(const ZglVector *from, const ZglVector *to, s32 n, ZglVector *out, const GeomProbe &probe);
+// Points on the circle of `radius` round `centre` at angles i 2 pi / n,
+// each marked blocked (1) or free (0) in flags; n: the count, the index
+// after the last probe. n <= 0: the -n flags cleared and one random entry
+// e probed at angle -e 2 pi / -n; e + 1 (0 when -n is 0).
+s32 geom_probe_circle(const ZglVector *centre, f32 radius, u8 *flags, s32 n, const GeomProbe &probe);
+
 // v modulo n, in 0 to n - 1 for a negative v too (n above 0).
+// One leg of a detour from `from` toward `end`, cut where the program's
+// collision stops it.
+struct GeomLeg {
+  ZglVector (*walk)(const ZglVector &from, const ZglVector &end, void *context);
+  void *context;
+};
+// The L-shaped detour corner between start and goal: legs from the start
+// along x and z to 0.1 beyond the goal, legs from the goal back the same
+// way; a crossing of start's x leg with goal's z leg gives that leg's end at
+// start's z, of start's z leg with goal's x leg (this one wins) the end at
+// start's x. 1 and out when a corner was found, else 0.
+s32 geom_corner_detour(const ZglVector *goal, const ZglVector *start, ZglVector *out, const GeomLeg &leg);
+
 s32 geom_wrap(s32 v, s32 n);
 // Takes the spline file the enemy data loaded: DataSpline when it holds
 // the weights, else null (said once a file).

@@ -18,7 +18,6 @@ constexpr s32 kNoWallValue = 1, kNoWallMask = 0;  // a wall rule that matches no
 constexpr s32 kEnemyAreas = 0x304;
 constexpr int kOctpusMax = 64;
 constexpr s32 kLegMax = 32767;  // a leg's frames fit the record's half-word
-constexpr int kMaxTurns = 1 << 20;
 
 struct GeometryState {
   bool told_territory;
@@ -54,12 +53,6 @@ f32 height_into(sUnduParam &q, const ZglVector *p, s32 mesh, u16 flags) {
   return undu_point_query(&q, mesh_of(mesh), flags | UNDU_BELOW_ONLY, UNDU_DEFAULT_TOLERANCE, p);
 }
 
-// Point i of the n steps from `from` to `to`; without steps, the end.
-ZglVector step_point(const ZglVector &from, const ZglVector &to, s32 i, s32 n) {
-  const f32 t = n > 0 ? (f32)i / (f32)n : 1.0f;
-  return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t, from.w};
-}
-
 // Leg of a detour: cut where it leaves the mesh and where an object stops it.
 ZglVector leg(const ZglVector &from, const ZglVector &end, s32 mesh, f32 radius) {
   ZglVector stop, cut;
@@ -67,8 +60,6 @@ ZglVector leg(const ZglVector &from, const ZglVector &end, s32 mesh, f32 radius)
   CrossPointUwamono(&from, &stop, radius, &cut);
   return cut;
 }
-
-f32 beyond(f32 from, f32 to) { return to + (to >= from ? 0.1f : -0.1f); }
 
 }  // namespace
 
@@ -80,27 +71,7 @@ sUnduParam UnduTemp = {nullptr, nullptr, 0, 0, 16, 16, 0, 1.0f, UNDU_NO_GROUND, 
 // Territory 0 is everywhere; the first game's other values are not known.
 const u32 EneTerritoryID[ENE_TERRITORIES_KNOWN][2] = {{0, 0}};
 
-s32 Check_Angle(f32 a, f32 lo, f32 hi) {
-  a = Get_Decimal_Surplus_for_Radius(a);
-  lo = Get_Decimal_Surplus_for_Radius(lo);
-  hi = Get_Decimal_Surplus_for_Radius(hi);
-  if (lo <= hi) return lo <= a && a <= hi;
-  return a >= lo || a <= hi;
-}
-
-f32 Get_Multi_Max_Under(f32 a, f32 step, f32 limit) {
-  if (!(step > 0.0f) || !std::isfinite(a) || !std::isfinite(limit)) return a;
-  // Far away: most of the way at once, the last turns one by one.
-  const f32 turns = floorf((limit - step - a) / step);
-  if (fabsf(turns) > kMaxTurns) a += (turns - copysignf(2.0f, turns)) * step;
-  if (a < limit) {
-    while (a <= limit - step) a += step;
-  } else {
-    do a -= step;
-    while (a > limit - step);
-  }
-  return a;
-}
+s32 Check_Angle(f32 a, f32 lo, f32 hi) { return geom_angle_within(a, lo, hi, 0); }
 
 void Get_One_Step(f32 speed, const ZglVector *p, const ZglVector *q, ZglVector *out) {
   const f32 d = Get_Distance(p, q);
@@ -112,9 +83,7 @@ void Get_One_Step(f32 speed, const ZglVector *p, const ZglVector *q, ZglVector *
 }
 
 s32 Check_InsideFan_Wooo(const ZglVector *from, const ZglVector *to, f32 direction, f32 range, f32 view) {
-  if (!(Get_Distance3D(from, to) <= range)) return 0;
-  const f32 half = view * kPi / 360.0f;
-  return Check_Angle(Get_Angle(from, to), direction - half, direction + half);
+  return geom_inside_fan(from, to, direction, range, view, kPi / 180.0f);
 }
 
 s32 Check_InsideFan(f32 direction, f32 range, f32 view, f32 radius, const ZglVector *from, const ZglVector *to,
@@ -164,19 +133,12 @@ s32 Check_Straight_ID(const ZglVector *from, const ZglVector *to, s32 n, ZglVect
   // A walk cannot start in another mesh's triangles: the first query scans.
   if (m != UnduTemp.mesh) UnduTemp.tri = UnduTemp.prev = nullptr;
   UnduTemp.mesh = m;
-  const ZglVector a = *from, b = *to;
-  n = std::max(n, 0);
-  ZglVector last = a;
-  for (s32 i = 0; i <= n; ++i) {
-    ZglVector p = step_point(a, b, i, n);
-    if (UnduCheck(&p, nullptr, &UnduTemp) == UNDU_NO_GROUND || HitCheckMapUnitPos(&p) != -1) {
-      *out = last;
-      return i - 1;
-    }
-    last = p;
-  }
-  *out = b;
-  return n;
+  const GeomProbe probe = {[](const ZglVector *point, void *) {
+                             ZglVector p = *point;
+                             return UnduCheck(&p, nullptr, &UnduTemp) == UNDU_NO_GROUND || HitCheckMapUnitPos(&p) != -1;
+                           },
+                           nullptr};
+  return geom_sample_straight(from, to, n, out, probe);
 }
 
 s32 Check_Straight(const ZglVector *from, const ZglVector *to, s32 n, ZglVector *out, f32 radius, s32 mesh,
@@ -187,45 +149,36 @@ s32 Check_Straight(const ZglVector *from, const ZglVector *to, s32 n, ZglVector 
     *out = stop;
     return 0;
   }
-  n = std::max(n, 0);
-  ZglVector last = a;
-  for (s32 i = 0; i <= n; ++i) {
-    const ZglVector p = step_point(a, b, i, n);
-    bool free = true;
-    if (territory) {
-      Get_Attr(&p, mesh, UNDU_BAND);
-      free = field_territory_holds(territory, UnduTest.attr);
-    }
-    if (!free || HitCheckMapUnitPosSize(&p, radius) != -1 || Check_Actor(&p, slot) != -1) {
-      *out = last;
-      return i - 1;
-    }
-    last = p;
-  }
-  *out = b;
-  return n;
+  struct Walk {
+    f32 radius;
+    s32 mesh, slot, territory;
+  } walk = {radius, mesh, slot, territory};
+  const GeomProbe probe = {[](const ZglVector *p, void *c) {
+                             const Walk &w = *(const Walk *)c;
+                             if (w.territory) {
+                               Get_Attr(p, w.mesh, UNDU_BAND);
+                               if (!field_territory_holds(w.territory, UnduTest.attr)) return true;
+                             }
+                             return HitCheckMapUnitPosSize(p, w.radius) != -1 || Check_Actor(p, w.slot) != -1;
+                           },
+                           &walk};
+  return geom_sample_straight(&a, &b, n, out, probe);
 }
 
 s32 Check_Wall(f32 distance, f32 radius, const ZglVector *position, u8 *flags, s32 n, s32 mesh, s32,
                s32 territory) {
-  const ZglVector at = *position;
-  auto blocked = [&](f32 angle) {
-    ZglVector p;
-    Get_Point_By_AngleLength(&at, &p, angle, distance);
-    if (Get_HeightAttr(&p, mesh, 0, &UnduTest) == 0.0f) return true;
-    if (HitCheckMapUnitPosSize(&p, radius) != -1) return true;
-    return territory && !field_territory_holds(territory, UnduTest.attr);
-  };
-  if (n > 0) {
-    for (s32 i = 0; i < n; ++i) flags[i] = blocked((f32)i * kTwoPi / (f32)n);
-    return n;
-  }
-  const s32 m = -n;
-  if (m == 0) return 0;
-  for (s32 i = 0; i < m; ++i) flags[i] = 0;
-  const s32 e = (s32)(zglSRand() % (u32)m);
-  flags[e] = blocked(-(f32)e * kTwoPi / (f32)m);
-  return e + 1;
+  struct Probe {
+    f32 radius;
+    s32 mesh, territory;
+  } probe_of = {radius, mesh, territory};
+  const GeomProbe probe = {[](const ZglVector *p, void *c) {
+                             const Probe &w = *(const Probe *)c;
+                             if (Get_HeightAttr(p, w.mesh, 0, &UnduTest) == 0.0f) return true;
+                             if (HitCheckMapUnitPosSize(p, w.radius) != -1) return true;
+                             return w.territory && !field_territory_holds(w.territory, UnduTest.attr);
+                           },
+                           &probe_of};
+  return geom_probe_circle(position, distance, flags, n, probe);
 }
 
 f32 Get_WallSpace(s32, const u8 *flags, s32 n, f32 angle) {
@@ -268,23 +221,16 @@ void Check_Octpus(f32 distance, f32 radius, const ZglVector *position, ZglVector
 }
 
 s32 Check_MoveSquare(const ZglVector *target, const ZglVector *start, ZglVector *out, s32 mesh, f32 radius) {
-  const ZglVector G = *target, S = *start;
-  const ZglVector x = leg(S, {beyond(S.x, G.x), S.y, S.z, 1.0f}, mesh, radius);
-  const ZglVector z = leg(S, {S.x, S.y, beyond(S.z, G.z), 1.0f}, mesh, radius);
-  const ZglVector x2 = leg(G, {beyond(G.x, S.x), G.y, G.z, 1.0f}, mesh, radius);
-  const ZglVector z2 = leg(G, {G.x, G.y, beyond(G.z, S.z), 1.0f}, mesh, radius);
-  s32 found = 0;
-  if (Check_CrossingOver(&S, &x, &G, &z2)) {
-    *out = x;
-    out->z = S.z;
-    found = 1;
-  }
-  if (Check_CrossingOver(&S, &z, &G, &x2)) {
-    *out = z;
-    out->x = S.x;
-    found = 1;
-  }
-  return found;
+  struct Walk {
+    s32 mesh;
+    f32 radius;
+  } walk = {mesh, radius};
+  const GeomLeg detour = {[](const ZglVector &from, const ZglVector &end, void *c) {
+                            const Walk &w = *(const Walk *)c;
+                            return leg(from, end, w.mesh, w.radius);
+                          },
+                          &walk};
+  return geom_corner_detour(target, start, out, detour);
 }
 
 ZglVector *Get_EnemyIDPos(const ZglVector *position, ZglVector *out) {

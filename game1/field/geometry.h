@@ -20,7 +20,6 @@ extern const u32 EneTerritoryID[ENE_TERRITORIES_KNOWN][2];
 
 // Whether angle a lies between lo and hi (wrapping through +-pi when lo > hi).
 s32 Check_Angle(f32 a, f32 lo, f32 hi);
-f32 Get_Multi_Max_Under(f32 a, f32 step, f32 limit);
 // One step of `speed` from p toward q (none when they are one point).
 void Get_One_Step(f32 speed, const ZglVector *p, const ZglVector *q, ZglVector *out);
 // `to` within the range and the view (degrees, full opening) around the direction.

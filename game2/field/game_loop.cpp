@@ -627,8 +627,9 @@ void game_field_log_line(char *out, size_t room) {
                          (int)W().mapResourceId, (int)map_object_count());
   if (n < 0 || (size_t)n >= room) return;
   if (const UwamonoRecord *p = uwamonoCurrentRecord())
-    snprintf(out + n, room - (size_t)n, ", player (%.3f, %.3f, %.3f) yaw %.3f", p->position.x, p->position.y,
-             p->position.z, p->rotation.y);
+    snprintf(out + n, room - (size_t)n, ", player (%.3f, %.3f, %.3f) yaw %.3f ground %d ladder %d", p->position.x,
+             p->position.y, p->position.z, p->rotation.y, p->actor ? (int)p->actor->ground.attribute : 0,
+             (int)uwamonoLadderState);
   else
     snprintf(out + n, room - (size_t)n, ", no player");
   const size_t used = strlen(out);

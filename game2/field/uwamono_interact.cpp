@@ -35,3 +35,19 @@ s32 uwamonoGetNearbyUnitType(void) {
   PC_STUB("field", "uwamonoGetNearbyUnitType: nothing near yet");
   return -1;
 }
+
+// Until the objects' talk, selection and search tables are built nobody is
+// in front, the selection stays and nothing can be searched.
+s32 uwamonoFindTalkTarget(s32, f32) {
+  PC_STUB("field", "uwamonoFindTalkTarget: nobody to talk to yet");
+  return -1;
+}
+
+void uwamonoMoveSelection(s32) { PC_STUB("field", "uwamonoMoveSelection: no selection yet"); }
+
+u32 uwamono_search_flags(s32) {
+  PC_STUB("field", "uwamono_search_flags: nothing to search yet");
+  return 0;
+}
+
+s32 uwamono_search_kind(s32) { return 0; }

@@ -12,4 +12,14 @@ s32 uwamonoSendEvent(s32 kind, s32 value1, s32 value2);
 s32 uwamonoGetNearbyUnitType(void);
 // Frames a square-button wait still runs; the field menus hold while above 0.
 extern s32 uwamonoSquareWaitCount;
+// The record in front of `record` within `distance` that it may talk to; -1 none.
+s32 uwamonoFindTalkTarget(s32 record, f32 distance);
+// The selection moved to the next (1) or previous (-1) object in reach, or
+// cleared (0).
+void uwamonoMoveSelection(s32 step);
 }
+
+// A record's search bits (bit 1 searchable, bit 2 a trigger) and its search
+// kind 0-2.
+u32 uwamono_search_flags(s32 record);
+s32 uwamono_search_kind(s32 record);

@@ -176,7 +176,12 @@ struct alignas(16) ZorvActor {
   u32 shadowAttach;
   u32 reserved754[3];
   f32 shadowOffset[4];
-  u8 reserved770[2032 - 0x770];
+  // The walker's frame: this frame's move (y the vertical speed), the yaw
+  // it turns towards and its body size.
+  f32 move[4];
+  f32 targetYaw;
+  f32 bodySize;
+  u8 reserved788[2032 - 0x788];
 };
 static_assert(sizeof(ZorvActor) == 2032);
 static_assert(offsetof(ZorvActor, position) == 0x10);
@@ -197,6 +202,7 @@ static_assert(offsetof(ZorvActor, motionPack) == 0x600);
 static_assert(offsetof(ZorvActor, ground) == 0x700);
 static_assert(offsetof(ZorvActor, indices) == 0x738);
 static_assert(offsetof(ZorvActor, shadowOffset) == 0x760);
+static_assert(offsetof(ZorvActor, move) == 0x770);
 
 extern "C" {
 extern ZorvActor *ZorvActorPool;

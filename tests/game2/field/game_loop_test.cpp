@@ -588,7 +588,14 @@ TEST_F(FieldLoop, TheFieldLogLineNamesTheSceneAndThePlayer) {
   p.rotation.y = 0.25f;
   game_field_log_line(line, sizeof line);
   EXPECT_EQ(std::string(line),
-            "field: scene 7001, map 131073 (0 map objects), player (1.500, 0.000, -2.000) yaw 0.250" + camera);
+            "field: scene 7001, map 131073 (0 map objects), player (1.500, 0.000, -2.000) yaw 0.250 ground 0 ladder 0" +
+                camera);
+  // The ground under the player and its ladder state.
+  p.actor->ground.attribute = 260;
+  uwamonoLadderState = 3;
+  game_field_log_line(line, sizeof line);
+  uwamonoLadderState = 0;
+  EXPECT_NE(std::string(line).find("yaw 0.250 ground 260 ladder 3, camera"), std::string::npos) << line;
   char small[12];
   game_field_log_line(small, sizeof small);
   EXPECT_EQ(strlen(small), sizeof small - 1) << "cut to its room";

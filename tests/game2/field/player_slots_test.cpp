@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game2/field/file_sets_fixture.h"
+#include "game2/field/player.h"
 #include "game2/field/uwamono.h"
 #include "game2/motion/zorv_actor.h"
 
@@ -143,9 +144,8 @@ TEST_F(Game2PlayerSlots, ReleasedRegionsJoinTheSceneSpaceAndAreRebuilt) {
   EXPECT_EQ(GameResBlockAlloc(77, 64), b) << "per-scene blocks now start there";
   GameResBlockFree(b);
 
-  zt::StderrCapture cap;
   resPlayerSlotsReset();
-  EXPECT_NE(cap.take().find("resPlayerSlotsLoadModels"), std::string::npos);
+  for (s32 s = 0; s < RES_PLAYER_SLOTS; ++s) EXPECT_EQ(resPlayerModelSlots[s].loadedId, 0) << "no model to load again";
   for (s32 s : {1, 2}) {
     const s32 i = block_at(slot(s));
     ASSERT_NE(i, 0) << s;
@@ -155,6 +155,19 @@ TEST_F(Game2PlayerSlots, ReleasedRegionsJoinTheSceneSpaceAndAreRebuilt) {
     EXPECT_EQ(text(rec(i + 1).address), "(padding)");
   }
   EXPECT_EQ(rec(game_res_base_index()).address, resPlayerModelSlots[3].buffer);
+}
+
+TEST_F(Game2PlayerSlots, ThePartysModelsFillTheSlotsAroundThoseAlreadyThere) {
+  resPlayerSlotLoadID(1, zt::G2_PC_H, nullptr);
+  resPlayerSlotsLoadModels(zt::G2_PC_SHARED, zt::G2_PC_H, zt::G2_PC_NO_TXY);
+  EXPECT_EQ(resPlayerSlotFindByOwner(zt::G2_PC_H), 1) << "stays where it was";
+  EXPECT_EQ(resPlayerSlotFindByOwner(zt::G2_PC_SHARED), 0);
+  EXPECT_EQ(resPlayerSlotFindByOwner(zt::G2_PC_NO_TXY), 2);
+  // Once more with the same ids: every one is where it was.
+  resPlayerSlotsLoadModels(zt::G2_PC_NO_TXY, zt::G2_PC_SHARED, zt::G2_PC_H);
+  EXPECT_EQ(resPlayerSlotFindByOwner(zt::G2_PC_SHARED), 0);
+  EXPECT_EQ(resPlayerSlotFindByOwner(zt::G2_PC_H), 1);
+  EXPECT_EQ(resPlayerSlotFindByOwner(zt::G2_PC_NO_TXY), 2);
 }
 
 TEST_F(Game2PlayerSlots, ASetLargerThanItsSlotKeepsToTheSlot) {

@@ -136,11 +136,9 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
   // The stand-ins of the field's later parts each said once.
-  for (const char *stub : {"field: uwamonoPlayerUpdate",
-                           "synopsis: GameSynopsis:",
+  for (const char *stub : {"synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
-                           "save: padApplySaveSettings", "field: resPlayerSlotsLoadModels",
-                           "field: padRightStickRotate"})
+                           "save: padApplySaveSettings"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
