@@ -24,6 +24,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
+#include "game2/engine/studio.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/save_data.h"
 #include "game2/motion/ti_wind.h"
@@ -73,6 +74,7 @@ constexpr s32 UNIT_KEY_LAST = 0xFFFF, FACING_LIMIT = 360;
 constexpr u32 EFFECT_REQUEST_BYTES = 56, EFFECT_REQUEST_KEY = 28;
 // The wait counter of a level's waiting step.
 constexpr s32 WAIT_WORD = 3;
+constexpr s32 CAMERA_TRAVEL_MANUAL = 2;
 
 struct SceneState {
   s32 gattaiCode = 0;
@@ -616,6 +618,30 @@ s32 gattaiCodeGet(void) {
 
 void gattaiCodeSet(s32 code) { st.gattaiCode = code; }
 s32 pauseProc(void) { return 0; }
+
+void ov01StudioCameraSetup(void) {
+  ZorvActorPoolInitDefault();
+  zglRenderDispOn();
+  zglStudioInit();
+  // Every studio's main camera at once: run inside the loop it would undo
+  // the studios before.
+  zglStudioMainCameraInit();
+  for (s32 i = 0; i < STUDIO_COUNT; ++i) {
+    zglStudioChange(i);
+    for (s32 c = 0; c < STUDIO_CAMERAS; ++c) {
+      sCamera *cam = zglStudioGetCamera2(c);
+      if (c) {
+        zglCameraInit(cam);
+        zglCameraMove(cam);
+      }
+      // The main camera travels by the second pad, the others by the first.
+      zglCameraSetPadPort(cam, c ? 0 : 1);
+      cam->travelMode = CAMERA_TRAVEL_MANUAL;
+    }
+  }
+  studioSceneFlagClear();
+  zglRenderCpUDispOff();
+}
 
 s32 battleStartBonusApply(void) {
   const u32 f = cfEventGet();

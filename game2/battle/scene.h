@@ -221,6 +221,9 @@ BattleSpawnRow *ov01PartyListGet(void);
 s32 gattaiCodeGet(void);
 void gattaiCodeSet(s32 code);
 s32 pauseProc(void);
+// For a battle run without the field: the actor pool, the display and the
+// four studios' cameras (the main one on the second pad).
+void ov01StudioCameraSetup(void);
 
 // The start bonus's code (0 none, 1 stock, 2 levels, 3 both).
 s32 battleStartBonusApply(void);

@@ -43,7 +43,6 @@ extern "C" {
 s32 uwamonoEventIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
 
 void objxRegisterNatives(void) { sbNativeOwnerAdd("objx", kNone); }
-void enepcRegisterNatives(void) { sbNativeOwnerAdd("enepc", kNone); }
 void runtimeRegisterNatives(void) { sbNativeOwnerAdd("runtime", kRuntime); }
 void ladderRegisterNatives(void) { sbNativeOwnerAdd("ladder", kNone); }
 // Least form until the runtime owner's transitions: the scene at once.

@@ -11,7 +11,6 @@ extern "C" {
 extern s32 uwamonoEventIds[10];
 
 void objxRegisterNatives(void);     // "objx"
-void enepcRegisterNatives(void);    // "enepc"
 void runtimeRegisterNatives(void);  // "runtime": "jumpCF" alone so far
 void ladderRegisterNatives(void);   // "ladder"
 void uwamonoRegisterNatives(void);  // "uwamono"

@@ -5,6 +5,7 @@
 #include "game2/cutscene/cfe_data.h"
 #include "game2/field/camera_natives.h"
 #include "game2/field/elevator.h"
+#include "game2/field/enepc_natives.h"
 #include "game2/menu/party_natives.h"
 #include "game2/render/fade.h"
 #include "game2/script/math_natives.h"

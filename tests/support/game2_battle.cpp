@@ -2,7 +2,13 @@
 
 #include <cstring>
 
+#include "support/game2_files.h"
+#include "support/game2_scene_files.h"
 #include "support/iso.h"
+#include "support/sb_asm.h"
+#if defined(__i386__)
+#include "support/korg_module.h"
+#endif
 
 namespace zt {
 
@@ -132,5 +138,34 @@ std::string game2_battle_rows() {
          "bst2 1 bst_a 1 2 0 0 0 0 0 0 0 0 0\n"
          "bed2 1 bed_a 1 1 7 0 0 0 0 0 0 0 0\n";
 }
+
+std::string game2_battle_script() {
+  const std::vector<uint8_t> b = sb_assemble(".main steps\nsteps:\n yield\n jmp steps\n").bytes;
+  std::string s(b.begin(), b.end());
+  if (s.size() < G2_BATTLE_SCRIPT_BYTES) s.resize(G2_BATTLE_SCRIPT_BYTES, '\0');
+  return s;
+}
+
+std::string game2_battle_library() {
+  const std::vector<uint8_t> b = sb_library({"The quay's battle."});
+  return std::string(b.begin(), b.end());
+}
+
+// The launcher's 64-bit tests have no sound module to put on it.
+#if defined(__i386__)
+GameDisc game2_battle_disc(bool links) {
+  GameDisc d = game2_disc_with_sound(1);
+  const std::string image = [] {
+    const std::vector<uint8_t> b =
+        sb_assemble(game2_scene_image_source(7002, 7001, G2_MAP, G2_BATTLE_KEY)).bytes;
+    return std::string(b.begin(), b.end());
+  }();
+  for (ArcFile &f : d.archives[0].second) {
+    if (f.path == "cf/sc7001.sb") f.data = image;
+    if (!links && f.path == "model/map/en/map01.sbl") f.data = pattern(90, 431);
+  }
+  return d;
+}
+#endif
 
 }  // namespace zt

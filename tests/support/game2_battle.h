@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/archive.h"
+#include "support/game_disc.h"
 
 namespace zt {
 
@@ -39,5 +40,22 @@ const std::vector<G2BattleFile> &game2_battle_files();
 std::vector<ArcFile> game2_battle_entries();
 // The rows: the folder and the name rows of the fixtures.
 std::string game2_battle_rows();
+
+// The map's battle script (map01.bin, support/sb_asm.h) and its text
+// library (en\map01.sbl), as the map resource carries them: a main thread
+// that yields each step. The script is padded to G2_BATTLE_SCRIPT_BYTES.
+constexpr size_t G2_BATTLE_SCRIPT_BYTES = 1000;
+std::string game2_battle_script();
+std::string game2_battle_library();
+// The key scene 7001 of game2_battle_disc names "Encount" with: no object
+// has it.
+constexpr int G2_BATTLE_KEY = 999;
+// The demo disc (with its sound module) whose scene 7001 calls "Encount"
+// as soon as its map is in: a scripted battle at once. With `links` false
+// the map's library is patterned bytes, so the battle script cannot link.
+// (32-bit test programs only: the sound module is theirs.)
+#if defined(__i386__)
+GameDisc game2_battle_disc(bool links = true);
+#endif
 
 }  // namespace zt

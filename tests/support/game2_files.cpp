@@ -1,5 +1,6 @@
 #include "support/game2_files.h"
 
+#include "support/game2_battle.h"
 #include "support/game2_collision.h"
 #include "support/iso.h"
 #include "support/pxy_model.h"
@@ -133,8 +134,10 @@ const std::vector<Game2File> &game2_files() {
     add("motion\\common.zap", 5000);
     add("model\\mobj\\box01.pxy", 2500);
     add("model\\mobj\\box01.txy", 260);
-    add("model\\map\\map01.bin", 1000);
-    add("model\\map\\en\\map01.sbl", 90);
+    // The map's battle script and its library.
+    f.push_back({"model\\map\\map01.bin", game2_battle_script()});
+    f.push_back({"model\\map\\en\\map01.sbl", game2_battle_library()});
+    seed += 2;
     f.push_back({"model\\map\\map01.id", game2_map7001_id()});  // the ground under scene 7001
     ++seed;
     ++seed;

@@ -19,9 +19,10 @@ static std::string call(const std::string &native, const std::vector<int> &args)
   return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
 }
 
-std::string game2_scene_image_source(int target, int scene, int map) {
+std::string game2_scene_image_source(int target, int scene, int map, int encounter) {
   const Game2SceneView v = game2_scene_view(scene);
-  return ".import jump runtime jumpCF\n"
+  const bool meets = encounter != -1;
+  return ".import jump runtime jumpCF\n" + std::string(meets ? ".import enc enepc Encount\n" : "") +
          ".import cmode camera mode\n"
          ".import campos camera SetCamPos\n"
          ".import refpos camera SetRefPos\n"
@@ -33,7 +34,8 @@ std::string game2_scene_image_source(int target, int scene, int map) {
          "start:\n" +
          call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
          call("refpos", {v.look[0], v.look[1], v.look[2]}) + call("cfset", {0}) +
-         (map == -1 ? std::string() : call("mc", {map})) + "main:\n yield\n jmp main\n"
+         (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
+         "main:\n yield\n jmp main\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
          " push " + std::to_string(target) + "\n"

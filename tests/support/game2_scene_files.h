@@ -25,8 +25,10 @@ inline Game2SceneView game2_scene_view(int scene) {
 // The source (support/sb_asm.h) of scene `scene`'s image: a main thread
 // that sets the scene's view (and "mapChange" with `map` when that is not
 // -1), then yields each frame, and a "mapjump" entry whose one case (key 1)
-// calls "jumpCF" with `target`.
-std::string game2_scene_image_source(int target, int scene = 7001, int map = -1);
+// calls "jumpCF" with `target`. With `encounter` not -1, "Encount" with
+// that key (naming no object: a scripted battle) and flags 0 follows the
+// map.
+std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.
 const std::vector<Game2File> &game2_scene_files();

@@ -16,6 +16,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
+#include "game2/engine/studio.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/save_data.h"
 #include "game2/motion/zorv_actor.h"
@@ -614,6 +615,21 @@ TEST_F(Scene, EncounterAccessorsReadTheProgressRecord) {
   EXPECT_EQ(gattaiCodeGet(), 0x16003) << "the game flag field wins";
   zglFlagsSet(494, 8, 0);
   EXPECT_EQ(pauseProc(), 0);
+}
+
+TEST_F(Scene, TheStudioSetUpPutsEachStudiosMainCameraOnTheSecondPad) {
+  studioSceneFlagSet();
+  for (sStudio &studio : asStudioSource)
+    for (sCamera &c : studio.camera) c.padPort = 7, c.travelMode = 0, c.active = 0;
+  ov01StudioCameraSetup();
+  for (s32 i = 0; i < STUDIO_COUNT; ++i)
+    for (s32 c = 0; c < STUDIO_CAMERAS; ++c) {
+      const sCamera &cam = asStudioSource[i].camera[c];
+      EXPECT_EQ(cam.padPort, c ? 0 : 1) << "studio " << i << ", camera " << c;
+      EXPECT_EQ(cam.travelMode, 2) << "studio " << i << ", camera " << c;
+    }
+  for (const sStudio &studio : asStudioSource) EXPECT_EQ(studio.camera[0].active, 1);
+  EXPECT_EQ(studioSceneFlag, 0);
 }
 
 }  // namespace
