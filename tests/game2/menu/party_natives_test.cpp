@@ -120,13 +120,14 @@ TEST_F(MenuNatives, TheRosterNatives) {
     EXPECT_EQ(call(c.name, c.args), c.result);
     EXPECT_EQ(roster(), c.roster);
   }
-  // The mode native asks the slots to keep no header before the reload.
+  // The mode native asks the slots to keep no header before the reload,
+  // and the reload's first slot load takes the request.
   sbInit();
   menuRegisterNatives();
   ptReset();
   playerSlotSkipHeaderFlag = 0;
   call("ptChangeMode", {1});
-  EXPECT_EQ(playerSlotSkipHeaderFlag, 1);
+  EXPECT_EQ(playerSlotSkipHeaderFlag, 0);
 }
 
 // In mech mode a member of the reserve or another mech's seat becomes the
