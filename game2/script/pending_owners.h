@@ -12,7 +12,6 @@ extern s32 uwamonoEventIds[10];
 
 void objxRegisterNatives(void);     // "objx"
 void enepcRegisterNatives(void);    // "enepc"
-void runtimeRegisterNatives(void);  // "runtime": "jumpCF" alone so far
 void ladderRegisterNatives(void);   // "ladder"
 void menuRegisterNatives(void);     // "menu"
 void uwamonoRegisterNatives(void);  // "uwamono"

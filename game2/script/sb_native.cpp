@@ -8,6 +8,7 @@
 #include "game2/render/fade.h"
 #include "game2/script/math_natives.h"
 #include "game2/script/pending_owners.h"
+#include "game2/script/runtime_natives.h"
 #include "game2/script/sb_image.h"
 #include "game2/script/sb_interp.h"
 #include "platform/console/log.h"
