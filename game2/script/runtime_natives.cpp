@@ -40,6 +40,7 @@ constexpr size_t kNameRoom = 96;
 // "を00個手に入れた！" with the two digits at kDigitsAt.
 constexpr char kItemNotice[] = "\xA4\xF2" "00" "\xB8\xC4\xBC\xEA\xA4\xCB\xC6\xFE\xA4\xEC\xA4\xBF\xA1\xAA";
 constexpr size_t kDigitsAt = 2;
+constexpr s32 kBoxMost = 99;
 
 // ---- arguments ----
 
@@ -470,8 +471,9 @@ s32 runtimeItem(SbThread *t, s32 *) {
   s32 result = 0;
   if (category >= 1 && category <= 4) {
     const ItemBox &box = kBoxes[category - 1];
-    for (s32 k = 0; k < n; ++k) box.inc(id);
-    for (s32 k = 0; k > n; --k) box.dec(id);
+    // A box holds at most 99: more steps than that change nothing.
+    const s32 steps = n > 0 ? (n < kBoxMost ? n : kBoxMost) : (n > -kBoxMost ? -n : kBoxMost);
+    for (s32 k = 0; k < steps; ++k) n > 0 ? box.inc(id) : box.dec(id);
     if (category == 4) PC_STUB("runtime", "Item: the key-item selection comes with the menu's selection lists");
     const char *s = box.name(id, 0);
     name = s ? s : "";
