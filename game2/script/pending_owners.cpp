@@ -24,11 +24,6 @@ void scriptRegisterNatives(void) {
   sbNativeOwnerAdd("seg", kNone);
 }
 
-void runtimeInitState(void) {
-  sbNativeOwnerAdd("samp", kNone);
-  sbNativeOwnerAdd("deb", kNone);
-}
-
 void batRegisterNatives(void) { sbNativeOwnerAdd("bat", kNone); }
 
 }  // extern "C"

@@ -16,7 +16,5 @@ void ladderRegisterNatives(void);   // "ladder"
 void menuRegisterNatives(void);     // "menu"
 void uwamonoRegisterNatives(void);  // "uwamono"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
-// "samp" and "deb", and the battle script state cleared.
-void runtimeInitState(void);
 void batRegisterNatives(void);  // "bat"
 }

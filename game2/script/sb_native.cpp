@@ -6,6 +6,7 @@
 #include "game2/field/camera_natives.h"
 #include "game2/field/elevator.h"
 #include "game2/render/fade.h"
+#include "game2/script/battle_natives.h"
 #include "game2/script/math_natives.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/runtime_natives.h"
