@@ -24,6 +24,5 @@ void scriptRegisterNatives(void) {
   sbNativeOwnerAdd("seg", kNone);
 }
 
-void batRegisterNatives(void) { sbNativeOwnerAdd("bat", kNone); }
 
 }  // extern "C"

@@ -16,5 +16,4 @@ void ladderRegisterNatives(void);   // "ladder"
 void menuRegisterNatives(void);     // "menu"
 void uwamonoRegisterNatives(void);  // "uwamono"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
-void batRegisterNatives(void);  // "bat"
 }
