@@ -554,6 +554,17 @@ void sb_image_seeds() {
   // The demo disc's cut-scene: the "cfe" natives with their texts.
   put("sb_image", "cutscene", sb_input(zt::sb_assemble(zt::game2_cutscene_image_source(0x10001, 7001)),
                                        zt::sb_library(zt::game2_cutscene_texts())));
+  // The "runtime" natives with texts, absent arguments and counts far past the boxes.
+  put("sb_image", "runtime",
+      sb_input(zt::sb_assemble(
+                   ".import num runtime setNumber\n.import item runtime Item\n"
+                   ".import adx runtime adx\n.import bgm runtime bgm\n.import jump runtime jumpCF\n.globals 2\n"
+                   " push 5\n push 1\n push 8\n push 1\n push 12\n push 1\n push 3\n native num\n drop\n"
+                   " push 2\n push 1\n push 7\n push 1\n push 0x7fffffff\n push 1\n push 1\n push 1\n push 4\n"
+                   " native item\n drop\n push 0x200000\n push 3\n push 1\n native adx\n drop\n"
+                   " push 0x200001\n push 3\n push 1\n native bgm\n drop\n"
+                   " push 7\n push 1\n push 0\n push 0\n push 2\n native jump\n drop\n end\n"),
+               zt::sb_library({"../stream", "music"})));
 }
 
 // Scene resource scripts with the scene images beside them: the demo

@@ -46,3 +46,13 @@ bool unit_out_of_action(BattleUnit *) {
   return false;
 }
 
+
+// ---- Script unit values: a script names a unit by the address
+// "unitCreate" gave it; only a live unit of the table is taken.
+extern "C" BattleUnit *unitPtrGet(s32 value) {
+  if (value == 0) return nullptr;
+  for (BattleUnit *u : unitTbl)
+    if (u && (s32)(uintptr_t)u == value) return u;
+  pc_log("battle: script value %#x names no unit of the table: refused", (unsigned)value);
+  return nullptr;
+}

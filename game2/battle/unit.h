@@ -31,3 +31,9 @@ u8 *unitEntryGet(BattleUnit *unit);
 // Whether the unit is out of the fight (its flag bit 2).
 bool unit_out_of_action(BattleUnit *unit);
 
+
+// ---- Script unit values.
+extern "C" {
+// The unit of the table whose address a script passes; none for any other value.
+BattleUnit *unitPtrGet(s32 value);
+}

@@ -12,6 +12,7 @@
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
 #include "game2/script/pending_owners.h"
+#include "game2/script/runtime_natives.h"
 #include "game2/ui/msg_window.h"
 #include "platform/console/log.h"
 

@@ -11,13 +11,7 @@ extern "C" {
 extern s32 uwamonoEventIds[10];
 
 void objxRegisterNatives(void);     // "objx"
-void runtimeRegisterNatives(void);  // "runtime": "jumpCF" alone so far
 void ladderRegisterNatives(void);   // "ladder"
 void uwamonoRegisterNatives(void);  // "uwamono"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
-// "samp" and "deb", and the battle script state cleared.
-void runtimeInitState(void);
-void batRegisterNatives(void);  // "bat"
-// Starts a scene transition (-2 returns) with its code.
-void uwamonoSetTransition(s32 kind, s32 scene, s32 code, s32 extra);
 }

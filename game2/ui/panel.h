@@ -124,4 +124,7 @@ void cursorBufferEntryNop(CursorBufferEntry *entry);
 // The text box stack's answers to the talk windows (its own module).
 s32 textBoxShowPending(void);
 s32 textBoxAnyActive(void);
+// The cursor buffer's one-line notice (the item message).
+void cursorBufferDeactivateCurrent(void);
+s32 cursorBufferPush(const char *text);
 }

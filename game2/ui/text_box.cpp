@@ -14,4 +14,14 @@ s32 textBoxAnyActive(void) {
   PC_STUB("text_box", "textBoxAnyActive");
   return 0;
 }
+
+void cursorBufferDeactivateCurrent(void) { PC_STUB("text_box", "cursorBufferDeactivateCurrent"); }
+
+// The notice's text goes to the log (its bytes as given) until the cursor
+// buffer stack shows it.
+s32 cursorBufferPush(const char *text) {
+  PC_STUB("text_box", "cursorBufferPush");
+  pc_log("text_box: notice \"%.96s\"", text ? text : "");
+  return 0;
+}
 }

@@ -19,6 +19,22 @@ static std::string call(const std::string &native, const std::vector<int> &args)
   return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
 }
 
+// Scene 7001's runtime natives, on the first two CIRCLE presses: a flag
+// set and read back, the screen faded to red, the music restarted (texts 2 and
+// 3 of its library); then the jump to scene 7002 at once.
+static std::string game2_scene_runtime_steps() {
+  auto circle = [](const std::string &wait) {
+    return wait + ":\n push 1\n const1\n push 1\n native pad\n push 32\n and\n jnz " + wait + "_done\n yield\n jmp " +
+           wait + "\n" + wait + "_done:\n";
+  };
+  auto text = [](const std::string &native, int i) {
+    return " push " + std::to_string(sb_text_key(i)) + "\n push 3\n push 1\n native " + native + "\n drop\n";
+  };
+  return " jmp steps\n" + circle("steps") + call("sf", {400, 8, 77}) + call("gf", {400, 8}) +
+         call("fade", {255, 0, 0, 255, 10}) + text("bgm", 2) + text("bgm", 3) + " yield\n" + circle("again") +
+         call("jump", {7002, 1, 1, 0}) + "idle:\n yield\n jmp idle\n";
+}
+
 std::string game2_scene_image_source(int target, int scene, int map, int encounter) {
   const Game2SceneView v = game2_scene_view(scene);
   const bool meets = encounter != -1;
@@ -27,6 +43,10 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          ".import campos camera SetCamPos\n"
          ".import refpos camera SetRefPos\n"
          ".import cfset camera cfSet\n" +
+         std::string(scene == 7001 ? ".import sf runtime setFlag\n.import gf runtime getFlag\n"
+                                     ".import fade runtime Fade\n.import bgm runtime bgm\n"
+                                     ".import pad samp padRead\n"
+                                   : "") +
          std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main start\n"
          ".entry mapjump mapjump\n"
@@ -35,7 +55,7 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
          call("refpos", {v.look[0], v.look[1], v.look[2]}) + call("cfset", {0}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
-         "main:\n yield\n jmp main\n"
+         "main:\n yield\n" + (scene == 7001 ? game2_scene_runtime_steps() : std::string()) + " jmp main\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
          " push " + std::to_string(target) + "\n"
@@ -105,7 +125,7 @@ const std::vector<Game2File> &game2_scene_files() {
          7002,
          {"; the quay and its keeper", "map\tmap01", "act\tpc01H2", "mot walk", "mapse\tharbour", "foot\tkon",
           "bgm\tharbour", "bgmvol 200"},
-         {game2_scene_name(7001), "The keeper waves from the quay."}},
+         {game2_scene_name(7001), "The keeper waves from the quay.", "", "harbour"}},
         {7002,
          7001,
          {"map\tmap01", "act\tpc001", "mapse\tharbour", "foot\tkon,grs"},

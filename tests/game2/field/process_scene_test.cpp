@@ -178,4 +178,63 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   }
 }
 
+// Scene 7001's own script drives the scene through the runtime natives,
+// traced: the first CIRCLE sets a game flag and reads it back, fades the
+// picture to red (the box's magenta face on black becomes one red screen)
+// and starts the scene's music again; the second jumps to scene 7002 at
+// once, with no event from the control file.
+TEST(Zorvanel2Field, Scene7001sScriptSetsAFlagFadesToRedRestartsTheMusicAndJumpsTo7002) {
+  using namespace zorvanel2_rig;
+  Game g;
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_SBTRACE", "1"});
+  const zt::Presses k{g.control};
+  const std::string first = "field: scene 7001, map 131073 (1 map objects)";
+  // A trace line gives a call's last argument.
+  const std::string tinted = "Fade argc 5 arg1 10 -> 1";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", first));
+  for (const auto &x : k.shot("plain", g.shot("plain"), first, 1)) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", tinted));
+  // The picture once the fade is over: two field lines (30 frames apart) after it began.
+  s.push_back(k.line("shot tinted", tinted, 1, [first, tinted](const std::string &err) {
+    const size_t at = err.find(tinted);
+    return at != std::string::npos && zt::times_said(err.substr(at), first) >= 2;
+  }));
+  s.push_back(zt::Presses::taken(g.shot("tinted")));
+  s.push_back(until(k, "CIRCLE", "field: scene 7002 starts"));
+  s.push_back(zt::RunOptions::Signal("field: scene 7002, map 131073", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  const std::vector<std::string> lines = {
+      " sound: scene music harbour at volume ",
+      " " + first,
+      " control: CIRCLE read",
+      " setFlag argc 3 arg1 77 -> 1\n",
+      " getFlag argc 2 arg1 8 -> 77\n",
+      " " + tinted + "\n",
+      " bgm argc 1 arg1 2097154 -> 1\n",
+      " sound: scene music harbour at volume ",
+      " control: CIRCLE read",
+      " runtime: jumpCF: no player: scene 7002 at once\n",
+      " jumpCF argc 4 arg1 0 -> 1\n",
+      " field: scene 7002 starts\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(r.err.find("control: starting event"), std::string::npos) << r.err;
+
+  // What a person sees: the box's magenta face before; once faded, red
+  // everywhere, the face and the clear colour around it alike.
+  zt::Ppm plain, tint;
+  ASSERT_TRUE(zt::read_ppm(g.shot("plain"), &plain));
+  ASSERT_TRUE(zt::read_ppm(g.shot("tinted"), &tint));
+  const Blob before = box_face(plain);
+  ASSERT_GT(before.n, 400) << "the plain face";
+  EXPECT_EQ(box_face(tint).n, 0) << "no magenta left";
+  const unsigned char *c = tint.at((before.x0 + before.x1) / 2, (before.y0 + before.y1) / 2);
+  const float red[4] = {255, 0, 0, 255};
+  EXPECT_EQ(blob_of(tint, red).n, tint.w * tint.h) << "centre pixel " << int(c[0]) << ", " << int(c[1]) << ", " << int(c[2]);
+}
+
 }  // namespace
