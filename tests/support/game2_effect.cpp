@@ -1,11 +1,6 @@
 #include "support/game2_effect.h"
 
 #include <cstdio>
-#include <cstring>
-
-#include "common/engine/cd_within.h"
-#include "game2/effect/effect_file.h"
-#include "game2/engine/cd.h"
 
 namespace zt {
 
@@ -24,33 +19,6 @@ const char *prefix_of(int32_t key) {
   static const char *const prefixes[4] = {"pe", "ce", "ee", ""};
   return prefixes[(key >> 28) & 3];
 }
-
-Game2EffectReader *reader = nullptr;
-
-std::string *file_at(const char *path) {
-  if (!reader || !path) return nullptr;
-  auto it = reader->files.find(path);
-  return it == reader->files.end() ? nullptr : &it->second;
-}
-
-int32_t size_of(char *path) {
-  const std::string *f = file_at(path);
-  return f ? (int32_t)f->size() : -1;
-}
-
-int32_t read_of(char *path, void *dest, int32_t flags, void *callback) {
-  const std::string *f = file_at(path);
-  if (!f) return -1;
-  reader->asked.push_back(path);
-  if (flags & 1) {
-    reader->queued.push_back({path, dest, callback, zglCdReadTag});
-    return 0;
-  }
-  memcpy(dest, f->data(), f->size());
-  return (int32_t)f->size();
-}
-
-const CdWithinCalls kCalls = {size_of, read_of, 260, 1, (void *)1};
 
 }  // namespace
 
@@ -78,30 +46,19 @@ std::vector<ArcFile> game2_effect_files() {
           {"esp\\" + stem("pe", GAME2_ENEMY_PACK) + ".esp", game2_effect_pack(GAME2_ENEMY_PACK)}};
 }
 
-Game2EffectReader::Game2EffectReader() {
-  reader = this;
-  srs_effect_disc_bind(&kCalls);
-}
-
-Game2EffectReader::~Game2EffectReader() {
-  srs_effect_disc_bind(nullptr);
-  reader = nullptr;
-}
-
-const CdWithinCalls &Game2EffectReader::calls() const { return kCalls; }
-
-void Game2EffectReader::complete(bool ok) {
-  if (queued.empty()) return;
-  const Queued q = queued.front();
-  queued.erase(queued.begin());
-  const auto cb = (void (*)(int32_t, int32_t, int32_t))q.callback;
-  if (!ok) {
-    cb(-1, -1, q.tag);
-    return;
+std::vector<ArcFile> game2_effect_entries() {
+  std::vector<ArcFile> out;
+  for (ArcFile f : game2_effect_files()) {
+    f.path = G2_EFFECT_FOLDER + f.path;
+    for (char &c : f.path)
+      if (c == '\\') c = '/';
+    out.push_back(f);
   }
-  const std::string *f = file_at(q.path.c_str());
-  if (f) memcpy(q.dest, f->data(), f->size());
-  cb(4, 0, q.tag);
+  return out;
+}
+
+std::string game2_effect_rows() {
+  return std::string("# the effect data folder (fixture row)\nfolder 5 ") + G2_EFFECT_FOLDER + "\n";
 }
 
 }  // namespace zt

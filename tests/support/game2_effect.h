@@ -1,17 +1,13 @@
 // The second game's effect files for tests: its packs and single effect
-// files named by effect keys, the default pack, and a stand-in disc reader
-// that serves them from memory, holding queued reads until a test lets
-// them complete (or fail).
+// files named by effect keys, the default pack, and what the synthetic
+// disc's effect folder carries.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "support/archive.h"
 #include "support/effect_file.h"
-
-struct CdWithinCalls;
 
 namespace zt {
 
@@ -25,26 +21,12 @@ std::string game2_effect_single(int32_t key);
 std::string game2_default_pack();
 // The effect packs the synthetic battle's units name.
 constexpr int GAME2_PARTY_PACK = 5, GAME2_ENEMY_PACK = 520;
-// What the synthetic disc carries in its effect folder (paths below it).
+// What the synthetic disc carries in its effect folder (paths below it),
+// the same as archive entries in the folder G2_EFFECT_FOLDER, and the table
+// row naming that folder.
 std::vector<ArcFile> game2_effect_files();
-
-// The stand-in reader: paths are the whole disc paths ("folder\\esp\\...").
-class Game2EffectReader {
- public:
-  Game2EffectReader();  // binds itself to the effect reads
-  ~Game2EffectReader();
-  std::map<std::string, std::string> files;
-  std::vector<std::string> asked;  // the paths read or queued, in order
-  struct Queued {
-    std::string path;
-    void *dest;
-    void *callback;
-    int32_t tag;
-  };
-  std::vector<Queued> queued;
-  // Completes (or fails) the oldest queued read, calling its callback.
-  void complete(bool ok = true);
-  const CdWithinCalls &calls() const;
-};
+inline const char *const G2_EFFECT_FOLDER = "efx_data\\";
+std::vector<ArcFile> game2_effect_entries();
+std::string game2_effect_rows();
 
 }  // namespace zt
