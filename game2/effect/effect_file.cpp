@@ -186,7 +186,11 @@ void srsLoadPendingEffects(s16 *list) {
     SrsRecord &rec = srsRecordTable[SRS_RECORD_PACK1 + i];
     const s32 key = (s32)list[i] << 12;
     const char *name = srsGetEffectName2(key);
-    if (!name || !ensure_buffer(rec, SRS_PACK_BYTES)) continue;
+    if (!name) continue;
+    if (!ensure_buffer(rec, SRS_PACK_BYTES)) {
+      pc_log("effect: no effect memory for %s: not read", name);
+      continue;
+    }
     rec.mappingPending = 1;
     rec.failed = 0;
     rec.packNumber = list[i];

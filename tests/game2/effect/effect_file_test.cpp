@@ -226,4 +226,18 @@ TEST_F(EffectLoads, TheImagePackGoesToRecordOneAndIsOnlyRemappedWhenHeld) {
   EXPECT_NE(err.take().find("more than its 65536 bytes"), std::string::npos);
 }
 
+TEST_F(EffectLoads, WithoutEffectMemoryAPackIsNotReadAndSaysSo) {
+  put("esp/pe005.esp", zt::game2_effect_pack(5));
+  smInitilize(sefDefaultMemoryBlock, 0);
+  s16 list[24] = {5};
+  list[16] = 1;
+  zt::StderrCapture err;
+  srsLoadPendingEffects(list);
+  EXPECT_TRUE(disc.asked.empty());
+  EXPECT_FALSE(srsRecordTable[1].data);
+  EXPECT_EQ(list[16], 0);
+  EXPECT_EQ(srsLeaveCdRead(), 0);
+  EXPECT_NE(err.take().find("effect: no effect memory for esp/pe005.esp: not read"), std::string::npos);
+}
+
 }  // namespace

@@ -13,6 +13,14 @@ namespace {
 
 using Queue = zt::EffectLoads;
 
+// Every slot taken with its read pending: nothing can be evicted.
+void pending_slots() {
+  for (s32 s = 0; s < SRS_SLOTS; ++s) {
+    srsRecordTable[SRS_RECORD_SLOT0 + s].data = sefSmallHeap;
+    srsRecordTable[SRS_RECORD_SLOT0 + s].mappingPending = 1;
+  }
+}
+
 TEST_F(Queue, AKeyWaitsOnceAndFifteenAtMost) {
   sefSetLoadQue(0x1001, 0);
   sefSetLoadQue(0x1001, 2);
@@ -33,11 +41,7 @@ TEST_F(Queue, AKeyWaitsOnceAndFifteenAtMost) {
 }
 
 TEST_F(Queue, AWaitingLoadHoldsTheCheckForThreeHundredStepsThenIsDropped) {
-  // Every slot's read is pending: nothing can be evicted.
-  for (s32 s = 0; s < SRS_SLOTS; ++s) {
-    srsRecordTable[SRS_RECORD_SLOT0 + s].data = sefSmallHeap;
-    srsRecordTable[SRS_RECORD_SLOT0 + s].mappingPending = 1;
-  }
+  pending_slots();
   const s32 key = effect_key_of(0, 13, 1);
   put(srsGetEffectName(key), zt::game2_effect_single(key));
   EXPECT_EQ(sefCheckLoad(), 0);
@@ -56,10 +60,7 @@ TEST_F(Queue, AWaitingLoadHoldsTheCheckForThreeHundredStepsThenIsDropped) {
 }
 
 TEST_F(Queue, AWaitingLoadIsLoadedOnceThereIsRoom) {
-  for (s32 s = 0; s < SRS_SLOTS; ++s) {
-    srsRecordTable[SRS_RECORD_SLOT0 + s].data = sefSmallHeap;
-    srsRecordTable[SRS_RECORD_SLOT0 + s].mappingPending = 1;
-  }
+  pending_slots();
   const s32 key = effect_key_of(0, 13, 2);
   put(srsGetEffectName(key), zt::game2_effect_single(key));
   EXPECT_EQ(srsLoadEffectSlot(nullptr, 0, key, 4), -2);
