@@ -78,7 +78,8 @@ s32 srsEvictEffectSlot(void) {
 
 CellHead *srsEvictEffectSlotsForSize(s32 bytes) {
   for (;;) {
-    if (CellHead *c = smFindFree(bytes)) return c;
+    // A count of 0 asks for any free cell.
+    if (CellHead *c = smFindFree(bytes > 0 ? bytes : 1)) return c;
     if (srsEvictEffectSlot() < 0) return nullptr;
   }
 }

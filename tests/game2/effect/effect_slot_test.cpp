@@ -121,7 +121,17 @@ TEST_F(Slots, PendingCallerResourceAndRunningSlotsAreNeverEvicted) {
     ASSERT_EQ(srsLoadEffectSlot(nullptr, 0, pe(6), 0), 1);
     complete_all();
   }
-  (void)buffer;
+  // With a caller's buffer only a slot is missing: one slot goes.
+  ASSERT_EQ(srsFindFreeEffectSlot(), -1);
+  EXPECT_EQ(srsLoadEffectSlot(buffer, sizeof buffer, pe(150), 0), 1);
+  s32 free_slots = 0, callers = 0;
+  for (s32 s = 0; s < SRS_SLOTS; ++s) {
+    free_slots += slot(s).data ? 0 : 1;
+    callers += slot(s).storage == SRS_STORAGE_CALLER ? 1 : 0;
+  }
+  EXPECT_EQ(free_slots, 0);
+  EXPECT_EQ(callers, 1);
+  complete_all();
   // Nothing evictable: the "pe" load waits in the queue.
   for (s32 s = 0; s < SRS_SLOTS; ++s) slot(s).mappingPending = 1;
   EXPECT_EQ(srsLoadEffectSlot(nullptr, 0, pe(200), 3), -2);
