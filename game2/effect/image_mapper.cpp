@@ -122,7 +122,9 @@ s32 mapper_of_key(s32 key) {
   return 0;
 }
 
-alignas(16) u128 mapper_packet_env[3];
+// VIF DIRECT for two quadwords; one A+D writing 0 to TEXFLUSH.
+alignas(16) const u128 mapper_packet_env[3] = {u128{0, (u64)vif_code(VIF_CMD_DIRECT, 0, 2) << 32}, zgs::ad_tag(1),
+                                               zgs::ad(zgs::TEXFLUSH, 0)};
 
 }  // namespace
 
@@ -141,10 +143,6 @@ void svInitImageMapper(void) {
     l.capacity = SV_REGION_WORDS;
   }
   svActiveMapperIndex = -1;
-  // VIF DIRECT for two quadwords; one A+D writing 0 to TEXFLUSH.
-  mapper_packet_env[0] = u128{0, (u64)vif_code(VIF_CMD_DIRECT, 0, 2) << 32};
-  mapper_packet_env[1] = zgs::ad_tag(1);
-  mapper_packet_env[2] = zgs::ad(zgs::TEXFLUSH, 0);
 }
 
 s32 svAddImageMapper(s32 mapper, s32 prefix, const void *first, u32 bytes, s32 tag, const char *label) {
