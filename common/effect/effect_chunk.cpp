@@ -1,6 +1,7 @@
 #include "common/effect/effect_chunk.h"
 
 #include "platform/console/log.h"
+#include "platform/console/vif1_packet.h"
 
 namespace {
 
@@ -51,4 +52,34 @@ u16 zgl_effect_chunk_walk(const void *data, u32 bytes, const char *label,
     if (visit) visit(context, c);
     at += c->length;
   }
+}
+
+namespace {
+// A single upload's chain words: its set-up and one REF piece per 0x7FFF quadwords.
+constexpr u32 UPLOAD_HEAD_BYTES = 128, UPLOAD_PIECE_BYTES = 64;
+constexpr u32 PSMCT32 = 0x00;
+}  // namespace
+
+s32 zgl_effect_size_bit(s32 value) {
+  for (int b = 1; b < 32; ++b)
+    if ((u32)value & 1u << b) return b;
+  return 0;
+}
+
+u16 zgl_effect_row_size(u16 width, u16 height, u16 depth) {
+  if (depth == 4) return (u16)((s16)width >> 1);
+  return width > height ? width : height;
+}
+
+bool zgl_effect_upload_fits(const EffectUploadRoom &room, u32 qwc) {
+  if (!room.pk || !room.fits) return false;
+  const u32 pieces = (qwc + VIF1PK_IMAGE_PIECE_QWC - 1) / VIF1PK_IMAGE_PIECE_QWC;
+  return room.fits(room.packet, UPLOAD_HEAD_BYTES + UPLOAD_PIECE_BYTES * pieces);
+}
+
+bool zgl_effect_clut_upload(const EffectUploadRoom &room, u32 block, const void *data, bool full) {
+  const u32 qwc = full ? EFFECT_CLUT256_BYTES / 16 : EFFECT_CLUT16_BYTES / 16;
+  if (!data || !zgl_effect_upload_fits(room, qwc)) return false;
+  sceVif1PkRefLoadImage(room.pk, block, PSMCT32, 1, data, qwc, 0, 0, full ? 16 : 8, full ? 16 : 2);
+  return true;
 }

@@ -48,3 +48,24 @@ bool zgl_effect_chunk_is_item(u16 kind);
 // runs past them without its end.
 u16 zgl_effect_chunk_walk(const void *data, u32 bytes, const char *label,
                           void (*visit)(void *context, const EffectChunk *chunk), void *context);
+
+struct Vif1Pk;
+
+// The number (1-31) of the lowest set bit above bit 0; 0 when none is set.
+s32 zgl_effect_size_bit(s32 value);
+// An image's transfer row: half its width for 4-bit pixels, else its larger side.
+u16 zgl_effect_row_size(u16 width, u16 height, u16 depth);
+
+// A view of a program's frame packet for uploads: its builder and whether
+// `bytes` more chain bytes fit (the program's own check, logged there).
+struct EffectUploadRoom {
+  Vif1Pk *pk;
+  void *packet;
+  bool (*fits)(void *packet, u32 bytes);
+};
+// Whether an image upload of `qwc` quadwords fits the packet.
+bool zgl_effect_upload_fits(const EffectUploadRoom &room, u32 qwc);
+// Uploads the palette at `data` to GS block `block` as 32-bit colours of
+// buffer width 1: 256 colours (`full`) as 16 x 16, else 16 as 8 x 2. False
+// (nothing added) when it does not fit.
+bool zgl_effect_clut_upload(const EffectUploadRoom &room, u32 block, const void *data, bool full);

@@ -368,7 +368,6 @@ alignas(64) char _loadEsdData[SRS_NAME_PACK_BYTES];
 const char *_loadComboData[SRS_COMBO_SETS] = {"default"};
 s32 srsLoadMode;
 char srsViewPath[256];
-s32 _nRead;
 
 s32 srsGetEffect2Idx(s32 n) {
   if (within(n, 601, 627)) return (n - 601) % 9;
@@ -562,8 +561,6 @@ s32 srsLoadEffectData(void *buffer, s32 n) {
   return srs_read(buffer, room ? room : ~0u, name, true, slot);
 }
 
-void srsInitCdRead(void) { _nRead = 0; }
-s32 srsLeaveCdRead(void) { return _nRead; }
 void srsSetLoadMode(s32 mode) { srsLoadMode = mode; }
 s32 srsGetLoadMode(void) { return srsLoadMode; }
 void srsSetViewPath(const char *path) { snprintf(srsViewPath, sizeof srsViewPath, "%s", path ? path : ""); }
@@ -571,40 +568,11 @@ void srsSetViewPath(const char *path) { snprintf(srsViewPath, sizeof srsViewPath
 }  // extern "C"
 
 s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot) {
-  char path[SRS_PATH_BYTES];
+  char path[SRS_PATH_BYTES], shown[2 * SRS_PATH_BYTES];
   if (!buffer || !disc_path(path, name)) return -1;
-  if (!async) {
-    s32 size = 0;
-    const s32 r = zgl_cd_read_within(path, buffer, room, &size);
-    if (r == -2)
-      pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", shown_folder(), name, size, room);
-    else if (r < 0)
-      pc_log("effect: %s%s cannot be read", shown_folder(), name);
-    else
-      pc_log("effect: read %s%s (%d bytes)", shown_folder(), name, r);
-    if (r >= 0) sres_note_read(slot, (u32)r);
-    return r < 0 ? -1 : r;
-  }
+  snprintf(shown, sizeof shown, "%s%s", shown_folder(), name);
   const ZglCdCallback cb = slot >= 0 && slot < SRS_SLOTS ? SLOT_CALLBACKS.cb[slot] : srsCdReadCallback;
-  s32 size = 0;
-  // Counted before it is asked; an empty file is not read.
-  const auto count = [](void *, s32 bytes) {
-    if (bytes <= 0) return false;
-    ++_nRead;
-    return true;
-  };
-  const s32 r = zgl_cd_queue_within(zgl_cd_within_calls(), path, buffer, room, (void *)cb, &size, count);
-  if (r == CD_WITHIN_TOO_BIG) {
-    pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", shown_folder(), name, size, room);
-    return -1;
-  }
-  // Refused at once: no callback will come for it.
-  if (r == CD_WITHIN_REFUSED && _nRead > 0) --_nRead;
-  if (r < 0) {
-    pc_log("effect: %s%s cannot be read", shown_folder(), name);
-    return -1;
-  }
-  pc_log("effect: reading %s%s (%d bytes)", shown_folder(), name, size);
-  sres_note_read(slot, (u32)size);
-  return size;
+  const s32 r = zgl_effect_read(zgl_cd_within_calls(), path, shown, buffer, room, async, (void *)cb, nullptr);
+  if (r >= 0) sres_note_read(slot, (u32)r);
+  return r;
 }

@@ -3,6 +3,7 @@
 // and image mapper of a number, the paths of its files, and the reads of
 // effect files from the disc with their counter of queued reads.
 #pragma once
+#include "common/effect/effect_common.h"
 #include "platform/console/types.h"
 
 constexpr int SRS_NAME_BYTES = 16;          // one entry of the name pack
@@ -30,8 +31,6 @@ extern char _loadEsdData[SRS_NAME_PACK_BYTES];
 extern const char *_loadComboData[SRS_COMBO_SETS];
 extern s32 srsLoadMode;
 extern char srsViewPath[256];
-// Effect reads queued and not finished.
-extern s32 _nRead;
 
 // The combination name of a number's set, or null; *set and *category get
 // the number's set and category.
@@ -80,8 +79,6 @@ s32 fileLoad(void *buffer, const char *name, s32 async);
 s32 srsCdReadCallback(s32 event, s32 value);
 // A queued read of the number's ".esd" file into slot 14's block.
 s32 srsLoadEffectData(void *buffer, s32 eftNo);
-void srsInitCdRead(void);
-s32 srsLeaveCdRead(void);
 void srsSetLoadMode(s32 mode);
 s32 srsGetLoadMode(void);
 void srsSetViewPath(const char *path);

@@ -66,10 +66,7 @@ const Area AREAS[SV_MAPPERS] = {
     {0xE8000, 0x20000},
 };
 
-constexpr u32 PSMT8 = 0x13, PSMT4 = 0x14, PSMCT32 = 0x00;
-constexpr u32 CLUT256_BYTES = EFFECT_CLUT256_BYTES, CLUT16_BYTES = EFFECT_CLUT16_BYTES;
-// A single upload's chain words: its set-up and one REF piece per 0x7FFF quadwords.
-constexpr u32 UPLOAD_HEAD_BYTES = 128, UPLOAD_PIECE_BYTES = 64;
+constexpr u32 PSMT8 = 0x13, PSMT4 = 0x14;
 
 struct MapperState {
   bool gsTold;  // the walk under way has said that GS memory is full
@@ -157,10 +154,12 @@ bool same_name(const char *field, const char *name) {
   return n < sizeof EffectChunk{}.name && strnlen(field, sizeof EffectChunk{}.name) == n && memcmp(field, name, n) == 0;
 }
 
-bool upload_fits(u32 qwc) {
-  const u32 pieces = (qwc + VIF1PK_IMAGE_PIECE_QWC - 1) / VIF1PK_IMAGE_PIECE_QWC;
-  return zgl_packet_fits(zglPacketGetCurrent(), UPLOAD_HEAD_BYTES + UPLOAD_PIECE_BYTES * pieces);
+EffectUploadRoom frame_room() {
+  ZglPacket *p = zglPacketGetCurrent();
+  return {p ? &p->pk : nullptr, p, [](void *packet, u32 bytes) { return zgl_packet_fits((ZglPacket *)packet, bytes); }};
 }
+
+bool upload_fits(u32 qwc) { return zgl_effect_upload_fits(frame_room(), qwc); }
 
 }  // namespace
 
@@ -205,16 +204,12 @@ s32 svAddImage(sImageList *l, const EffectChunk *c) {
   sImageItem *it = take(l, c, SV_ITEM_IMAGE, EFFECT_CHUNK_HEADER);
   take_shape(it, c);
   it->tbp = (u16)(l->nextWord / 64);
-  it->bufferWidth = c->depth == 4 ? (u16)((s16)c->width >> 1) : (c->width > c->height ? c->width : c->height);
+  it->bufferWidth = zgl_effect_row_size(c->width, c->height, c->depth);
   l->nextWord += (u32)words;
   return i;
 }
 
-s32 svGetSizeBit(s32 value) {
-  for (int b = 1; b < 32; ++b)
-    if ((u32)value & 1u << b) return b;
-  return 0;
-}
+s32 svGetSizeBit(s32 value) { return zgl_effect_size_bit(value); }
 
 void svImageListDestroy(sImageList *l) {
   for (sImageItem &it : l->item) it.used = 0;
@@ -250,12 +245,7 @@ void svLoadTexture(const sImageItem *it) {
 }
 
 void svLoadClut(const sImageItem *it) {
-  if (!it || !it->data) return;
-  const bool full = it->depth == 8;
-  const u32 qwc = full ? CLUT256_BYTES / 16 : CLUT16_BYTES / 16;
-  if (!upload_fits(qwc)) return;
-  sceVif1PkRefLoadImage(&zglPacketGetCurrent()->pk, it->tbp, PSMCT32, 1, it->data, qwc, 0, 0, full ? 16 : 8,
-                        full ? 16 : 2);
+  if (it) zgl_effect_clut_upload(frame_room(), it->tbp, it->data, it->depth == 8);
 }
 
 s32 svLoadImageList(sImageList *l) {

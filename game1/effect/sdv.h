@@ -1,6 +1,7 @@
 // The effects' device tables: the sequence cursor they share, sounds,
 // camera keys, and the ambient fade that darkens the arena and its lights.
 #pragma once
+#include "common/effect/effect_common.h"
 #include "game1/engine/math.h"
 #include "platform/console/types.h"
 
@@ -20,9 +21,9 @@ constexpr s32 SDV_POINT_SHAKE = 65;
 constexpr s32 SDV_AMB_FRAMES = 20;
 
 extern "C" {
-// The fade: 0 idle, 1 darkening, 2 brightening; its frame 0 to 20; the
-// saved ambient light colour and map colour multiplier.
-extern s32 _sdvAmbState, _sdvAmbFrame;
+// The fade (_sdvAmbState): 0 idle, 1 darkening, 2 brightening; its frame
+// (_sdvAmbFrame) 0 to 20; the saved ambient light colour and map colour
+// multiplier.
 extern ZglVector _sdvAmbient, _sdvMapRgb;
 
 // One step of a cursor: the row that fired, SDV_TIME_END at the end of the
@@ -46,7 +47,6 @@ void sdvSetCameraParam(MCamPointParam *param, s32 code, const s16 *position);
 
 // Keeps the lights' ambient colour and the arena's colour for the fade.
 void sdvSaveAmbient(void);
-void sdvInitAmbient(void);
 // The fade's state from the effect scripts: 1 darkens, 2 brightens again;
 // the first form only for the effects that fade.
 void sdvSetAmbState(s32 state, s32 eftNo);

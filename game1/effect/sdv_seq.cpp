@@ -81,7 +81,6 @@ s16 sdv_word(const s16 *table, s32 row, s32 stride, s32 i) {
 
 extern "C" {
 
-s32 _sdvAmbState, _sdvAmbFrame;
 ZglVector _sdvAmbient, _sdvMapRgb;
 
 s32 sdvExecSeqTbl(sSdvSeq *seq) {
@@ -122,11 +121,6 @@ void sdvScheduleSound(sSdvSeq *sound) {
   if (id <= 0) return;
   sdvPlaySound(id);
   if (word_of(r, 1) > 0) sound->loopSound = id;
-}
-
-void sdvInitAmbient(void) {
-  _sdvAmbState = 0;
-  _sdvAmbFrame = 0;
 }
 
 void sdvSaveAmbient(void) {

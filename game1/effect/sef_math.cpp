@@ -340,13 +340,6 @@ ZglMatrix *sefCalcRotTransSMatrix(const ZglVector *angles, const ZglVector *posi
   return MMathScaleMatrix(out, &m, scale);
 }
 
-ZglMatrix *sefMergeMatrixPos(ZglMatrix *out, const ZglMatrix *m, const ZglVector *pos) {
-  ZglMatrix r = *m;
-  r.m[3][0] = pos->x, r.m[3][1] = pos->y, r.m[3][2] = pos->z, r.m[3][3] = pos->w;
-  *out = r;
-  return out;
-}
-
 ZglVector *sefDeg2RadVector(ZglVector *out, const ZglVector *in) { return MMathDeg2RadVector(out, in); }
 
 ZglVector *sefScaleIVectorAdd(ZglVector *out, const MIVector *iv, const ZglVector *base, f32 s) {

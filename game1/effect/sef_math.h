@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/effect/effect_common.h"
 #include "game1/engine/mmath.h"
 #include "platform/console/types.h"
 
@@ -109,8 +110,6 @@ void sefCalcRotChange(const SefRotating *record, s32 flags, s32 build);
 // Scale, then rotate (X, Y, Z), then move; row 3 also times scale.w.
 ZglMatrix *sefCalcRotTransSMatrix(const ZglVector *angles, const ZglVector *position, const ZglVector *scale,
                                   ZglMatrix *out);
-// Rows 0-2 of m with pos as row 3.
-ZglMatrix *sefMergeMatrixPos(ZglMatrix *out, const ZglMatrix *m, const ZglVector *pos);
 
 ZglVector *sefDeg2RadVector(ZglVector *out, const ZglVector *in);
 // s * iv + base (x, y, z); w = base.w.

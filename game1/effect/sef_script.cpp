@@ -589,14 +589,17 @@ const u16 *now_code() {
 }
 
 u16 table_word(const void *table, s32 k) {
-  if (!table || k < 0) return 0;
-  const u16 *code = now_code();
-  // A table inside the current script is read only as far as the script goes.
-  if (code && sef_file_room(code, (const u16 *)table + k) < 2 && sef_file_room(code, table)) return 0;
+  if (!table || k < 0 || !sc_list_word_readable(table, (const u16 *)table + k)) return 0;
   return sef_word(table, (u32)k);
 }
 
 }  // namespace
+
+bool sc_list_word_readable(const void *list, const void *at) {
+  const u16 *code = now_code();
+  // A list inside the current script is read only as far as the script goes.
+  return !(code && sef_file_room(code, at) < 2 && sef_file_room(code, list));
+}
 
 extern "C" {
 
@@ -794,13 +797,6 @@ void scSetReg(s32 operand, s32 value) {
   if (r) *r = value;
 }
 
-const void *scGetImmAdrImmIdx2(const void *base, const void *table, s32 k) {
-  if (!base || !table || k < 0) return nullptr;
-  const u16 w = sef_word(table, (u32)k);
-  if (!is_offset(w)) return nullptr;
-  return (const u16 *)base + w;
-}
-
 const void *scGetImmAdrImmIdx(const void *table, s32 k) {
   return is_offset(table_word(table, k)) ? now_code() + table_word(table, k) : nullptr;
 }
@@ -811,7 +807,6 @@ const void *scAdrToImm(s32 offset) {
 const void *scGetTableAdrIdx(s32 offset, s32 k) { return scAdrToImm(scGetTableNumIdx(offset, k)); }
 const void *scGetTableAdrImmIdx(s32 offset, s32 k) { return scGetImmAdrImmIdx(scAdrToImm(offset), k); }
 s32 scGetTableNumIdx(s32 offset, s32 k) { return table_word(scAdrToImm(offset), k); }
-s32 scGetImmNumIdx(const void *table, s32 k) { return table_word(table, k); }
 s32 scOfsToAdr(s32 value) { return value == 0xFFFF || value == -1 ? 0 : value; }
 
 const void *scGetCmdAdrScript(const sScriptTask *task) {

@@ -1,6 +1,7 @@
 // The effect-script interpreter: 16 script slots whose tasks run the
 // battle effects' scripts, and the entry tables of the field form.
 #pragma once
+#include "common/effect/effect_common.h"
 #include "game1/effect/scheduler.h"
 #include "platform/console/types.h"
 
@@ -68,13 +69,11 @@ s32 scGetReg(s32 operand);
 void scSetReg(s32 operand, s32 value);
 s32 *scGetRegAdr(s32 reg);
 
-// Offsets in script data: base + 2 x table[k], null for none.
-const void *scGetImmAdrImmIdx2(const void *base, const void *table, s32 k);
+// Offsets in script data: the current script + 2 x table[k], null for none.
 const void *scGetImmAdrImmIdx(const void *table, s32 k);
 const void *scGetTableAdrIdx(s32 offset, s32 k);
 const void *scGetTableAdrImmIdx(s32 offset, s32 k);
 s32 scGetTableNumIdx(s32 offset, s32 k);
-s32 scGetImmNumIdx(const void *table, s32 k);
 const void *scAdrToImm(s32 offset);
 s32 scOfsToAdr(s32 value);
 const void *scGetCmdAdrScript(const sScriptTask *task);
@@ -85,3 +84,7 @@ sScriptTask *scGetTaskAdr(s32 slot, s32 task);
 void sc_count_scheduler(s32 slot, s32 delta);
 // The opcode names, by code (null for the codes without a handler).
 const char *sc_opcode_name(s32 code);
+
+// Whether word `at` of a list may be read: a list inside the current script
+// only as far as the script goes (the shared list readers' limit).
+bool sc_list_word_readable(const void *list, const void *at);

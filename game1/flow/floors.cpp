@@ -17,6 +17,7 @@
 #include "game1/devtools/pause_pages.h"
 #include "game1/effect/battle_view.h"
 #include "game1/effect/sef.h"
+#include "game1/effect/sef_script.h"
 #include "common/engine/hdd.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
@@ -103,6 +104,8 @@ void game1_floors_bind(void) {
   grPacketBind({grPacketSendFrame, [] { return (u32)FrameCount; }});
   // The effects: the battle's camera, movies, arena map, objects and packets.
   sef_set_battle_view(kBattleView);
+  // The shared effect lists: read only within the current script.
+  zgl_effect_common_bind(sc_list_word_readable);
   // The map units: the field's picture screen.
   map_unit_set_picture_screen(unit6003_update);
   // The field: the frame's end the developer programs run theirs with, the

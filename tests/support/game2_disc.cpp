@@ -1,6 +1,7 @@
 #include "support/game2_disc.h"
 
 #include "support/game2_battle.h"
+#include "support/game2_effect.h"
 #include "support/game2_files.h"
 #include "support/game2_menu_files.h"
 #include "support/game2_motion.h"
@@ -68,6 +69,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
   for (ArcFile &f : game2_battle_entries()) archives[0].second.push_back(std::move(f));
   // The main menu's texts, background layers and models.
   for (ArcFile &f : game2_menu_files()) archives[0].second.push_back(std::move(f));
+  // The effect folder: the default pack and the battle units' packs.
+  for (ArcFile &f : game2_effect_entries()) archives[0].second.push_back(std::move(f));
 #if defined(__i386__)
   // The UI's texture sets, their text cells rendered from the TrueType face.
   for (ArcFile &f : game2_ui_set_files()) archives[0].second.push_back(std::move(f));
@@ -109,6 +112,8 @@ GameDisc game2_disc(int disc) {
 }
 
 // Each fixture that stands in for a release table adds its rows here.
-std::string game2_table_rows() { return game2_file_rows() + game2_scene_rows() + game2_battle_rows(); }
+std::string game2_table_rows() {
+  return game2_file_rows() + game2_scene_rows() + game2_battle_rows() + game2_effect_rows();
+}
 
 }  // namespace zt
