@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "platform/console/gif_tag.h"
 #include "screen_effect_rig.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/frame_compare.h"
+#include "support/live_gs.h"
+#include "platform/console/gs_lib.h"
 
 namespace {
 
@@ -310,3 +315,117 @@ TEST_F(ScreenEffectDraw, TheOtherHandlersDrawTheirVertexCounts) {
 }
 
 }  // namespace
+
+// ---- pictures through DMA, VIF1 and the software GS
+
+// A fixture frame of our own: colour bands across, a brightness ramp down.
+std::vector<u8> fixture_frame() {
+  std::vector<u8> rgb(512 * 448 * 3);
+  static const u8 bands[4][3] = {{200, 40, 40}, {40, 180, 60}, {30, 60, 220}, {230, 230, 90}};
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const u8 *b = bands[(x / 64) % 4];
+      for (int c = 0; c < 3; ++c) rgb[(size_t(y) * 512 + x) * 3 + c] = u8(b[c] * (64 + y * 192 / 448) / 256);
+    }
+  return rgb;
+}
+
+u32 rgb_at(const std::vector<u8> &rgb, int x, int y) {
+  const u8 *p = &rgb[(size_t(y) * 512 + x) * 3];
+  return p[0] | p[1] << 8 | p[2] << 16;
+}
+
+class ScreenEffectPicture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+    zglRenderInit();
+    zglRenderVSyncInterval = 1;
+    zglPacketInit(0xC00000, 0x400000, 50.0f);
+    zglRenderClearSkipOn();  // the frame drawn over is the fixture
+    gsQueueCount = 0;
+    gsQueueBeginHandler = nullptr;
+    gsQueueSetAlphaFlags(0, 0);
+    screen_effect_reset_for_tests();
+    frame = fixture_frame();
+  }
+  void TearDown() override { zglRenderClearSkipOff(); }
+  // The fixture in the buffer the frame draws into and in the last shown
+  // one, then one frame with the requests made; the picture drawn.
+  std::vector<u32> step() {
+    // In strips: one image transfer holds less than a whole frame.
+    constexpr int STRIP = 112;
+    for (u32 base : {u32(sRender.sRenderDisplayBase), u32(sRender.sRenderFlipBase)})
+      for (int y = 0; y < 448; y += STRIP) {
+        const std::vector<u8> strip(frame.begin() + size_t(y) * 512 * 3, frame.begin() + size_t(y + STRIP) * 512 * 3);
+        zt::live_gs_upload_rgb(base * 32, 8, strip, 512, STRIP, 0, y);
+      }
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+    const std::vector<u8> rgb = zt::live_gs_read_rgb(sRender.sRenderPrevDispfbBase * 32u, 8, 512, 448, 0, 0);
+    std::vector<u32> pic(512 * 448);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
+    return pic;
+  }
+  std::vector<u8> frame;
+};
+
+// Each channel of the reference: `f` of the fixture's channel and the pixel's x.
+template <typename F>
+std::vector<u32> reference(const std::vector<u8> &frame, F f) {
+  std::vector<u32> want(512 * 448);
+  for (int y = 0; y < 448; ++y)
+    for (int x = 0; x < 512; ++x) {
+      u32 v = 0;
+      for (int c = 0; c < 3; ++c) v |= u32(f(int(frame[(size_t(y) * 512 + x) * 3 + c]), x)) << (8 * c);
+      want[size_t(y) * 512 + x] = v;
+    }
+  return want;
+}
+
+TEST_F(ScreenEffectPicture, AFadeToBlackDarkensEveryPixelByItsParameter) {
+  const struct {
+    s32 parameter;
+    int keep;  // of 128
+  } cases[] = {{32, 96}, {64, 64}, {128, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.parameter);
+    effectRequestToCommand(0, 2, RECORD_FULL_DEPTH, c.parameter);
+    const std::vector<u32> got = step();
+    const std::vector<u32> want = reference(frame, [&](int v, int) { return v * c.keep / 128; });
+    const zt::FrameDiff d = zt::frame_compare(want, got, 512, 448, 2);
+    EXPECT_TRUE(d.within()) << zt::frame_report(d);
+  }
+}
+
+TEST_F(ScreenEffectPicture, AWhiteGradientWipeBrightensFromTheLeftEdgeDown) {
+  // Kind 8 with 64: alpha 124 at the left edge to 74 at the right.
+  effectRequestToCommand(0, 8, RECORD_FULL_DEPTH, 64);
+  const std::vector<u32> got = step();
+  const std::vector<u32> want = reference(frame, [](int v, int x) {
+    const float a = 124.0f + (74.0f - 124.0f) * (float(x) + 0.5f) / 512.0f;
+    return int(float(v) + float(255 - v) * a / 128.0f);
+  });
+  const zt::FrameDiff d = zt::frame_compare(want, got, 512, 448, 3);
+  EXPECT_TRUE(d.within()) << zt::frame_report(d);
+}
+
+TEST_F(ScreenEffectPicture, TheTunnelLaysTheLastFrameShrunkTowardItsMiddleOverTheScreen) {
+  // Each disc is a fan from the middle: transparent there, alpha 0x23 at
+  // its rim, where it shows the last frame's ring of radius 224: the
+  // middle stays as it was, and away from it the picture is drawn over.
+  effectRequestToCommand(0, 30, RECORD_FULL_DEPTH, 160);  // advance 128 >> 4
+  const std::vector<u32> got = step();
+  EXPECT_EQ(got[224 * 512 + 256], rgb_at(frame, 256, 224)) << "the middle stays";
+  size_t far = 0, changed = 0;
+  for (int y = 0; y < 448; y += 5)
+    for (int x = 0; x < 512; x += 5) {
+      const float dx = float(x) - 256, dy = float(y) - 224;
+      if (dx * dx + dy * dy < 150.0f * 150.0f) continue;
+      ++far;
+      const u32 g = got[size_t(y) * 512 + x], f = rgb_at(frame, x, y);
+      changed += g != f;
+    }
+  EXPECT_GT(changed, far * 3 / 4);
+}
