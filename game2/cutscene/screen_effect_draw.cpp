@@ -47,6 +47,9 @@ u32 gx(f32 x) { return u32(F2I((x + OX) * 16.0f)); }
 u32 gy(f32 y) { return u32(F2I((y + OY) * 16.0f)); }
 u32 tx(f32 u) { return u32(F2I(u * 16.0f)); }
 
+constexpr u32 PROLOGUE_REGS = 7;
+constexpr u64 PRIM_SPRITE_UV = 0x15E, PRIM_FAN_UV = 0x15D, PRIM_STRIP_UV = 0x15C;
+
 // One GIF packet of `regs` A+D writes in the scratchpad, sent as one direct
 // transfer; a packet that would not fit is refused before any write.
 class ScratchPacket {
@@ -74,6 +77,14 @@ class ScratchPacket {
   void ad(u32 reg, u64 v) { b_.ad(reg, v); }
   void uv(f32 u, f32 v) { ad(zgs::UV, zgs::uv(tx(u), tx(v))); }
   void xyz(f32 x, f32 y, u32 z, u32 reg = zgs::XYZ2) { ad(reg, zgs::xyz2(gx(x), gy(y), z)); }
+  // The prologue and a textured fan's first vertex, the middle of the screen.
+  void fan(s32 source, u32 rgba, u32 depth) {
+    prologue(source);
+    ad(zgs::PRIM, PRIM_FAN_UV);
+    ad(zgs::RGBAQ, rgba);
+    uv(256, 224);
+    xyz(256, 224, depth);
+  }
   void send(ZglPacket *packet) {
     if (!ok_) return;
     if (b_.kept() == 0) {
@@ -87,9 +98,6 @@ class ScratchPacket {
   ZglGifBuild b_;
   bool ok_ = false;
 };
-
-constexpr u32 PROLOGUE_REGS = 7;
-constexpr u64 PRIM_SPRITE_UV = 0x15E, PRIM_FAN_UV = 0x15D, PRIM_STRIP_UV = 0x15C;
 
 // ---- the queue family
 
@@ -231,12 +239,7 @@ void screenBlurDraw(ScreenEffectRecord *r, ZglPacket *packet) {
   };
   sprite(colour);
   if (stage == 2) {
-    const u32 second = u32(wrap128(80 + s32(5.0f * cos_deg(f32(recordAngle))))) << 24 | 0x808080;
-    p.ad(zgs::RGBAQ, second);
-    p.uv(s, s);
-    p.xyz(0, 0, depth);
-    p.uv(512 - s, 448 - s);
-    p.xyz(512, 448, depth);
+    sprite(u32(wrap128(80 + s32(5.0f * cos_deg(f32(recordAngle))))) << 24 | 0x808080);
   }
   p.send(packet);
 }
@@ -252,11 +255,7 @@ void tunnelFanDraw(ScreenEffectRecord *r, ZglPacket *packet) {
   const s32 discs = start < 620 ? (619 - start) / 25 + 1 : 0;
   ScratchPacket p("tunnelFanDraw", PROLOGUE_REGS + 5 + u32(discs) * 18);
   if (!p.ok()) return;
-  p.prologue(1);
-  p.ad(zgs::PRIM, PRIM_FAN_UV);
-  p.ad(zgs::RGBAQ, 0x00808080);
-  p.uv(256, 224);
-  p.xyz(256, 224, depth);
+  p.fan(1, 0x00808080, depth);
   p.ad(zgs::RGBAQ, 0x23808080);
   for (s32 i = 0; i < discs; ++i) {
     const f32 radius = f32(start + 25 * i), u = radius < 224 ? radius : 224;
@@ -281,11 +280,7 @@ void screenSpreadFanDraw(ScreenEffectRecord *r, ZglPacket *packet) {
   };
   ScratchPacket p("screenSpreadFanDraw", 45);
   if (!p.ok()) return;
-  p.prologue(2);
-  p.ad(zgs::PRIM, PRIM_FAN_UV);
-  p.ad(zgs::RGBAQ, 0x40808080);
-  p.uv(256, 224);
-  p.xyz(256, 224, depth);
+  p.fan(2, 0x40808080, depth);
   for (s32 i = 0; i < 17; ++i) {
     const s32 *e = edge[i % 8];
     p.uv(f32(e[0]), f32(e[1]));

@@ -110,7 +110,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_SBTRACE", PC_ENV_SET, nullptr, "zorvanel2: each script native call is logged (`SB` lines: the thread, the native, its argument count, last argument and result; a run of calls of one native as `SB   ...` every 500th call and `SB   (xN)` at its end)"},
     {"ZORV_PC_PLAY_LOG", PC_ENV_SET, nullptr, "every 30th step of an event scene's play clock logs `play: step S time T vsync V`"},
     {"ZORV_PC_FIELD_LOG", PC_ENV_SET, nullptr,
-     "every 30 field frames a `field:` line with the scene, map and the player's position and facing (`zorvanel1` also its mode, and a line as its main menu opens and closes; `zorvanel2` as its main menu opens, a `menu: opened: cards ...` line with the card row and the commands)"},
+     "every 30 field frames a `field:` line with the scene, map and the player's position and facing (`zorvanel1` also its mode, and a line as its main menu opens and closes; `zorvanel2` as its main menu opens, a `menu: opened: cards ...` line with the card row and the commands, and in a cut-scene a `cfe: frame N of START to END` line every 30 cut-scene frames and at the end frame, with screen slot 0's kind and parameter)"},
     {"SDL_VIDEODRIVER", PC_ENV_TEXT, "", "SDL's video driver (`x11`, `wayland`, `offscreen`, ...); unset or empty: the OpenGL renderer asks SDL for `x11,wayland`"},
     {"DISPLAY", PC_ENV_TEXT, "", "the X display of the window; with neither it nor `WAYLAND_DISPLAY` nor `SDL_VIDEODRIVER` there is no display: the program says so and ends with code 1 (unless `ZORV_PC_HEADLESS` is 1)"},
     {"WAYLAND_DISPLAY", PC_ENV_TEXT, "", "the Wayland display of the window (see `DISPLAY`)"},

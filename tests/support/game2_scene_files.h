@@ -44,7 +44,7 @@ std::string game2_scene_rows();
 std::string game2_cutscene_image_source(int actor, int next, bool fade = false);
 // The demo disc's cut-scene scene: the image above with its fade and the
 // box's model (G2_LAMP) as its actor, then back to 7001.
-constexpr int G2_CUTSCENE = 7003;
+constexpr int G2_CUTSCENE = 7020;
 // The cut-scene library's texts: the caption of our own.
 std::vector<std::string> game2_cutscene_texts();
 

@@ -1,5 +1,5 @@
 // The demo disc's cut-scene in one boot of zorvanel2 headless: a new game
-// reaches scene 7001, the control file's "event 7003" starts the cut-scene
+// reaches scene 7001, the control file's "event 7020" starts the cut-scene
 // scene, whose script plays the cut-scene through the "cfe" natives and
 // logs a frame line every 30 frames. Its screen slot 0 fades the picture to
 // black in two steps: the shot at the line of frame 30 shows the scene
@@ -70,8 +70,8 @@ TEST(Zorvanel2Cutscene, TheCutscenesScreenSlotFadesThePictureToBlackByItsEndFram
 
   const std::vector<std::string> lines = {
       " field: scene 7001 starts\n",
-      " control: starting event 7003\n",
-      " field: scene 7003 starts\n",
+      " control: starting event " + std::to_string(zt::G2_CUTSCENE) + "\n",
+      " field: scene " + std::to_string(zt::G2_CUTSCENE) + " starts\n",
       " " + frame(0) + "0\n",
       " " + frame(30) + "0\n",
       " " + frame(60) + "64\n",

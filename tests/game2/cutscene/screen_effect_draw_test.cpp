@@ -316,6 +316,44 @@ TEST_F(ScreenEffectDraw, TheOtherHandlersDrawTheirVertexCounts) {
 
 }  // namespace
 
+// The field menus' direct sprites: one register packet each, into buffer
+// 0 from the texture area, at the far depth with the sub-pixel bias.
+TEST_F(ScreenEffectDraw, TheDirectSpritesBlendTheTextureAreaIntoBufferZero) {
+  sRender.sRenderTextureBase = 0x1A0;
+  const u32 clut = (3 + 0x3800) * 32 / 64;
+  const struct {
+    const char *what;
+    void (*draw)();
+    u64 tex0, alpha;
+    u32 rgba;
+  } cases[] = {
+      {"fixed alpha", [] { renderSprite(10, 20, 64, 32, 0x30); },
+       zgs::tex0(0x1A0 * 32, 8, zgs::PSMCT32, 9, 9, 1, 0, 0, 0, 0), 0x64 | u64(0x30) << 32, 0x80808080},
+      {"paletted, destination alpha", [] { renderSpriteClut(10, 20, 64, 32, 3); },
+       zgs::tex0(0x1A0 * 32, 8, zgs::PSMT8, 9, 9, 1, 0, clut, 0, 1), 0x54, 0x80808080},
+      {"paletted, vertex alpha", [] { renderSpriteClutAlpha(10, 20, 64, 32, 3, 0x40); },
+       zgs::tex0(0x1A0 * 32, 8, zgs::PSMT8, 9, 9, 1, 0, clut, 0, 1), 0x44, 0x40808080},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const u32 *m = mark();
+    c.draw();
+    const std::vector<Gif> g = sent_since(m);
+    ASSERT_EQ(g.size(), 1u);
+    const Writes want = {{zgs::TEXFLUSH, 0},
+                         {zgs::FRAME_1, DISPLAY_BASE | 0x80000},
+                         {zgs::TEX0_1, c.tex0},
+                         {zgs::ALPHA_1, c.alpha},
+                         {zgs::RGBAQ, c.rgba},
+                         {zgs::PRIM, 0x156},
+                         {zgs::UV, 0},
+                         {GS_REG_XYZF2, zgs::xyz2((10 + 1792) * 16 - 8, (20 + 1824) * 16 - 9, 0xFFFFFF)},
+                         {zgs::UV, zgs::uv(64 * 16, 32 * 16)},
+                         {GS_REG_XYZF2, zgs::xyz2((74 + 1792) * 16 - 8, (52 + 1824) * 16 - 9, 0xFFFFFF)}};
+    EXPECT_EQ(g[0].writes, want);
+  }
+}
+
 // ---- pictures through DMA, VIF1 and the software GS
 
 // A fixture frame of our own: colour bands across, a brightness ramp down.
