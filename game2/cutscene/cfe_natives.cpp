@@ -38,6 +38,7 @@
 #include "game2/render/pxy_flush.h"
 #include "game2/script/sb_native.h"
 #include "game2/ui/msg_window.h"
+#include "platform/console/env.h"
 #include "platform/console/log.h"
 
 const char cfeMesFontSettings[] = "$bg3;$prop1;$han1;$xx0,22;$xx1,8;$xx2,0;";
@@ -230,6 +231,17 @@ void captions(s32 frame, bool paused) {
     if (SaveData.language == 0 && m->text[0] != ' ') continue;
     printCaption(newlines(m->text) > 1 ? CFE_CAPTION_Y_TWO_LINES : CFE_CAPTION_Y, m->text);
   }
+}
+
+// The field log's cut-scene line (ZORV_PC_FIELD_LOG): every 30 frames from
+// the start and at the end frame, once a frame that advances.
+void frameLine(s32 frame, bool paused) {
+  static const bool on = pc_env_flag("ZORV_PC_FIELD_LOG");
+  const s32 lo = cfeRangeGetMin(), hi = cfeRangeGetMax();
+  if (!on || paused || ((frame - lo) % 30 != 0 && frame != hi)) return;
+  const CfeScreenSlot *slot = cfe_screen_slot_at(0);
+  pc_log("cfe: frame %d of %d to %d, screen slot 0 kind %d parameter %d", (int)frame, (int)lo, (int)hi,
+         (int)slot->kind, (int)slot->parameter);
 }
 
 void screenSlots() {
@@ -659,6 +671,7 @@ s32 cfeCmdStepFrame(SbThread *t, s32 *) {
   }
   if ((((u32)pad.pressed << 16 | pad.buttons) & SOFT_RESET) == SOFT_RESET) gameWork.flags |= GAME_FLAG_TO_TITLE;
   screenSlots();
+  frameLine(frame, paused);
   cfeEntryTableUpdate(paused);
   ZorvActorDoit();
   ZorvActorDisp();

@@ -23,6 +23,7 @@ std::string game2_file_rows() {
          "file_group 10/1 walk\n"
          "file_group 10/65 common\n"
          "file_group 12/1 box01\n"
+         "file_group 12/2 lamp01\n"
          "file_group 13/1 cf7001\n"
          "zap_group 0 share.zap 0x10004 -1\n";
 }
@@ -145,6 +146,9 @@ const std::vector<Game2File> &game2_files() {
     ++seed;
     f.push_back({"model\\map\\map01.pxy", game2_map_model()});
     add("cf\\cf7001.ene", 333);
+    // The cut-scene's actor: the box as a model of its own.
+    f.push_back({"model\\mobj\\lamp01.pxy", pxy_box_model()});
+    f.push_back({"model\\mobj\\lamp01.txy", txy_box_texture()});
     return f;
   }();
   return files;

@@ -34,6 +34,7 @@ enum : int {
   G2_MOTION_WALK = 0x30001,  // walk.fap only
   G2_MOTION_COMMON = 0x30041,  // common.zap: every actor's motion
   G2_MOBJ = 0x70001,         // box01: a map object, no motion
+  G2_LAMP = 0x70002,         // lamp01: the box's model and texture (the cut-scene's actor)
   G2_ENEMY = 0x80001,        // cf7001.ene
 };
 

@@ -82,26 +82,39 @@ std::string native_call(const std::string &sym, const std::vector<int> &args, in
 
 }  // namespace
 
-std::string game2_cutscene_image_source(int actor, int next) {
+std::string game2_cutscene_image_source(int actor, int next, bool fade) {
+  const int end = fade ? 90 : 60, caption_end = fade ? 30 : 60;
   std::string s;
-  for (const char *n : {"init", "ldAt", "stKyAt", "stKyCm", "allocMes", "setMes", "stStrtFrm", "stEndFrm", "stFrm",
-                        "destroy"})
+  for (const char *n : {"init", "ldAt", "stKyAt", "stKyCm", "stKyScrEff", "allocMes", "setMes", "stStrtFrm",
+                        "stEndFrm", "stFrm", "destroy"})
     s += std::string(".import ") + n + " cfe " + n + "\n";
   s += ".import jump runtime jumpCF\n.main main\n.globals 2\nmain:\n";
   s += native_call("init", {});
   s += native_call("ldAt", {actor});
   s += native_call("stKyAt", {0, 0, 0, 1, 0});          // x 0 at frame 0, linear
-  s += native_call("stKyAt", {0, 0, 60, 1, 10 * 256});  // x 10 at frame 60
-  s += native_call("stKyCm", {1, 0, 1, 2 * 256});       // camera y 2
-  s += native_call("stKyCm", {2, 0, 1, 20 * 256});      // camera z 20
+  if (fade) {
+    // The actor stays at the origin, the camera 8 before it.
+    s += native_call("stKyCm", {2, 0, 1, 8 * 256});
+  } else {
+    s += native_call("stKyAt", {0, 0, 60, 1, 10 * 256});  // x 10 at frame 60
+    s += native_call("stKyCm", {1, 0, 1, 2 * 256});       // camera y 2
+    s += native_call("stKyCm", {2, 0, 1, 20 * 256});      // camera z 20
+  }
+  if (fade) {
+    // Screen slot 0 fades to black (kind 2) in two steps, each held 30
+    // frames: none up to frame 59, half from 60, all from 90.
+    s += native_call("stKyScrEff", {0, 0, 0, 1, 2 * 256});
+    static const int keys[][2] = {{0, 0}, {59, 0}, {60, 64}, {89, 64}, {90, 128}};  // frame, parameter
+    for (const auto &k : keys) s += native_call("stKyScrEff", {0, 2, k[0], 1, k[1] * 256});
+  }
   s += native_call("allocMes", {1});
-  s += native_call("setMes", {sb_text_key(0), 0, 60}, 0);
+  s += native_call("setMes", {sb_text_key(0), 0, caption_end}, 0);
   s += native_call("stStrtFrm", {0});
-  s += native_call("stEndFrm", {60});
+  s += native_call("stEndFrm", {end});
   s += " push 0\n push 1\n stg\n";
   // Each frame: global 1 = stFrm (global 1), until past the end frame.
   s += "frames:\n pushg 1\n push 1\n push 1\n native stFrm\n push 1\n stg\n yield\n"
-       " pushg 1\n push 60\n gt\n jz frames\n";
+       " pushg 1\n push " + std::to_string(end) + "\n gt\n jz frames\n";
   s += native_call("destroy", {});
   s += " push " + std::to_string(next) + "\n const1\n push 1\n const1\n push 2\n native jump\n drop\n";
   s += "idle:\n yield\n jmp idle\n";
@@ -137,6 +150,11 @@ const std::vector<Game2File> &game2_scene_files() {
       f.push_back({"cf\\sc" + n + ".sb", bytes(sb_assemble(game2_scene_image_source(s.target, s.scene, G2_MAP)).bytes)});
       f.push_back({"cf\\en\\sc" + n + ".sbl", bytes(sb_library(s.texts))});
     }
+    // The cut-scene: the lamp lit, then the screen fading to black, then back to 7001.
+    f.push_back({"cf\\cf" + std::to_string(G2_CUTSCENE) + ".txt", scn_text({"; the lamp is lit"}, true, "cut-scene")});
+    f.push_back({"cf\\sc" + std::to_string(G2_CUTSCENE) + ".sb",
+                 bytes(sb_assemble(game2_cutscene_image_source(G2_LAMP, 7001, true)).bytes)});
+    f.push_back({"cf\\en\\sc" + std::to_string(G2_CUTSCENE) + ".sbl", bytes(sb_library(game2_cutscene_texts()))});
     unsigned seed = 700;
     for (const char *p : {"sound\\vsf\\harbour.vsf", "sound\\vsf\\harbour.prj", "sound\\smf\\harbour.vsf",
                           "sound\\smf\\harbour.prj", "sound\\smf\\harbour.mid"})

@@ -39,8 +39,14 @@ std::string game2_scene_rows();
 // A cut-scene image's source: "init", the actor of set `actor` moved along
 // x from 0 to 10 over frames 0-60, camera keys, caption 0 of its library
 // over the whole range, the frames stepped until past 60, "destroy", then
-// "jumpCF" to `next`.
-std::string game2_cutscene_image_source(int actor, int next);
+// "jumpCF" to `next`. With `fade` the actor stays at the origin with the
+// camera 8 before it, the end frame is 90, the caption ends at 30 and screen
+// slot 0 fades to black (kind 2): parameter 0 up to frame 59, 64 from 60,
+// 128 from 90.
+std::string game2_cutscene_image_source(int actor, int next, bool fade = false);
+// The demo disc's cut-scene scene: the image above with its fade and the
+// box's model (G2_LAMP) as its actor, then back to 7001.
+constexpr int G2_CUTSCENE = 7020;
 // The cut-scene library's texts: the caption of our own.
 std::vector<std::string> game2_cutscene_texts();
 
