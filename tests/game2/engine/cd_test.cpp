@@ -254,8 +254,11 @@ TEST_F(Game2CdDisc, StartUpLoadsTheDirectoriesAtWorkEndOnEitherLayout) {
     u8 *const at = (u8 *)(uintptr_t)START;
     EXPECT_EQ(zglCdDualLayer(), c.two_layers ? 1 : 0);
     ASSERT_EQ(ArcHeader[0].directory, at);
-    EXPECT_NE(log.find("zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n"), std::string::npos)
-        << log;
+    // The directory's size follows the demo disc's contents; where it is
+    // loaded does not.
+    const std::string first = "zgl: zorvanel.00: its directory of " + std::to_string((unsigned)at[0]) +
+                              " sectors is loaded at 0xb00000\n";
+    EXPECT_NE(log.find(first), std::string::npos) << log;
     char end_line[80];
     if (!c.two_layers) {
       EXPECT_EQ(ArcHeader[1].directory, at + 0x1A800);
