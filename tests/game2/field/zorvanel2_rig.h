@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "support/game_disc.h"
 #include "support/korg_module.h"
@@ -55,6 +56,22 @@ inline Blob box_face(const zt::Ppm &p) {
   const uint32_t c = zt::BOX_FACE_COLOURS[4];
   const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
   return blob_of(p, rgba);
+}
+
+// From the title to the main menu's first drawn frame: START into scene
+// 7001's field, two field lines (ZORV_PC_FIELD_LOG), TRIANGLE, then the line
+// `drawn` the menu says as it first draws (its reads and fade come first),
+// from which the presses' frames count.
+inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const std::string &drawn) {
+  const std::string field = "field: scene 7001, map ";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", field));
+  s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
+  s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
+  zt::RunOptions::Signal first(drawn, 0, 0);
+  first.act = [k] { k.from_now(); };
+  s.push_back(first);
+  return s;
 }
 
 }  // namespace zorvanel2_rig

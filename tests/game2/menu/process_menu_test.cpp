@@ -44,15 +44,8 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
   const std::string field = "field: scene 7001, map ";
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", field));
-  s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
-  s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
-  // The menu's first drawn frame comes after its reads (and fades in): the
-  // picture is taken two frames after its card row is first drawn.
-  zt::RunOptions::Signal drawn("menuDrawMainCards", 0, 0);
-  drawn.act = [k] { k.from_now(); };
-  s.push_back(drawn);
+  // The picture is taken two frames after the card row is first drawn.
+  std::vector<zt::RunOptions::Signal> s = to_menu(k, "menuDrawMainCards");
   for (const auto &x : k.shot_later("menu", g.shot("menu"))) s.push_back(x);
   s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
   // Two field lines after the menu: the field runs on.

@@ -22,15 +22,8 @@ TEST(Zorvanel2Party, TheMenuListsTheFrontLineByTheDiscsNames) {
   using namespace zorvanel2_rig;
   Game g;
   const zt::Presses k{g.control};
-  const std::string field = "field: scene 7001, map ";
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", field));
-  s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
-  s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
-  zt::RunOptions::Signal drawn("menuDrawPartyPage", 0, 0);
-  drawn.act = [k] { k.from_now(); };
-  s.push_back(drawn);
+  std::vector<zt::RunOptions::Signal> s = to_menu(k, "menuDrawPartyPage");
   for (const auto &x : k.shot_later("party", g.shot("party"))) s.push_back(x);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
