@@ -23,7 +23,7 @@ struct CfeEvalCalls {
   void (*effectKill)(s32 key);
   void (*effectSetOwnerFlags)(s32 key, u32 flags);
   void (*effectClearOwnerFlags)(s32 key, u32 flags);
-  void (*effectSteps)(void *instance, s32 frames, s32 steps);
+  void (*effectSteps)(void *instance, f32 frames, f32 steps);
   void (*effectOwner)(void *record, void *actor);
   s32 (*moviePlay)(ZglMovie *movie);
   void (*movieRewind)(ZglMovie *movie);

@@ -7,12 +7,16 @@
 #include "game2/effect/effect_key.h"
 #include "game2/effect/image_mapper.h"
 #include "game2/effect/load_queue.h"
+#include "game2/effect/scheduler.h"
 #include "game2/field/resource.h"
 #include "platform/console/log.h"
 
 namespace {
 
-SrsSlotHooks hooks = {};
+bool record_running(s32 key) { return sefIsFinishEffect2(key) == 0; }
+
+const SrsSlotHooks kRecords = {sefGetCurrentOwner, record_running, sef_release_mapper_records};
+SrsSlotHooks hooks = kRecords;
 
 SrsRecord &slot_record(s32 slot) { return srsRecordTable[SRS_RECORD_SLOT0 + slot]; }
 
@@ -28,7 +32,11 @@ s32 held_slot(s32 key) {
 
 }  // namespace
 
-void srs_slot_hooks_bind(const SrsSlotHooks &h) { hooks = h; }
+void srs_slot_hooks_bind(const SrsSlotHooks &h) {
+  hooks.currentOwner = h.currentOwner ? h.currentOwner : kRecords.currentOwner;
+  hooks.running = h.running ? h.running : kRecords.running;
+  hooks.freeEffectsOfMapper = h.freeEffectsOfMapper ? h.freeEffectsOfMapper : kRecords.freeEffectsOfMapper;
+}
 const SrsSlotHooks &srs_slot_hooks(void) { return hooks; }
 
 extern "C" {

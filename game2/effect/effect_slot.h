@@ -8,7 +8,7 @@
 
 // What the slots ask of the effect records: the current owner, whether an
 // effect key still runs, and the freeing of the effects drawing with a
-// mapper. Unbound: no owner, nothing runs, nothing to free.
+// mapper. The effect records answer what a binding leaves null.
 struct SrsSlotHooks {
   void *(*currentOwner)(void);
   bool (*running)(s32 key);

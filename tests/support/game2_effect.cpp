@@ -42,6 +42,7 @@ std::string game2_default_pack() {
 
 std::vector<ArcFile> game2_effect_files() {
   return {{"esp\\default.esp", game2_default_pack()},
+          {"esp\\cfdef.esp", game2_default_pack()},
           {"esp\\" + stem("pe", GAME2_PARTY_PACK) + ".esp", game2_effect_pack(GAME2_PARTY_PACK)},
           {"esp\\" + stem("pe", GAME2_ENEMY_PACK) + ".esp", game2_effect_pack(GAME2_ENEMY_PACK)}};
 }

@@ -44,7 +44,7 @@ const CfeEvalCalls kCounting = {
     [](s32 key) { seen.killed.push_back(key); },
     [](s32 key, u32 flags) { seen.ownerFlagsSet.push_back(key | (s32)flags); },
     [](s32 key, u32 flags) { seen.ownerFlagsCleared.push_back(key | (s32)flags); },
-    [](void *, s32 frames, s32 steps) { seen.steps.push_back({frames, steps}); },
+    [](void *, f32 frames, f32 steps) { seen.steps.push_back({s32(frames), s32(steps)}); },
     [](void *, void *actor) { seen.owners.push_back(actor); },
     [](ZglMovie *) -> s32 {
       ++seen.plays;
