@@ -700,9 +700,9 @@ void timecodeDrawContents(const MessageSlot *s) {
   whole_frame_scissor((u32)s->z + 1, talkBoxScissorCallback);
 }
 
-void timecodeSetFramePair(MessageSlot *s, s64 start, s64 end) {
+void timecodeSetFramePair(MessageSlot *s, s64 limit, s64 step) {
   if (!is_kind(s, MSG_KIND_ENTRY)) return;
-  s->entry.start = start, s->entry.end = end;
+  s->entry.limit = limit, s->entry.step = step;
   s->flags |= MSG_ENTRY_ADVANCING;
 }
 

@@ -111,7 +111,7 @@ u32 entryFadeColor(const MessageSlot *slot);
 s32 decimalDigitAt(s64 value, s32 n);
 s32 talkBoxContentX(const MessageSlot *slot);
 s32 talkBoxContentY(const MessageSlot *slot);
-void timecodeSetFramePair(MessageSlot *slot, s64 start, s64 end);
+void timecodeSetFramePair(MessageSlot *slot, s64 limit, s64 step);
 void timecodeSetFramesHms(MessageSlot *slot, s32 h1, s32 m1, s32 s1, s32 h2, s32 m2, s32 s2);
 void timecodeClearAdvance(MessageSlot *slot);
 void timecodeSetColor(MessageSlot *slot, u32 colour);

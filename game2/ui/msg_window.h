@@ -71,7 +71,7 @@ struct MsgEntryTail {
   s32 frames;
   s32 editable;          // 2: the selection box shows once open
   s32 phase, prevPhase;  // selected digit (1 = units) or field (10-13)
-  s64 start, end;        // the frame pair of an advancing entry
+  s64 limit, step;       // an advancing entry counts by step toward limit
   s32 rollAngle, rollStep;  // degrees
   s32 previousDigit, rollDirection;
   s32 cursorAngle, cursorStep;

@@ -18,6 +18,7 @@
 #include "game2/render/fade.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/sb_fixture.h"
+#include "game2/ui/text_box.h"
 #include "support/capture.h"
 
 namespace {
@@ -120,18 +121,20 @@ TEST_F(RuntimeNatives, JumpWithoutFramesSetsTheNextSceneAtOnceWithFramesOnlyTheT
 TEST_F(RuntimeNatives, ItemRemovesThreeAndTellsTheCountInTwoDigits) {
   constexpr s32 ID = 7;
   dataBoxQuantityTable2[ID - 1] = 5;
-  zt::StderrCapture cap;
+  textSystemInit();
   EXPECT_EQ(call("Item", {2, ID, -3, 1}), 2);
   EXPECT_EQ(dataBoxQuantityTable2[ID - 1], 2);
   // The name is the item's text (none without the battle data), then the count.
-  EXPECT_EQ(zt::times_said(cap.take(), "text_box: notice \"\xA4\xF2" "03" "\xB8\xC4\xBC\xEA\xA4\xCB\xC6\xFE\xA4\xEC\xA4\xBF\xA1\xAA\""),
-            1u);
+  const CursorBufferEntry *notice = cursorBufferGetCurrent();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_STREQ(notice->layout.text, "\xA4\xF2" "03" "\xB8\xC4\xBC\xEA\xA4\xCB\xC6\xFE\xA4\xEC\xA4\xBF\xA1\xAA");
+  EXPECT_EQ(cursorBufferCount, 1);
   // Adding goes to the category's own box; no notice without notify 1.
-  zt::StderrCapture cap2;
   EXPECT_EQ(call("Item", {1, ID, 12}), 12);
   EXPECT_EQ(dataBoxQuantityTable1[ID - 1], 12);
   EXPECT_EQ(dataBoxQuantityTable2[ID - 1], 2);
-  EXPECT_EQ(cap2.take().find("text_box: notice"), std::string::npos);
+  EXPECT_EQ(cursorBufferCount, 1);
+  textSystemInit();
 }
 
 TEST_F(RuntimeNatives, TimeAttackOperations) {
