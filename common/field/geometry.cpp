@@ -191,6 +191,22 @@ s32 geom_angle_within(f32 a, f32 lo, f32 hi, s32 whole_turn) {
   return a >= lo || a <= hi;
 }
 
+s32 geom_facing_sector(f32 angle) {
+  constexpr f32 front = 70.0f * kPi / 180.0f, side = 150.0f * kPi / 180.0f;
+  constexpr f32 slack = 1e-5f;  // an angle computed as 70 degrees is 70 degrees
+  const f32 d = fabsf(angle);
+  if (d <= front + slack) return 0;
+  if (d <= side + slack) return 1;
+  return 2;
+}
+
+s32 geom_encounter_side(const ZglVector *player, f32 player_heading, const ZglVector *enemy, f32 enemy_yaw) {
+  static const u8 sides[3][3] = {{0, 3, 4}, {1, 3, 4}, {2, 3, 4}};
+  const s32 row = geom_facing_sector(Get_Angle_Relative(player, enemy, player_heading));
+  const s32 column = geom_facing_sector(Get_Angle_Relative(enemy, player, enemy_yaw));
+  return sides[row][column];
+}
+
 s32 geom_inside_fan(const ZglVector *from, const ZglVector *to, f32 direction, f32 range, f32 opening, f32 unit) {
   if (!(Get_Distance3D(from, to) <= range)) return 0;
   const f32 half = opening * unit / 2.0f;

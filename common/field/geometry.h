@@ -46,6 +46,12 @@ f32 Get_Multi_Max_Under(f32 a, f32 step, f32 limit);
 // (a range with lo above hi runs across pi). `whole_turn` 1: a span of
 // 2 pi or more holds every angle.
 s32 geom_angle_within(f32 a, f32 lo, f32 hi, s32 whole_turn);
+// 0 within 70 degrees of a facing (either way), 1 within 150, 2 beyond.
+s32 geom_facing_sector(f32 angle);
+// The side code of an encounter: while the enemy faces the player, the
+// sector of the enemy off the player's heading (0-2); 3 the player at the
+// enemy's side, 4 behind it.
+s32 geom_encounter_side(const ZglVector *player, f32 player_heading, const ZglVector *enemy, f32 enemy_yaw);
 // `to` within `range` (3D) of `from` and its direction within `direction`
 // +- opening / 2; `unit` turns the opening into radians.
 s32 geom_inside_fan(const ZglVector *from, const ZglVector *to, f32 direction, f32 range, f32 opening, f32 unit);

@@ -25,9 +25,6 @@ bool link(sEnepc &e, s32 from, s32 to) {
   return true;
 }
 
-constexpr f32 kPi = 3.14159265358979f;
-constexpr f32 kFrontMax = 70.0f * kPi / 180.0f, kSideMax = 150.0f * kPi / 180.0f;
-constexpr f32 kSectorSlack = 1e-5f;  // an angle computed as 70 degrees is 70 degrees
 constexpr s32 kStraightSteps = 32;
 constexpr f32 kHomingLeg = 5.0f;   // a spline point every so far along a leg
 constexpr f32 kHomingEnd = 0.005f;
@@ -40,14 +37,6 @@ struct FindState {
 FindState s;
 
 sActor *player() { return GameLoopState.player; }
-
-// 0 front, 1 side, 2 back of an angle off a facing.
-s32 sector(f32 angle) {
-  const f32 d = fabsf(angle);
-  if (d <= kFrontMax + kSectorSlack) return 0;
-  if (d <= kSideMax + kSectorSlack) return 1;
-  return 2;
-}
 
 // The way home from point `from` by the smallest-index neighbours, ending
 // with point 0 or where the walk cannot go on; its length.
@@ -240,12 +229,8 @@ s32 Check_Encount(sActor *a, s32 forced, s32 kind) {
   if (!forced) {
     if (!(e->reaction & ENE_REACT_PLAYER) || (g.flags & (GAME_FLAG_PLAYER_LOCK | GAME_FLAG_ENTER_RUN))) return 0;
     kind = 0;
-    if (const sActor *p = player()) {
-      const s32 ps = sector(Get_Angle_Relative(&p->position, &a->position, p->rotation[1]));
-      const s32 es = sector(Get_Angle_Relative(&a->position, &p->position, a->rotation[1]));
-      static const u8 kKinds[3][3] = {{0, 3, 4}, {1, 3, 4}, {2, 3, 4}};
-      kind = kKinds[ps][es];
-    }
+    if (const sActor *p = player())
+      kind = geom_encounter_side(&p->position, p->rotation[1], &a->position, a->rotation[1]);
     e->encounter_kind = (u8)kind;
   }
   const EnemyParams &p = enemy_params(a);

@@ -8,7 +8,4 @@ extern "C" {
 extern const SbNativeMethod enepcNativeTable[];
 // Registers "enepc".
 void enepcRegisterNatives(void);
-// The encounter rule for a scripted battle (object -1: none met): the
-// request the field loop starts the battle from at the end of the frame.
-void Check_Encount(s32 object, s32 scripted, s32 value);
 }

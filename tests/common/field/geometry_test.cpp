@@ -188,3 +188,38 @@ TEST(GeometryShared, TheNearerPointWinsAndATieGivesTheSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeometryShared, FacingSectorsEndAt70And150DegreesEitherWay) {
+  const f32 deg = 3.14159265f / 180.0f;
+  const struct {
+    f32 degrees;
+    s32 sector;
+  } cases[] = {{0, 0}, {70, 0}, {-70, 0}, {70.1f, 1}, {-70.1f, 1}, {150, 1}, {-150, 1}, {150.1f, 2}, {180, 2}};
+  for (const auto &c : cases) EXPECT_EQ(geom_facing_sector(c.degrees * deg), c.sector) << c.degrees;
+}
+
+TEST(GeometryShared, EncounterSideIsThePlayersSectorWhileTheEnemyFacesHimElseSideOrBehind) {
+  const f32 pi = 3.14159265f, deg = pi / 180.0f;
+  const ZglVector player{0, 0, 0, 1};
+  const struct {
+    ZglVector enemy;
+    f32 enemyYaw;
+    s32 side;
+  } cases[] = {
+      {{0, 0, 2, 1}, pi, 0},                // ahead, facing him
+      {{2, 0, 0, 1}, -pi / 2, 1},           // at his side, facing him
+      {{0, 0, -2, 1}, 0, 2},                // behind him, facing him
+      {{0, 0, 2, 1}, pi - 70 * deg, 0},     // he is exactly 70 degrees off its facing
+      {{0, 0, 2, 1}, pi - 71 * deg, 3},     // just beyond: at its side
+      {{0, 0, 2, 1}, pi / 2, 3},            // it faces across him
+      {{0, 0, 2, 1}, 0, 4},                 // it faces away: he is behind it
+      {{0, 0, -2, 1}, pi, 4},               // behind him and facing away from him
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(geom_encounter_side(&player, 0.0f, &c.enemy, c.enemyYaw), c.side)
+        << c.enemy.x << "," << c.enemy.z << " yaw " << c.enemyYaw;
+}
+
+}  // namespace

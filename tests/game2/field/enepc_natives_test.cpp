@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game2/field/enemy.h"
 #include "game2/field/game_work.h"
 #include "game2/field/uwamono.h"
 #include "game2/script/sb_fixture.h"
@@ -62,12 +63,25 @@ TEST_F(EnepcNatives, EncountOtherThanTwoArgumentsRequestsNothingAndAsksForTheBad
   }
 }
 
-TEST_F(EnepcNatives, EncountWithAnEnemysKeyStartsNoBattleWhileEnemiesHaveNoRecords) {
+TEST_F(EnepcNatives, EncountWithTheKeyOfARecordWithoutAnAiSlotStartsNothing) {
   uwamonoRecords[3].state = UWAMONO_CHARACTER;
   uwamonoRecords[3].key = 42;
   encount({42, 0});
   EXPECT_EQ(gameWork.battleRequest, -1);
   EXPECT_EQ(gameWork.battleObject, 7);
+}
+
+TEST_F(EnepcNatives, EncountWithAnEnemysKeyRequestsItsBattleWithTheValueAsSide) {
+  uwamonoRecords[3].state = UWAMONO_CHARACTER;
+  uwamonoRecords[3].key = 42;
+  uwamonoRecords[3].aiState = uwamono_take_state(3);
+  ASSERT_NE(uwamonoRecords[3].aiState, nullptr);
+  for (s16 &id : uwamonoRecords[3].aiState->battleGroup) id = -1;
+  uwamonoRecords[3].aiState->battleGroup[0] = 9;
+  encount({42, 0x10003});
+  EXPECT_EQ(gameWork.battleRequest, 3);
+  EXPECT_EQ(gameWork.battleObject, 3);
+  EXPECT_EQ(gameWork.monsterSet, 9);
 }
 
 }  // namespace
