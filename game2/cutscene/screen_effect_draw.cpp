@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "common/math/math.h"
 #include "common/math/scalar.h"
@@ -35,7 +36,11 @@ constexpr s32 MESH_MAX = RECORD_GRID_MAX;  // grid size bound of the meshes
 f32 sin_deg(f32 a) { return std::sin(a * DEG); }
 f32 cos_deg(f32 a) { return std::cos(a * DEG); }
 
-ZglVector at(f32 x, f32 y, u32 depth) { return ZglVector{x, y, f32(depth), 1.0f}; }
+ZglVector at(f32 x, f32 y, const ScreenEffectRecord *r) {
+  ZglVector v;
+  setPointFromRecord(&v, x, y, r);
+  return v;
+}
 GsTexCoord tex(f32 u, f32 v) { return GsTexCoord{u, v}; }
 
 s32 wrap128(s32 v) { return ((v % 128) + 128) % 128; }
@@ -106,7 +111,7 @@ struct Quad {
   GsTexCoord t[4];
 };
 
-Quad rect(f32 x0, f32 y0, f32 x1, f32 y1, u32 z) {
+Quad rect(f32 x0, f32 y0, f32 x1, f32 y1, const ScreenEffectRecord *z) {
   return Quad{{at(x0, y0, z), at(x1, y0, z), at(x0, y1, z), at(x1, y1, z)},
               {tex(x0, y0), tex(x1, y0), tex(x0, y1), tex(x1, y1)}};
 }
@@ -206,9 +211,32 @@ void direct_sprite(s32 x, s32 y, s32 w, s32 h, u32 psm, u32 cbp, u64 alpha_1, u3
   });
 }
 
+// The fade band: Cs x As + Cd, an untextured Gouraud blended strip.
+constexpr u64 FADE_BAND_ALPHA = 0x48, FADE_BAND_PRIM = 0x4C;
+constexpr u32 FADE_BAND_STOPS = 4;
+// Its stops fall on half pixels, so x is rounded into 12.4 as given.
+u32 fade_band_x(f32 x) { return u32(F2I((x + f32(gifStateOriginX)) * 16.0f)); }
+
 }  // namespace
 
 extern "C" {
+
+// ---- small routines of the handlers
+
+void setPointFromRecord(ZglVector *point, f32 x, f32 y, const ScreenEffectRecord *r) {
+  *point = ZglVector{x, y, f32(r->depth), 1.0f};
+}
+
+f32 recordLerp(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
+f32 angleLerp(f32 a, f32 b, f32 t) { return recordLerp(a, b, t); }
+
+// One wrap, the queue's: a value more than a turn away stays outside.
+f32 angleWrap360Copy(f32 angle) { return zglWrapDegrees(angle); }
+void angleWrap360(f32 *angle) { *angle = angleWrap360Copy(*angle); }
+
+u32 recordRingInnerColor(void) { return 0x40808080; }
+u32 recordRingOuterColor(void) { return 0x40808080; }
+void recordStepRing(ScreenEffectRecord *) {}
 
 // ---- packet handlers
 
@@ -319,10 +347,10 @@ void ringStripDraw(ScreenEffectRecord *, ZglPacket *packet) {
   p.ad(zgs::PRIM, PRIM_STRIP_UV);
   for (s32 a = 0; a <= 360; a += 18) {
     const f32 c = cos_deg(f32(a)), s = sin_deg(f32(a));
-    p.ad(zgs::RGBAQ, 0x40808080);
+    p.ad(zgs::RGBAQ, recordRingInnerColor());
     p.uv(256 + 150 * c, 224 + 150 * s);
     p.xyz(256 + 150 * c, 224 + 150 * s, 0x7FFFFFFF);
-    p.ad(zgs::RGBAQ, 0x40808080);
+    p.ad(zgs::RGBAQ, recordRingOuterColor());
     p.uv(256 + 300 * c, 224 + 300 * s);
     p.xyz(256 + 350 * c, 224 + 350 * s, 0x7FFFFFFF);
   }
@@ -370,8 +398,8 @@ void randomCellsDraw(ScreenEffectRecord *r, ZglPacket *packet) {
         if (!lit[row * RECORD_GRID_MAX + col]) continue;
         const f32 x0 = f32(col * 512 / gw), y0 = f32(row * 448 / gh);
         const f32 x1 = f32((col + 1) * 512 / gw), y1 = f32((row + 1) * 448 / gh);
-        add_vertex(packet, at(x0, y0, r->depth), tex(x0, y0), false, c);
-        add_vertex(packet, at(x1, y1, r->depth), tex(x1, y1), true, c);
+        add_vertex(packet, at(x0, y0, r), tex(x0, y0), false, c);
+        add_vertex(packet, at(x1, y1, r), tex(x1, y1), true, c);
       }
   gsQueueFlush(packet);
 }
@@ -385,11 +413,11 @@ void recordDrawStrip(ScreenEffectRecord *r, ZglPacket *packet) {
   for (s32 i = 0; i < r->count; ++i) {
     gsQueueBeginTriStrip(c);
     gsQueueAddColor(packet, u32(w[8]), c);
-    add_vertex(packet, at(left, top, r->depth), none, false, c);
-    add_vertex(packet, across ? at(left, bottom, r->depth) : at(right, top, r->depth), none, false, c);
+    add_vertex(packet, at(left, top, r), none, false, c);
+    add_vertex(packet, across ? at(left, bottom, r) : at(right, top, r), none, false, c);
     gsQueueAddColor(packet, u32(w[9]), c);
-    add_vertex(packet, across ? at(right, top, r->depth) : at(left, bottom, r->depth), none, true, c);
-    add_vertex(packet, at(right, bottom, r->depth), none, true, c);
+    add_vertex(packet, across ? at(right, top, r) : at(left, bottom, r), none, true, c);
+    add_vertex(packet, at(right, bottom, r), none, true, c);
     gsQueueFlush(packet);
   }
 }
@@ -406,9 +434,9 @@ void recordDrawTurnColumns(ScreenEffectRecord *r, ZglPacket *packet) {
   for (s32 pass = 0; pass < r->count; ++pass)
     for (s32 i = 0; i < columns; ++i) {
       const f32 x = xs + f32(i) * width, far = x + width;
-      const f32 a = (far - xs) / (xe - xs) * (endAngle - startAngle) + startAngle;
+      const f32 a = angleLerp(startAngle, endAngle, (far - xs) / (xe - xs));
       if (a < 0) {
-        add_quad(packet, rect(x, y0, x + width, y1, r->depth), c);
+        add_quad(packet, rect(x, y0, x + width, y1, r), c);
         continue;
       }
       if (a > most) continue;
@@ -416,7 +444,7 @@ void recordDrawTurnColumns(ScreenEffectRecord *r, ZglPacket *packet) {
       const ZglMatrix m = rotation(a, a, a);
       for (s32 k = 0; k < rows; ++k) {
         const f32 top = y0 + f32(k) * height;
-        Quad q = rect(x, top, x + width, top + height, r->depth);
+        Quad q = rect(x, top, x + width, top + height, r);
         turn(q, m, x + f32(w[18]), top + f32(w[19]));
         add_quad(packet, q, c);
       }
@@ -442,9 +470,9 @@ void orbitDrawRing(ScreenEffectRecord *r, ZglPacket *packet) {
       const f32 inner = f32(F2I(sin_deg(phase) * amp + f32(w[11])));
       const f32 ca = cos_deg(a), sa = sin_deg(a);
       if (two) gsQueueAddColor(packet, r->colour, c);
-      add_vertex(packet, at(cx + inner * ca, cy + inner * sa, r->depth), tex(cx + inner * ca, cy + inner * sa), !first, c);
+      add_vertex(packet, at(cx + inner * ca, cy + inner * sa, r), tex(cx + inner * ca, cy + inner * sa), !first, c);
       if (two) gsQueueAddColor(packet, u32(w[8]), c);
-      add_vertex(packet, at(cx + outer * ca, cy + outer * sa, r->depth), tex(cx + outer * ca, cy + outer * sa), !first, c);
+      add_vertex(packet, at(cx + outer * ca, cy + outer * sa, r), tex(cx + outer * ca, cy + outer * sa), !first, c);
       first = false;
     }
     gsQueueFlush(packet);
@@ -466,7 +494,7 @@ void quadDrawPresetUv(ScreenEffectRecord *r, ZglPacket *packet) {
   const s32 *w = words(r);
   ZglVector diamond[4];
   gsQuadHalfScreenFill(w[12] != 0, diamond);
-  Quad q = rect(f32(w[9]), f32(w[8]), f32(w[10]), f32(w[11]), r->depth);
+  Quad q = rect(f32(w[9]), f32(w[8]), f32(w[10]), f32(w[11]), r);
   for (s32 i = 0; i < 4; ++i) q.t[i] = tex(diamond[i].x, diamond[i].y);
   gsQueueBeginTriStrip(record_context(r));
   add_quad(packet, q, record_context(r));
@@ -479,8 +507,8 @@ void circleDrawSegments(ScreenEffectRecord *r, ZglPacket *packet) {
   if (angles > 14 || angles <= 0 || circles < 0 || circles > RECORD_GRID_MAX) return;
   const GsDrawContext *c = record_context(r);
   const auto sprite = [&](f32 x, f32 y) {
-    add_vertex(packet, at(x + f32(w[9]), y + f32(w[8]), r->depth), tex(f32(w[13]), f32(w[12])), false, c);
-    add_vertex(packet, at(x + f32(w[10]), y + f32(w[11]), r->depth), tex(f32(w[14]), f32(w[15])), true, c);
+    add_vertex(packet, at(x + f32(w[9]), y + f32(w[8]), r), tex(f32(w[13]), f32(w[12])), false, c);
+    add_vertex(packet, at(x + f32(w[10]), y + f32(w[11]), r), tex(f32(w[14]), f32(w[15])), true, c);
   };
   gsQueueBeginSprites(c);
   for (s32 k = 0; k < r->count; ++k) {
@@ -514,8 +542,8 @@ void gridDrawCells(ScreenEffectRecord *r, ZglPacket *packet) {
       f32 t = r2 > 0 ? (dx * dx + dy * dy) / r2 : 0.0f;
       if (w[28]) t = 1.0f - t;
       f32 angle[3];
-      for (s32 a = 0; a < 3; ++a) angle[a] = f32(w[18 + a]) + f32(w[21 + a] - w[18 + a]) * t;
-      Quad q = rect(x, y, x + f32(cw), y + f32(ch), r->depth);
+      for (s32 a = 0; a < 3; ++a) angle[a] = angleLerp(f32(w[18 + a]), f32(w[21 + a]), t);
+      Quad q = rect(x, y, x + f32(cw), y + f32(ch), r);
       if (angle[0] > most) continue;
       if (angle[0] < least) {
         if (two) gsQueueAddColor(packet, r->colour, c);
@@ -541,7 +569,7 @@ void quadDrawRotating(ScreenEffectRecord *r, ZglPacket *packet) {
   quadWobblePhase += f32(w[20]);
   const f32 grow = f32(w[16]);
   const f32 mx = cos_deg(quadWobblePhase) * f32(w[17]), my = sin_deg(quadWobblePhase) * f32(w[18]);
-  Quad q = rect(f32(w[9]) - grow + mx, f32(w[8]) - grow + my, f32(w[10]) + grow + mx, f32(w[11]) + grow + my, r->depth);
+  Quad q = rect(f32(w[9]) - grow + mx, f32(w[8]) - grow + my, f32(w[10]) + grow + mx, f32(w[11]) + grow + my, r);
   q.t[0] = tex(f32(w[13]), f32(w[12])), q.t[1] = tex(f32(w[14]), f32(w[12]));
   q.t[2] = tex(f32(w[13]), f32(w[15])), q.t[3] = tex(f32(w[14]), f32(w[15]));
   turn(q, rotation(0, 0, f32(w[19])), f32(w[21]), f32(w[22]));
@@ -570,7 +598,7 @@ void pointGridDraw(ScreenEffectRecord *r, ZglPacket *packet) {
     }
     const f32 dx = f32(xBase + (xRange > 0 ? rx % xRange : 0)), dy = f32(yBase + (yRange > 0 ? ry % yRange : 0));
     last = tex(x, y);
-    return MeshPoint{at(x + dx, y + dy, r->depth), tex(x, y), r->colour};
+    return MeshPoint{at(x + dx, y + dy, r), tex(x, y), r->colour};
   };
   draw_mesh(packet, r, r->count, n, f32(x0), f32(y0), f32((x1 - x0) / n), f32((y1 - y0) / n), false, false, point);
 }
@@ -579,8 +607,8 @@ void quadOrbitGridDraw(ScreenEffectRecord *r, ZglPacket *packet) {
   const s32 *w = words(r);
   const s32 n = w[19];
   if (!paused()) {
-    quadOrbitPhaseA = zglWrapDegrees(quadOrbitPhaseA + f32(w[15]));
-    quadOrbitPhaseB = zglWrapDegrees(quadOrbitPhaseB + f32(w[18]));
+    quadOrbitPhaseA = angleWrap360Copy(quadOrbitPhaseA + f32(w[15]));
+    quadOrbitPhaseB = angleWrap360Copy(quadOrbitPhaseB + f32(w[18]));
   }
   if (!mesh_size_ok(n) || r->count <= 0) return;
   const f32 y0 = f32(w[9]), x0 = f32(w[10]);
@@ -592,7 +620,7 @@ void quadOrbitGridDraw(ScreenEffectRecord *r, ZglPacket *packet) {
     const f32 result = cos_deg(g) * xAmp + cos_deg(l) * yAmp;
     const f32 sum = xAmp + yAmp;
     const u32 colour = b && result > 0 && sum != 0 ? zglColorLerp(a, b, result / sum) : a;
-    return MeshPoint{at(x + cos_deg(g) * xAmp, y + cos_deg(l) * yAmp, r->depth), tex(x, y), colour};
+    return MeshPoint{at(x + cos_deg(g) * xAmp, y + cos_deg(l) * yAmp, r), tex(x, y), colour};
   };
   draw_mesh(packet, r, r->count, n, x0, y0, f32((w[11] - w[10]) / n), f32((w[12] - w[9]) / n), b != 0, false, point);
 }
@@ -601,7 +629,7 @@ void ringWaveGridDraw(ScreenEffectRecord *r, ZglPacket *packet) {
   const s32 *w = words(r);
   const s32 n = w[20];
   if (n <= 0) return;
-  if (!paused()) ringWaveAngle = zglWrapDegrees(ringWaveAngle + f32(w[19]));
+  if (!paused()) ringWaveAngle = angleWrap360Copy(ringWaveAngle + f32(w[19]));
   if (r->count <= 0 || !mesh_size_ok(n)) return;
   const f32 cx = f32(w[13]), cy = f32(w[14]);
   const f32 r1 = f32(w[15]) * f32(w[15]), r2 = f32(w[16]) * f32(w[16]);
@@ -613,7 +641,7 @@ void ringWaveGridDraw(ScreenEffectRecord *r, ZglPacket *packet) {
     // Equal radii make a band of no width: the point stays where it is.
     if (r2 > r1 && d2 >= r1 && d2 <= r2) result = sin_deg(ringWaveAngle + (d2 - r1) / (r2 - r1) * 180.0f * waves) * amp;
     const u32 colour = result > 0 && amp != 0 ? zglColorLerp(a, b, std::fabs(result / amp)) : a;
-    return MeshPoint{at(x, y - result, r->depth), tex(x, y), colour};
+    return MeshPoint{at(x, y - result, r), tex(x, y), colour};
   };
   draw_mesh(packet, r, r->count, n, f32(w[10]), f32(w[9]), f32((w[11] - w[10]) / n), f32((w[12] - w[9]) / n), b != 0,
             true, point);
@@ -631,6 +659,29 @@ void renderSpriteClut(s32 x, s32 y, s32 w, s32 h, s32 clut) {
 
 void renderSpriteClutAlpha(s32 x, s32 y, s32 w, s32 h, s32 clut, s32 alpha) {
   direct_sprite(x, y, w, h, zgs::PSMT8, u32(clut + 0x3800) * 32 / 64, 0x44, u32(alpha) << 24 | 0x808080);
+}
+
+// The band's three given stretches, each one additive Gouraud strip from y0
+// to y1: rising from transparent, flat in the colour, falling to transparent.
+void renderFadeBand(s32 x0, s32 y0, s32 x1, s32 y1, u32 colour) {
+  const f32 middle = f32(x0 + x1) / 2.0f;
+  const u32 clear = colour & 0x00FFFFFF;
+  const struct {
+    f32 x;
+    u32 rgba;
+  } stops[FADE_BAND_STOPS] = {{middle - 25.5f, clear}, {middle - 3.5f, colour}, {middle + 2.5f, colour}, {f32(x1) - 0.5f, clear}};
+  gif_state_block(zglPacketGetCurrent(), [&] {
+    gif_state_reg(zgs::FRAME_1, gsMakeFrame(0));
+    gif_state_reg(zgs::ALPHA_1, FADE_BAND_ALPHA);
+    for (u32 i = 0; i + 1 < FADE_BAND_STOPS; ++i) {
+      gif_state_reg(zgs::PRIM, FADE_BAND_PRIM);
+      for (u32 k = i; k <= i + 1; ++k)
+        for (s32 y : {y0, y1}) {
+          gif_state_reg(zgs::RGBAQ, stops[k].rgba);
+          gif_state_reg(GS_REG_XYZF2, zgs::xyz2(fade_band_x(stops[k].x), gif_state_y(y), 0xFFFFFF));
+        }
+    }
+  });
 }
 
 }  // extern "C"

@@ -1,13 +1,15 @@
 // The screen-effect draw handlers read back from the frame packet: the
 // packet handlers' register prologue and their sizes, the tunnel's cycling
 // radius and disc count, the blur's enlarged copy, the dissolve's cells,
-// the turning columns at their maximum angle and the ring wave's strips.
+// the turning columns at their maximum angle and the ring wave's strips,
+// the handlers' small routines and the additive fade band.
 #include "game2/cutscene/screen_effect_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,85 @@ TEST_F(ScreenEffectDraw, TheDirectSpritesBlendTheTextureAreaIntoBufferZero) {
   }
 }
 
+TEST_F(ScreenEffectDraw, TheLerpsGoFromAToBByT) {
+  const struct {
+    f32 a, b, t, want;
+  } cases[] = {{0, 10, 0, 0}, {0, 10, 1, 10}, {2, 10, 0.25f, 4}, {10, 0, 0.5f, 5}, {-90, 90, 0.5f, 0}, {0, 180, 2, 360}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.t);
+    EXPECT_FLOAT_EQ(recordLerp(c.a, c.b, c.t), c.want);
+    EXPECT_FLOAT_EQ(angleLerp(c.a, c.b, c.t), c.want);
+  }
+}
+
+TEST_F(ScreenEffectDraw, TheAngleWrapTakesOneTurnOffOrOn) {
+  // One wrap only: a value more than a turn out stays outside 0-360.
+  const struct {
+    f32 in, want;
+  } cases[] = {{0, 0}, {180, 180}, {360, 360}, {370, 10}, {-10, 350}, {725, 365}, {-400, -40}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_FLOAT_EQ(angleWrap360Copy(c.in), c.want);
+    f32 v = c.in;
+    angleWrap360(&v);
+    EXPECT_FLOAT_EQ(v, c.want);
+  }
+  // The ring wave's phase goes through it: 30 a call from 350 is 20.
+  ringWaveAngle = 350;
+  draw(ringWaveGridDraw, ring_wave(300));
+  EXPECT_FLOAT_EQ(ringWaveAngle, 20);
+  quadOrbitPhaseA = 300, quadOrbitPhaseB = -5;
+  draw(quadOrbitGridDraw, record(18, {{4, 0x100}, {5, 1}, {6, 1}, {11, 400}, {12, 400}, {15, 100}, {18, -20}, {19, 2}}));
+  EXPECT_FLOAT_EQ(quadOrbitPhaseA, 40);
+  EXPECT_FLOAT_EQ(quadOrbitPhaseB, 335);
+}
+
+TEST_F(ScreenEffectDraw, ThePointTakesTheRecordsDepthAndTheRingStepChangesNothing) {
+  ScreenEffectRecord r = record(10, {{4, 0x1234}});
+  ZglVector v{9, 9, 9, 9};
+  setPointFromRecord(&v, 12.5f, -3, &r);
+  EXPECT_FLOAT_EQ(v.x, 12.5f);
+  EXPECT_FLOAT_EQ(v.y, -3);
+  EXPECT_FLOAT_EQ(v.z, f32(0x1234));
+  EXPECT_FLOAT_EQ(v.w, 1);
+  const ScreenEffectRecord before = r;
+  orbitRingPhase = 17;
+  recordStepRing(&r);
+  EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+  EXPECT_FLOAT_EQ(orbitRingPhase, 17);
+  // The ring strip's inner and outer points take the two ring colours.
+  EXPECT_EQ(recordRingInnerColor(), 0x40808080u);
+  EXPECT_EQ(recordRingOuterColor(), 0x40808080u);
+  const std::vector<Gif> g = draw(ringStripDraw, ScreenEffectRecord{});
+  ASSERT_EQ(g.size(), 1u);
+  const std::vector<u64> colours = g[0].values(zgs::RGBAQ);
+  EXPECT_EQ(colours.size(), 42u);
+  for (u64 c : colours) EXPECT_EQ(c, 0x40808080u);
+}
+
+TEST_F(ScreenEffectDraw, TheFadeBandRisesFromTheMiddleLess25AndFallsToTheRightEdge) {
+  const u32 colour = 0x80204060;
+  const u32 *m = mark();
+  renderFadeBand(100, 20, 300, 40, colour);
+  const std::vector<Gif> g = sent_since(m);
+  ASSERT_EQ(g.size(), 1u);
+  // Middle 200: stops at 174.5, 196.5, 202.5 and 299.5, the outer two clear.
+  const struct {
+    f32 x;
+    u32 rgba;
+  } stops[] = {{174.5f, 0x204060}, {196.5f, colour}, {202.5f, colour}, {299.5f, 0x204060}};
+  Writes want = {{zgs::FRAME_1, DISPLAY_BASE | 0x80000}, {zgs::ALPHA_1, 0x48}};
+  for (int i = 0; i < 3; ++i) {
+    want.push_back({zgs::PRIM, 0x4C});
+    for (int k = i; k <= i + 1; ++k)
+      for (int y : {20, 40}) {
+        want.push_back({zgs::RGBAQ, stops[k].rgba});
+        want.push_back({GS_REG_XYZF2, zgs::xyz2(u32((stops[k].x + 1792) * 16), u32((y + 1824) * 16 - 9), 0xFFFFFF)});
+      }
+  }
+  EXPECT_EQ(g[0].writes, want);
+}
+
 // ---- pictures through DMA, VIF1 and the software GS
 
 // A fixture frame of our own: colour bands across, a brightness ramp down.
@@ -466,4 +547,25 @@ TEST_F(ScreenEffectPicture, TheTunnelLaysTheLastFrameShrunkTowardItsMiddleOverTh
       changed += g != f;
     }
   EXPECT_GT(changed, far * 3 / 4);
+}
+
+TEST_F(ScreenEffectPicture, TheFadeBandAddsItsColourOverTheMiddleOfItsRows) {
+  // Added at full alpha between 197 and 202, ramping off toward 175 and
+  // 299; the rows outside 20-39 and the band's left, as they were.
+  renderFadeBand(100, 20, 300, 40, 0x80203040);
+  const std::vector<u32> got = step();
+  const auto at = [&](int x, int y) { return got[size_t(y) * 512 + x]; };
+  for (int y : {10, 19, 40, 60})
+    for (int x : {150, 200, 250}) EXPECT_EQ(at(x, y), rgb_at(frame, x, y)) << x << "," << y;
+  for (int x : {120, 173, 300, 400}) EXPECT_EQ(at(x, 30), rgb_at(frame, x, 30)) << x;
+  const auto added = [&](int x, int y, int c) {
+    return int((at(x, y) >> (8 * c)) & 0xFF) - int((rgb_at(frame, x, y) >> (8 * c)) & 0xFF);
+  };
+  const int full[3] = {0x40, 0x30, 0x20};
+  for (int x : {198, 200, 201})
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(added(x, 30, c), full[c], 2) << x << " " << c;
+  // Half way up the left ramp, half way down the right one, near its end.
+  EXPECT_NEAR(added(186, 30, 0), 0x40 / 2, 4);
+  EXPECT_NEAR(added(251, 30, 0), 0x40 / 2, 4);
+  EXPECT_LT(added(292, 30, 0), 0x40 / 4);
 }
