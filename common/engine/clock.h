@@ -26,6 +26,9 @@ void zglClockRead(sZglDate *date);
 // Seconds since 2000-01-01 00:00:00, every year divisible by 4 a leap year.
 u32 zglClockDayTime2UInt(const sZglDate *date);
 void zglClockUInt2DayTime(sZglDate *date, u32 seconds);
+// The hours of an elapsed-time record: its hour plus 24 for each day past
+// the first (a day of 0 counts none).
+u32 zgl_clock_play_hours(const sZglDate *date);
 
 // Timer 0 in the hardware window, which nothing advances here.
 void zglTimer0Reset(u32 mode);

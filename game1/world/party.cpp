@@ -269,7 +269,7 @@ s32 PartyTimeLimitCheck(sZglDate *c) {
 }
 
 void PartyTimeDispChange(sZglDate *c) {
-  if (c->day != 0) c->hour = (u8)(c->hour + (c->day - 1) * 24);
+  c->hour = (u8)zgl_clock_play_hours(c);
 }
 
 void PartyTimePauseStart(void) { PartyTimeUpDate(); }

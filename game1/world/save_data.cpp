@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/menu/save_check.h"
 #include "game1/engine/flags.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
@@ -16,24 +17,9 @@ alignas(16) sSaveData SaveData;
 
 namespace {
 
-// Sum of (i x b + 1994) over the record, bytes 8-15 counted as zero. The
-// products of a 2,048-byte run fit 32 bits (255 x 2047 x 2048 / 2 < 2^32),
-// so each run is summed narrow and added to the wide total once.
+// Sum of (i x b + 1994) over the record, bytes 8-15 counted as zero.
 u64 checksum(const u8 *p) {
-  constexpr u32 RUN = 2048;
-  u64 sum = SAVE_CHECKSUM_BIAS * SAVE_DATA_BYTES;
-  for (u32 base = 0; base < SAVE_DATA_BYTES; base += RUN) {
-    const u32 n = SAVE_DATA_BYTES - base < RUN ? SAVE_DATA_BYTES - base : RUN;
-    u32 plain = 0, weighted = 0;
-    for (u32 j = 0; j < n; ++j) {
-      const u32 b = p[base + j];
-      plain += b;
-      weighted += j * b;
-    }
-    sum += (u64)base * plain + weighted;
-  }
-  for (u32 i = 8; i < 16; ++i) sum -= (u64)i * p[i];
-  return sum;
+  return save_check_sum(p, SAVE_DATA_BYTES, SaveSumRule{0, SAVE_CHECKSUM_BIAS, 8, 8});
 }
 
 // ---- Validation: what the game indexes with, by field.

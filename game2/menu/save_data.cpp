@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/menu/save_check.h"
 #include "game2/engine/services.h"
 #include "game2/field/camera.h"
 #include "platform/console/log.h"
@@ -13,12 +14,15 @@ SaveDataRecord SaveData;
 namespace {
 
 u32 read_bytes = SAVE_DATA_BYTES;
+constexpr SaveSumRule SUM_RULE{1, 1939, SAVE_CHECKSUM_OFFSET, SAVE_CHECKSUM_BYTES};
 
 }  // namespace
 
 void save_data_set_read_bytes(u32 bytes) { read_bytes = bytes; }
 
 extern "C" {
+
+void saveChecksum(const void *record, u64 *out) { *out = save_check_sum((const u8 *)record, SAVE_DATA_BYTES, SUM_RULE); }
 
 s32 saveReadGameWork(void) {
   PC_STUB("save", "saveReadGameWork: no quest, segment or citizen flags yet");

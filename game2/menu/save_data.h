@@ -12,8 +12,16 @@ constexpr u32 SAVE_GAME_WORK_OFFSET = 11904;
 constexpr s32 SAVE_RESUME_REDIRECT_FROM = 7057, SAVE_RESUME_REDIRECT_TO = 2540;
 constexpr u32 SAVE_RESUME_FLAG = 401, SAVE_RESUME_FLAG_BITS = 8, SAVE_RESUME_FLAG_VALUE = 117;
 
+constexpr u32 SAVE_DISPLAY_X_OFFSET = 50, SAVE_DISPLAY_Y_OFFSET = 52;
+
 struct SaveDataRecord {
-  u8 head[58];
+  union {
+    u8 head[58];
+    struct {
+      u8 headBefore[SAVE_DISPLAY_X_OFFSET];
+      s16 displayX, displayY;  // picture shift, -20 to 20 steps
+    };
+  };
   u8 language;  // 0-8
   u8 gap[116 - 59];
   u8 saveEventFlags[SAVE_EVENT_FLAG_BYTES];
@@ -21,13 +29,21 @@ struct SaveDataRecord {
   u8 gameWork[GAME_WORK_BYTES];  // a byte copy of the progress record
   u8 tail[SAVE_DATA_BYTES - SAVE_GAME_WORK_OFFSET - GAME_WORK_BYTES];
 };
+static_assert(offsetof(SaveDataRecord, displayX) == SAVE_DISPLAY_X_OFFSET);
+static_assert(offsetof(SaveDataRecord, displayY) == SAVE_DISPLAY_Y_OFFSET);
 static_assert(offsetof(SaveDataRecord, language) == 58);
 static_assert(offsetof(SaveDataRecord, saveEventFlags) == 116);
 static_assert(offsetof(SaveDataRecord, gameWork) == SAVE_GAME_WORK_OFFSET);
 static_assert(sizeof(SaveDataRecord) == SAVE_DATA_BYTES);
 
+constexpr u32 SAVE_CHECKSUM_OFFSET = 8, SAVE_CHECKSUM_BYTES = 8;
+
 extern "C" {
 extern SaveDataRecord SaveData;
+
+// The seal of a 20,832-byte record: (k + 1) x b + 1939 summed over its bytes,
+// the seal's own 8 bytes (8-15) counted as zero; the record is not changed.
+void saveChecksum(const void *record, u64 *out);
 
 // The progress record from the save record: the saved scene next, console
 // addresses cleared (the field start sets them), the load's flag bits

@@ -110,3 +110,42 @@ TEST_F(SaveReadGameWork, ARecordReadShortIsRefusedWithOneLineAndNothingChanged) 
 }
 
 }  // namespace
+
+namespace {
+
+u64 seal(const SaveDataRecord &r) {
+  u64 s = ~0ull;
+  saveChecksum(&r, &s);
+  return s;
+}
+
+TEST(SaveChecksum, ZeroRecordSealHoleAndEveryOtherByte) {
+  static SaveDataRecord r;
+  memset(&r, 0, sizeof r);
+  const u64 zero = seal(r);
+  EXPECT_EQ(zero, 40393248u);  // 20,832 x 1,939
+  u8 *b = (u8 *)&r;
+  for (u32 k = 8; k < 16; ++k) b[k] = 0xFF;
+  EXPECT_EQ(seal(r), zero) << "the seal's own bytes count as zero";
+  for (u32 k = 8; k < 16; ++k) b[k] = 0;
+  // Each byte outside the seal adds (k + 1) x b, across the 2,048-byte runs.
+  struct Case {
+    u32 at;
+    u8 value;
+  };
+  static const Case cases[] = {{0, 1}, {7, 3}, {16, 1}, {2047, 255}, {2048, 255}, {11928, 9}, {SAVE_DATA_BYTES - 1, 255}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.at);
+    b[c.at] = c.value;
+    EXPECT_EQ(seal(r), zero + (u64)(c.at + 1) * c.value);
+    b[c.at] = 0;
+  }
+  // A full record stays exact in 64 bits.
+  memset(&r, 0xFF, sizeof r);
+  const u64 n = SAVE_DATA_BYTES;
+  const u64 full = 1939 * n + 255 * (n * (n + 1) / 2) - 255 * (9 + 10 + 11 + 12 + 13 + 14 + 15 + 16);
+  EXPECT_EQ(seal(r), full);
+  EXPECT_EQ(b[8], 0xFF) << "the record is not changed";
+}
+
+}  // namespace
