@@ -91,3 +91,23 @@ void menuDrawPartyPage(MenuSlotRecord *) {
 
 void menuPartyFormationDrawNone(MenuSlotRecord *) {}
 }
+
+// The member panels and the block cursor's frame are not drawn yet.
+extern "C" {
+void menuDrawPartyPanel(MenuBlockItem *, s32, s32, s32) {
+  static u32 said;
+  least_draw("menuDrawPartyPanel", &said);
+}
+void menuDrawEmptyPartySlot(MenuBlockItem *, s32, s32) {
+  static u32 said;
+  least_draw("menuDrawEmptyPartySlot", &said);
+}
+void menuDrawTrackPanel(const UiEasePair *, const UiEasePair *, const UiEasePair *, s32) {
+  static u32 said;
+  least_draw("menuDrawTrackPanel", &said);
+}
+void menuDrawTargetBand(const UiEasePair *) {
+  static u32 said;
+  least_draw("menuDrawTargetBand", &said);
+}
+}

@@ -111,8 +111,9 @@ s32 menuPartyChoiceStep(MenuSlotRecord *slot) {
     slot->pageState = 3;
     return 0;
   }
-  if (repeat(ZGL_PAD_UP | ZGL_PAD_LEFT)) menuMoveCursor(&mainMenuBlock, -1);
-  if (repeat(ZGL_PAD_DOWN | ZGL_PAD_RIGHT)) menuMoveCursor(&mainMenuBlock, 1);
+  static const u16 arrows[4] = {ZGL_PAD_UP, ZGL_PAD_RIGHT, ZGL_PAD_DOWN, ZGL_PAD_LEFT};
+  for (s32 d = 0; d < 4; ++d)
+    if (repeat(arrows[d])) menuNavigate(&mainMenuBlock, d);
   if (padCrossPressedAlone()) {
     menu_sound(MENU_SOUND_CLOSED);
     menuFocusRootSlot();

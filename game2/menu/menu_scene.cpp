@@ -232,10 +232,12 @@ void scene_init() {
     while (k < (s32)MENU_COMMANDS && !(menuCardAvailabilityBits & (1u << k))) ++k;
     mainCommandKindTable[i] = k < (s32)MENU_COMMANDS ? (u8)k++ : MENU_COMMAND_NONE;
   }
-  menuBlockReset(&mainMenuBlock, menuCopilotModeFlag);
-  menuBlockReset(&itemMenuBlock, 0);
-  mainMenuBlock.hidden = 1;
-  itemMenuBlock.mode = 4;
+  menuResetItems(&mainMenuBlock, menuCopilotModeFlag);
+  menuResetItems(&itemMenuBlock, 0);
+  // The cards stand in their places from the first frame.
+  menuHide(&mainMenuBlock, 0);
+  mainMenuBlock.flags |= MENU_BLOCK_HIDDEN;
+  menuHide(&itemMenuBlock, 4);
   const u32 p = zglFlagsGet(FLAG_PROGRESS, 8);
   menuExtraPageIndex = p <= 11 ? 1 : (p >= 102 && p <= 105) ? 1 : (p >= 50 && p <= 57) ? 2 : (p >= 79 && p <= 87) ? 2 : 0;
   s32 destinations = 0;
@@ -399,7 +401,7 @@ bool frame() {
   view.slideTimer = skills.kind ? (in ? skills.timer : -(s32)skills.timer) : 0;
   const MenuSlotRecord &members = menuSlots[MENU_SLOT_MEMBERS];
   const u8 m = mainMenuBlock.mode;
-  view.partyModelsWanted = (members.flags & MENU_SLOT_VISIBLE) && !members.timer && !mainMenuBlock.hidden &&
+  view.partyModelsWanted = (members.flags & MENU_SLOT_VISIBLE) && !members.timer && !(mainMenuBlock.flags & MENU_BLOCK_HIDDEN) &&
                            (m == 0 || m == 1 || m == 5 || m == 6);
   view.tick = sc.tick;
   menu_models_set_view(view);
@@ -612,12 +614,12 @@ void menuFocusSlot(s32 slot, s32 withMembers) {
 
 void menuFocusMainSlot(void) {
   menuSceneFlags |= MENU_SCENE_MEMBERS;
-  mainMenuBlock.mode = 1;
-  if (menuCopilotModeFlag) mainMenuBlock.enableMask = 1025;
+  menuSetMode(&mainMenuBlock, 1);
+  if (menuCopilotModeFlag) menuEnableItems(&mainMenuBlock, 1025);
   MenuSlotRecord &m = menuSlots[MENU_SLOT_MEMBERS];
   m.pageState = 0;
   m.flags |= MENU_SLOT_FOCUSED;
-  mainMenuBlock.active = 1;
+  mainMenuBlock.flags |= MENU_BLOCK_ACTIVE;
   menuLinkSetCurrent(m.cursor);
   if (menuCurrentSlot != MENU_SLOT_MEMBERS) menuSlotSetLeaveDirection(menuCurrentSlot, MENU_SLOT_MEMBERS);
   menuSlotSetEnterDirection(MENU_SLOT_MEMBERS, menuCurrentSlot);
@@ -639,25 +641,24 @@ void menuFocusRootSlot(void) {
   menuSlots[MENU_SLOT_MEMBERS].flags &= ~MENU_SLOT_FOCUSED;
   menuSceneFlags &= ~MENU_SCENE_MEMBERS;
   menuPendingSelection = -1;
-  mainMenuBlock.active = 0;
-  mainMenuBlock.mode = 0;
-  mainMenuBlock.selected = -1;
-  mainMenuBlock.hidden = 0;
-  itemMenuBlock.active = 0;
+  mainMenuBlock.flags &= ~(MENU_BLOCK_ACTIVE | MENU_BLOCK_HIDDEN);
+  menuSetMode(&mainMenuBlock, 0);
+  menuSetSelected(&mainMenuBlock, -1);
+  itemMenuBlock.flags &= ~MENU_BLOCK_ACTIVE;
   menuLinkSetCurrent(nullptr);
   cursorBufferInit(&menuTabCursor, 0, 0, 0);
   menuCurrentSlot = MENU_SLOT_CARDS;
 }
 
 void menuSceneSetState(s32 page) {
-  mainMenuBlock.hidden = 0;
+  mainMenuBlock.flags &= ~MENU_BLOCK_HIDDEN;
   menuSlots[menuCurrentSlot].flags &= ~MENU_SLOT_FOCUSED;
-  itemMenuBlock.valuesMode = 0;
-  itemMenuBlock.flags &= ~0x5u;
-  mainMenuBlock.selected = -1;
+  menuSetValuesMode(&itemMenuBlock, 0);
+  itemMenuBlock.flags &= ~(MENU_BLOCK_ACTIVE | MENU_BLOCK_ALL_TARGETED);
+  menuSetSelected(&mainMenuBlock, -1);
   if (menuSavedCursor >= 0 && page != MENU_SLOT_SKILLS) {
-    mainMenuBlock.enableMask = 3855;
-    mainMenuBlock.cursor = menuSavedCursor;
+    menuEnableItems(&mainMenuBlock, 3855);
+    menuSetCursor(&mainMenuBlock, menuSavedCursor);
     menuSavedCursor = -1;
   }
   const bool pending = menuPendingSelection >= 0;
@@ -673,9 +674,9 @@ void menuSceneSetState(s32 page) {
     }
     menu_sound(MENU_SOUND_PAGE);
     menuSceneFlags |= MENU_SCENE_MEMBERS;
-    mainMenuBlock.mode = 3;
-    mainMenuBlock.active = 0;
-    mainMenuBlock.cursor = menuPendingSelection;
+    mainMenuBlock.flags &= ~MENU_BLOCK_ACTIVE;
+    menuSetCursor(&mainMenuBlock, menuPendingSelection);
+    menuSetMode(&mainMenuBlock, 3);
     menuFocusSlot(slot, 1);
     cursorBufferInit(&menuTabCursor, (u32)tab, (u32)tab, 0);
   };
@@ -683,8 +684,8 @@ void menuSceneSetState(s32 page) {
     case MENU_SLOT_ITEMS:
       menu_sound(MENU_SOUND_PAGE);
       menuSceneFlags &= ~MENU_SCENE_MEMBERS;
-      mainMenuBlock.mode = 9;
-      mainMenuBlock.active = 0;
+      mainMenuBlock.flags &= ~MENU_BLOCK_ACTIVE;
+      menuSetMode(&mainMenuBlock, 9);
       cursorBufferInit(&menuTabCursor, 2, 2, 0);
       menuFocusSlot(MENU_SLOT_ITEMS, 0);
       if (from == MENU_SLOT_KEY_ITEMS && !menuCursorMemoryAlt) menuSlots[MENU_SLOT_ITEMS].pageState = 7;
@@ -699,8 +700,8 @@ void menuSceneSetState(s32 page) {
     case MENU_SLOT_FORMATION:
       if (from == MENU_SLOT_CARDS) menu_sound(MENU_SOUND_CONFIRM);
       menuSceneFlags &= ~MENU_SCENE_MEMBERS;
-      mainMenuBlock.mode = 1;
-      mainMenuBlock.active = 0;
+      mainMenuBlock.flags &= ~MENU_BLOCK_ACTIVE;
+      menuSetMode(&mainMenuBlock, 1);
       menuFocusSlot(MENU_SLOT_FORMATION, 1);
       cursorBufferInit(&menuTabCursor, 2, 2, 0);
       break;
