@@ -19,29 +19,8 @@
 
 namespace {
 
-const std::string kField = " field: scene 7001, map 131073 (1 map objects)";
-
-// One boot on `disc`, from the title's START until the field's first line
-// after the battle ended with `code`.
-zt::RunResult battle_run(const zt::GameDisc &disc, int code) {
-  using namespace zorvanel2_rig;
-  Game g(disc);
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const zt::Presses k{g.control};
-  const std::string ended = "battle: scene ended, code " + std::to_string(code) + "\n";
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", ended));
-  // The field's next line once the battle has ended.
-  zt::RunOptions::Signal back("", 0, 0);
-  back.ready = [ended](const std::string &err) {
-    const size_t at = err.find(ended);
-    return at != std::string::npos && err.find(kField, at) != std::string::npos;
-  };
-  s.push_back(back);
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  g.o.signals = s;
-  return g.run();
-}
+using zorvanel2_rig::battle_run;
+const std::string &kField = zorvanel2_rig::kField7001;
 
 TEST(Zorvanel2Battles, AScriptedEncounterEntersTheBattleWinsItAndTheSceneRunsOn) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);

@@ -14,25 +14,11 @@
 namespace {
 
 const std::string kFieldMode = " effect: field mode, 64 of 64 records free\n";
-const std::string kField = " field: scene 7001, map 131073 (1 map objects)";
 
 TEST(Zorvanel2Effects, TheFieldModeStartsAtBootAndAgainAfterABattle) {
   using namespace zorvanel2_rig;
-  Game g(zt::game2_battle_disc());
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const zt::Presses k{g.control};
   const std::string ended = " battle: scene ended, code 1\n";
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", ended));
-  zt::RunOptions::Signal back("", 0, 0);
-  back.ready = [ended](const std::string &err) {
-    const size_t at = err.find(ended);
-    return at != std::string::npos && err.find(kField, at) != std::string::npos;
-  };
-  s.push_back(back);
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  g.o.signals = s;
-  const zt::RunResult r = g.run();
+  const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
   const std::vector<std::string> lines = {
       " effect: arena of 1386496 bytes\n",
       kFieldMode,

@@ -3,6 +3,7 @@
 // shots, the timing prefix on every line.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -72,6 +73,29 @@ inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const s
   first.act = [k] { k.from_now(); };
   s.push_back(first);
   return s;
+}
+
+// Scene 7001's field line once its map is in.
+inline const std::string kField7001 = " field: scene 7001, map 131073 (1 map objects)";
+
+// One boot on `disc`, from the title's START until the field's first line
+// after the battle ended with `code`.
+inline zt::RunResult battle_run(const zt::GameDisc &disc, int code) {
+  Game g(disc);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  const std::string ended = "battle: scene ended, code " + std::to_string(code) + "\n";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", ended));
+  zt::RunOptions::Signal back("", 0, 0);
+  back.ready = [ended](const std::string &err) {
+    const size_t at = err.find(ended);
+    return at != std::string::npos && err.find(kField7001, at) != std::string::npos;
+  };
+  s.push_back(back);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  return g.run();
 }
 
 }  // namespace zorvanel2_rig
