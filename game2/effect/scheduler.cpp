@@ -64,7 +64,8 @@ s32 ringSearch(const void *table, bool unowned) {
   return -1;
 }
 
-// Special slots, lines and alters of the record go with its Parts; here
+// Special slots, lines and alters of the record go with the code that runs
+// them; here
 // the record's own words.
 void release(EffectScheduler &r, bool keepFlags) {
   r.table = nullptr;
@@ -161,7 +162,7 @@ void sefFreeSchedulerCf(void *object) {
   if (!object) return;
   EffectScheduler *r = inTable(object);
   if (!r || r->kind != 0) {
-    // Field resource slots are released by their own Part.
+    // Field resource slots are released by the field's resource code.
     PC_STUB("sef", "sefReleaseCellSlot");
     return;
   }

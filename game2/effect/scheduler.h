@@ -56,7 +56,7 @@ struct EffectScheduler {
   u16 kept1;
   u16 kept2;
   // The 32 effect-data lines and the sequence, shadow, alter, camera,
-  // special and wind schedules, kept by their own Parts.
+  // special and wind schedules, kept by the code that runs each.
   u8 linesAndSchedules[2520];
   f32 heightOverride;
   f32 cullRadius;
@@ -72,7 +72,7 @@ static_assert(sizeof(void *) != 4 || sizeof(EffectScheduler) == 2672, "effect re
 static_assert(offsetof(EffectScheduler, kind) == 64, "kind word after the four vectors");
 static_assert(sizeof(void *) != 4 || offsetof(EffectScheduler, key) == 116, "header ends with the key");
 
-// What the step asks of the Parts built later: the lines' run (the count
+// What the step asks of the effect code built later: the lines' run (the count
 // still active), their reload from the record's table, whether a map object
 // still names a free record, and the time scale (studio camera 2's).
 // Unbound: no line runs, nothing names a record.

@@ -54,7 +54,7 @@ UwamonoBody body_at(f32 x, f32 y, f32 z, f32 mx, f32 mz, f32 radius = 0.5f) {
   return b;
 }
 
-// The Part's cases, each a scene of obstacles and one body's frame.
+// The slide's cases, each a scene of obstacles and one body's frame.
 TEST_F(ObjCollision, TheCasesOfBodiesAgainstObstacles) {
   struct Case {
     const char *what;
