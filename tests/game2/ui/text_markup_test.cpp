@@ -16,11 +16,14 @@
 #include "game2/engine/pad.h"
 #include "platform/console/buttons.h"
 #include "platform/core/program.h"
+#include "platform/io/controller_layout_internal.h"
+#include "platform/io/memcard_internal.h"
 #include "platform/ph2/ph2.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/font_file.h"
 #include "support/page_end.h"
+#include "support/temp_dir.h"
 #include "support/txd_table.h"
 
 namespace {
@@ -59,6 +62,13 @@ std::vector<Sprite> sprites() {
 class Markup : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The layout is read from, and set into, a card folder of this test's
+    // own: tests running beside it keep theirs.
+    unsetenv("ZORV_PC_BUTTONS");
+    if (const char *was = getenv("ZORV_SAVE_DIR")) saved_dir = was;
+    setenv("ZORV_SAVE_DIR", (tmp / "memcard0").c_str(), 1);
+    mc_reset();
+    buttons_reset();
     ASSERT_TRUE(zt::console_windows());
     zgl_font_reset_for_tests();
     static const std::string file = zt::font2_file(zt::font2_fixture());
@@ -71,7 +81,13 @@ class Markup : public ::testing::Test {
   void TearDown() override {
     text_markup_draw_hook_for_tests(nullptr);
     grPacketBind({});
+    if (saved_dir.empty()) unsetenv("ZORV_SAVE_DIR");
+    else setenv("ZORV_SAVE_DIR", saved_dir.c_str(), 1);
+    mc_reset();
+    buttons_reset();
   }
+  zt::TempDir tmp;
+  std::string saved_dir;
   static s32 width(const char *t) {
     zglFontZoom = 16;
     return zglFontGetMarkupWidth(t);
