@@ -5,6 +5,7 @@
 
 #include "common/math/matrix_stack.h"
 #include "common/math/scalar.h"
+#include "common/screen/gs_reg.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_start.h"
@@ -19,6 +20,7 @@
 #include "game2/render/pxy_packet.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
+#include "platform/console/vif1_packet.h"
 
 const CfeActorChannel cfeActorChannels[CFE_ACTOR_BODY_TRACKS] = {
     {CFE_SMOOTH, "position x"},
@@ -79,6 +81,9 @@ constexpr s32 MONITOR_REWIND = 9;
 constexpr s32 PART_MASK_BITS = 32 * 8;
 constexpr u32 EFFECT_OWNER_FLAG = 128;
 constexpr f32 MONITOR_MIN_SCALE = 0.05f;
+// An image transfer's packet: its registers, then a tag and a reference
+// for each piece of up to 0x7FFF quadwords.
+constexpr u32 UPLOAD_HEADER_BYTES = 128, UPLOAD_PIECE_BYTES = 64, UPLOAD_PIECE_QWC = 0x7FFF;
 const f32 cfeShakeSigns[2] = {-1.0f, 1.0f};
 
 void drawQuadGs(const CfeMonitorRec *monitor, const void *screen, const f32 (*st)[2], u8 alpha);
@@ -246,10 +251,30 @@ u32 nextPow2Log(s32 n) {
   return log;
 }
 
+// The movie's newest frame (A once the selector is set, else B) up to the
+// render texture area, before the quad that shows it.
+void uploadFrame(const CfeMonitorRec *m, u32 dbp, u32 dbw) {
+  const ZglMovie &mv = m->movie;
+  const void *frame = mv.outBuf[mv.outIndex ? 0 : 1];
+  const u32 w = (u32)(mv.width > 0 ? mv.width : 0), h = (u32)(mv.height > 0 ? mv.height : 0);
+  const u32 qwc = w * h / 4;
+  if (!frame || qwc == 0) return;
+  if (mv.frameQwc < 0 || qwc > (u32)mv.frameQwc) {
+    PC_LOG_ONCE("cfe: monitor \"%s\": a %u x %u frame does not fit its %d-quadword buffer: not uploaded",
+                m->fileName, (unsigned)w, (unsigned)h, (int)mv.frameQwc);
+    return;
+  }
+  ZglPacket *p = zglPacketGetCurrent();
+  const u32 pieces = (qwc + UPLOAD_PIECE_QWC - 1) / UPLOAD_PIECE_QWC;
+  if (!p || !zgl_packet_room(p, UPLOAD_HEADER_BYTES + pieces * UPLOAD_PIECE_BYTES)) return;
+  sceVif1PkRefLoadImage(&p->pk, dbp, zgs::PSMCT32, dbw, frame, qwc, 0, 0, w, h);
+}
+
 void drawQuadGs(const CfeMonitorRec *m, const void *screen, const f32 (*st)[2], u8 alpha) {
   const ZglScreenVertex *v = (const ZglScreenVertex *)screen;
-  const u64 tbp = sRender.sRenderTextureBase, tbw = (u64)((m->movie.width + 63) / 64);
+  const u64 tbp = (u64)sRender.sRenderTextureBase * zgs::PAGE_BLOCKS, tbw = (u64)((m->movie.width + 63) / 64);
   const u64 tw = nextPow2Log(m->movie.width), th = nextPow2Log(m->movie.height);
+  uploadFrame(m, (u32)tbp, (u32)tbw);
   nmlPacketGsInit();
   packet_gs_entry64(GS_REG_TEXFLUSH, 0);
   packet_gs_entry64(GS_REG_TEST_1, 0x50000);

@@ -1,7 +1,8 @@
 // The cut-scene frame: actor motions restarted only when something changed,
 // alpha hiding and showing, parents and part visibility; effect commands
 // that spawn, restart and kill; monitors skipped, clipped or drawn while
-// their movie advances; camera shake bounds and period; light channels
+// their movie advances, a drawn one's newest frame sent to the texture
+// area its quad reads; camera shake bounds and period; light channels
 // that feed nothing; fog, screen slots and the music volume.
 #include "game2/cutscene/cfe_eval.h"
 
@@ -19,7 +20,9 @@
 #include "game2/render/pxy_model.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/pxy_rig.h"
 #include "support/studio_camera.h"
+#include "support/vif_chain.h"
 
 namespace {
 
@@ -307,6 +310,66 @@ TEST_F(CfeEval, MonitorsAreSkippedClippedOrDrawnAndTheirMoviesAdvance) {
   m->movie.outBuf[0] = m->movie.outBuf[1] = nullptr;
   cfeEntryTableUpdate(0);
   EXPECT_EQ(seen.plays + seen.draws, 0);
+}
+
+TEST_F(CfeEval, ADrawnMonitorSendsItsNewestFrameToTheTextureItsQuadReads) {
+  ASSERT_TRUE(zt::pxy_rig_reset());
+  camera();
+  cfe_eval_set_calls_for_tests(nullptr);
+  CfeMonitorRec *m = cfe_monitor_add();
+  m->movie.width = 64;
+  m->movie.height = 32;
+  m->movie.frameQwc = 64 * 32 / 4;
+  m->position = {0, 0, -10, 1};
+  m->scale = {1, 1, 1, 1};
+  u32 buffer[2];
+  for (s32 i = 0; i < 2; ++i) {
+    buffer[i] = GameResBufferAlloc((m->movie.frameQwc + 2) * 16);
+    ASSERT_NE(buffer[i], 0u);
+    m->movie.outBuf[i] = (void *)(uintptr_t)buffer[i];
+  }
+  const u32 tbp = sRender.sRenderTextureBase * 32;
+  // The selector set: frame A was written last; clear: frame B.
+  for (const u8 selector : {1, 0}) {
+    SCOPED_TRACE(int(selector));
+    m->movie.outIndex = selector;
+    const u32 *from = zt::pxy_rig_mark();
+    ASSERT_EQ(cfeEntryDrawMovie(m), 1);
+    const std::vector<zt::VifEvent> ev = zt::pxy_rig_events_since(from);
+    const std::vector<zt::ImageUpload> up = zt::vif_image_uploads(from, zglPacketGetCurrent()->pk.pos);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].addr, buffer[selector ? 0 : 1]);
+    EXPECT_EQ(up[0].dbp(), tbp);
+    EXPECT_EQ(up[0].dbw(), 1u);
+    EXPECT_EQ(up[0].dpsm(), 0u);
+    EXPECT_EQ(up[0].rrw(), 64u);
+    EXPECT_EQ(up[0].rrh(), 32u);
+    // The quad's queue comes after the pixels and reads the same place.
+    size_t pixels = ev.size(), queue = ev.size();
+    for (size_t i = 0; i < ev.size(); ++i) {
+      if (ev[i].kind == zt::VifEvent::REF && ev[i].addr == up[0].addr && pixels == ev.size()) pixels = i;
+      if (zt::pxy_rig_in_heap(ev[i])) queue = i;
+    }
+    ASSERT_LT(pixels, queue);
+    EXPECT_EQ(ev[pixels].qwc, 512u) << "64 x 32 pixels of 32 bits";
+    u64 tex0 = 0;
+    for (const auto &[reg, value] : zt::pxy_rig_queue(ev[queue]).writes)
+      if (reg == 0x06) tex0 = value;
+    EXPECT_EQ(tex0 & 0x3FFF, tbp);
+    EXPECT_EQ(tex0 >> 14 & 0x3F, 1u);
+    EXPECT_EQ(tex0 >> 26 & 0xF, 6u) << "64 wide";
+    EXPECT_EQ(tex0 >> 30 & 0xF, 5u) << "32 high";
+  }
+  // A frame larger than its buffer is not sent; the quad still goes.
+  m->movie.frameQwc = 100;
+  const u32 *from = zt::pxy_rig_mark();
+  {
+    zt::StderrCapture cap;
+    ASSERT_EQ(cfeEntryDrawMovie(m), 1);
+    EXPECT_NE(cap.take().find("does not fit its 100-quadword buffer"), std::string::npos);
+  }
+  EXPECT_TRUE(zt::vif_image_uploads(from, zglPacketGetCurrent()->pk.pos).empty());
+  EXPECT_EQ(zt::pxy_rig_queues(zt::pxy_rig_events_since(from)).size(), 1u);
 }
 
 TEST_F(CfeEval, ShakeStaysWithinItsAmplitudeAndRetargetsEveryPeriodPlusOneFrames) {
