@@ -233,12 +233,12 @@ void captions(s32 frame, bool paused) {
   }
 }
 
-// The field log's cut-scene line (ZORV_PC_FIELD_LOG): every 30 frames from
-// the start and at the end frame, once a frame that advances.
+// The field log's cut-scene line (ZORV_PC_FIELD_LOG), each frame that
+// advances: a paused frame says nothing, so every frame is said once.
 void frameLine(s32 frame, bool paused) {
   static const bool on = pc_env_flag("ZORV_PC_FIELD_LOG");
   const s32 lo = cfeRangeGetMin(), hi = cfeRangeGetMax();
-  if (!on || paused || ((frame - lo) % 30 != 0 && frame != hi)) return;
+  if (!on || paused) return;
   const CfeScreenSlot *slot = cfe_screen_slot_at(0);
   pc_log("cfe: frame %d of %d to %d, screen slot 0 kind %d parameter %d", (int)frame, (int)lo, (int)hi,
          (int)slot->kind, (int)slot->parameter);
@@ -618,6 +618,7 @@ s32 cfeCmdStepFrame(SbThread *t, s32 *) {
     cfePaused ^= 1;
     seVoiceStartDefault(SKIP_SOUND);
     if (cfePaused) zglClockSampleDayTime();
+    pc_log(cfePaused ? "cfe: paused at frame %d" : "cfe: play goes on at frame %d", (int)frame);
   }
   const bool paused = cfePaused != 0;
   if (cfe_message_count() > 0 && frame == cfeRangeGetMin()) {

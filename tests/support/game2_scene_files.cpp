@@ -19,14 +19,17 @@ static std::string call(const std::string &native, const std::vector<int> &args)
   return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
 }
 
+// Steps that yield a frame at a time until CIRCLE is pressed ("pad" is
+// samp's padRead), the label `wait` theirs.
+static std::string circle(const std::string &wait) {
+  return wait + ":\n push 1\n const1\n push 1\n native pad\n push 32\n and\n jnz " + wait + "_done\n yield\n jmp " +
+         wait + "\n" + wait + "_done:\n";
+}
+
 // Scene 7001's runtime natives, on the first two CIRCLE presses: a flag
 // set and read back, the screen faded to red, the music restarted (texts 2 and
 // 3 of its library); then the jump to scene 7002 at once.
 static std::string game2_scene_runtime_steps() {
-  auto circle = [](const std::string &wait) {
-    return wait + ":\n push 1\n const1\n push 1\n native pad\n push 32\n and\n jnz " + wait + "_done\n yield\n jmp " +
-           wait + "\n" + wait + "_done:\n";
-  };
   auto text = [](const std::string &native, int i) {
     return " push " + std::to_string(sb_text_key(i)) + "\n push 3\n push 1\n native " + native + "\n drop\n";
   };
@@ -35,10 +38,19 @@ static std::string game2_scene_runtime_steps() {
          call("jump", {7002, 1, 1, 0}) + "idle:\n yield\n jmp idle\n";
 }
 
+namespace {
+std::string cutscene_imports();
+std::string cutscene_steps(int actor, int next, bool fade, int caption, int end);
+}  // namespace
+
 std::string game2_scene_image_source(int target, int scene, int map, int encounter) {
   const Game2SceneView v = game2_scene_view(scene);
   const bool meets = encounter != -1;
+  // Scene 7002 plays its cut-scene once CIRCLE is pressed: the lamp of
+  // G2_LAMP moving along its track under text 1 of its library.
+  const bool cut = scene == 7002;
   return ".import jump runtime jumpCF\n" + std::string(meets ? ".import enc enepc Encount\n" : "") +
+         (cut ? cutscene_imports() + ".import pad samp padRead\n.globals 2\n" : std::string()) +
          ".import cmode camera mode\n"
          ".import campos camera SetCamPos\n"
          ".import refpos camera SetRefPos\n"
@@ -55,7 +67,9 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
          call("refpos", {v.look[0], v.look[1], v.look[2]}) + call("cfset", {0}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
-         "main:\n yield\n" + (scene == 7001 ? game2_scene_runtime_steps() : std::string()) + " jmp main\n"
+         "main:\n yield\n" + (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
+         (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +
+         " jmp main\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
          " push " + std::to_string(target) + "\n"
@@ -80,23 +94,31 @@ std::string native_call(const std::string &sym, const std::vector<int> &args, in
   return s + " push " + std::to_string(args.size()) + "\n native " + sym + "\n drop\n";
 }
 
-}  // namespace
-
-std::string game2_cutscene_image_source(int actor, int next, bool fade) {
-  const int end = fade ? 90 : 60, caption_end = fade ? 30 : 60;
+// The imports of the cut-scene steps below: each "cfe" native under its own name.
+std::string cutscene_imports() {
   std::string s;
   for (const char *n : {"init", "ldAt", "stKyAt", "stKyCm", "stKyScrEff", "allocMes", "setMes", "stStrtFrm",
                         "stEndFrm", "stFrm", "destroy"})
     s += std::string(".import ") + n + " cfe " + n + "\n";
-  s += ".import jump runtime jumpCF\n.main main\n.globals 2\nmain:\n";
+  return s;
+}
+
+// The cut-scene from "init" to the jump to `next` and an idle loop, its
+// caption text `caption` of the library, its frames 0 to `end`; global 1
+// holds the frame.
+std::string cutscene_steps(int actor, int next, bool fade, int caption, int end) {
+  const int caption_end = fade ? 30 : end;
+  std::string s;
   s += native_call("init", {});
   s += native_call("ldAt", {actor});
-  s += native_call("stKyAt", {0, 0, 0, 1, 0});          // x 0 at frame 0, linear
   if (fade) {
     // The actor stays at the origin, the camera 8 before it.
+    s += native_call("stKyAt", {0, 0, 0, 1, 0});
     s += native_call("stKyCm", {2, 0, 1, 8 * 256});
   } else {
-    s += native_call("stKyAt", {0, 0, 60, 1, 10 * 256});  // x 10 at frame 60
+    // Linear keys: x from -4 at frame 0 to 4 at the end frame.
+    s += native_call("stKyAt", {0, 0, 0, 1, -4 * 256});
+    s += native_call("stKyAt", {0, 0, end, 1, 4 * 256});
     s += native_call("stKyCm", {1, 0, 1, 2 * 256});       // camera y 2
     s += native_call("stKyCm", {2, 0, 1, 20 * 256});      // camera z 20
   }
@@ -108,7 +130,7 @@ std::string game2_cutscene_image_source(int actor, int next, bool fade) {
     for (const auto &k : keys) s += native_call("stKyScrEff", {0, 2, k[0], 1, k[1] * 256});
   }
   s += native_call("allocMes", {1});
-  s += native_call("setMes", {sb_text_key(0), 0, caption_end}, 0);
+  s += native_call("setMes", {sb_text_key(caption), 0, caption_end}, 0);
   s += native_call("stStrtFrm", {0});
   s += native_call("stEndFrm", {end});
   s += " push 0\n push 1\n stg\n";
@@ -117,8 +139,15 @@ std::string game2_cutscene_image_source(int actor, int next, bool fade) {
        " pushg 1\n push " + std::to_string(end) + "\n gt\n jz frames\n";
   s += native_call("destroy", {});
   s += " push " + std::to_string(next) + "\n const1\n push 1\n const1\n push 2\n native jump\n drop\n";
-  s += "idle:\n yield\n jmp idle\n";
+  s += "cut_idle:\n yield\n jmp cut_idle\n";
   return s;
+}
+
+}  // namespace
+
+std::string game2_cutscene_image_source(int actor, int next, bool fade) {
+  return cutscene_imports() + ".import jump runtime jumpCF\n.main main\n.globals 2\nmain:\n" +
+         cutscene_steps(actor, next, fade, 0, fade ? 90 : 60);
 }
 
 std::vector<std::string> game2_cutscene_texts() { return {"The lamp is lit for the night."}; }
@@ -142,7 +171,8 @@ const std::vector<Game2File> &game2_scene_files() {
         {7002,
          7001,
          {"map\tmap01", "act\tpc001", "mapse\tharbour", "foot\tkon,grs"},
-         {game2_scene_name(7002), "The lamp turns above the rocks."}},
+         // Its cut-scene's caption: "@", shown with subtitles off.
+         {game2_scene_name(7002), "@The lamp turns above the rocks."}},
     };
     for (const auto &s : scenes) {
       const std::string n = std::to_string(s.scene);

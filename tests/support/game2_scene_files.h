@@ -27,7 +27,12 @@ inline Game2SceneView game2_scene_view(int scene) {
 // -1), then yields each frame, and a "mapjump" entry whose one case (key 1)
 // calls "jumpCF" with `target`. With `encounter` not -1, "Encount" with
 // that key (naming no object: a scripted battle) and flags 0 follows the
-// map.
+// map. Scene 7002's main thread then waits for CIRCLE and plays the
+// cut-scene of game2_cutscene_image_source (no fade) with G2_LAMP's actor
+// and text 1 of its library as the caption over frames 0 to
+// G2_SCENE_CUTSCENE_END (room for a pause between presses), then jumps to
+// 7001.
+constexpr int G2_SCENE_CUTSCENE_END = 240;
 std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.
@@ -37,12 +42,12 @@ std::string game2_scene_name(int scene);
 // Rows of `player_group` and `foot_material`.
 std::string game2_scene_rows();
 // A cut-scene image's source: "init", the actor of set `actor` moved along
-// x from 0 to 10 over frames 0-60, camera keys, caption 0 of its library
-// over the whole range, the frames stepped until past 60, "destroy", then
-// "jumpCF" to `next`. With `fade` the actor stays at the origin with the
-// camera 8 before it, the end frame is 90, the caption ends at 30 and screen
-// slot 0 fades to black (kind 2): parameter 0 up to frame 59, 64 from 60,
-// 128 from 90.
+// x from -4 to 4 over frames 0-60 (to G2_SCENE_CUTSCENE_END in 7002's),
+// camera keys, caption 0 of its library over the whole range, the frames
+// stepped until past the end, "destroy", then "jumpCF" to `next`. With
+// `fade` the actor stays at the origin with the camera 8 before it, the end
+// frame is 90, the caption ends at 30 and screen slot 0 fades to black
+// (kind 2): parameter 0 up to frame 59, 64 from 60, 128 from 90.
 std::string game2_cutscene_image_source(int actor, int next, bool fade = false);
 // The demo disc's cut-scene scene: the image above with its fade and the
 // box's model (G2_LAMP) as its actor, then back to 7001.

@@ -90,7 +90,7 @@ TEST_F(CutsceneOnDisc, TheCutscenePlaysItsTrackAndCaptionPausesAndEndsIntoTheNex
   EXPECT_TRUE(owned) << "flag bit 9 held while it played";
   ASSERT_GE(xs.size(), 61u) << said;
   for (size_t i = 0; i < xs.size(); ++i)
-    EXPECT_NEAR(xs[i], cutFrames[i] / 6.0f, 0.05f) << "cut-scene frame " << cutFrames[i];
+    EXPECT_NEAR(xs[i], -4.0f + cutFrames[i] * 8.0f / 60.0f, 0.05f) << "cut-scene frame " << cutFrames[i];
   EXPECT_TRUE(paused) << said;
   EXPECT_TRUE(heldWhilePaused);
   EXPECT_NE(said.find("GamePauseDispEvent"), std::string::npos) << said;

@@ -1,9 +1,9 @@
 // The demo disc's cut-scene in one boot of zorvanel2 headless: a new game
 // reaches scene 7001, the control file's "event 7020" starts the cut-scene
-// scene, whose script plays the cut-scene through the "cfe" natives and
-// logs a frame line every 30 frames. Its screen slot 0 fades the picture to
+// scene, whose script plays the cut-scene through the "cfe" natives, the
+// field log saying each of its frames. Its screen slot 0 fades the picture to
 // black in two steps: the shot at the line of frame 30 shows the scene
-// unfaded, the one at frame 60 (the line before the end) the same picture
+// unfaded, the one at frame 60 (held to 89) the same picture
 // at about half its brightness, and the one at the end frame 90 black in
 // every pixel. Then the scene goes back to 7001.
 #include <gtest/gtest.h>

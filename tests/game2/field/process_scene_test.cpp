@@ -3,13 +3,17 @@
 // field's arena and player slots, scene 7001's resource script applied and
 // its image linked and running, the field log's lines every 30 field
 // frames, a picture with nothing of the title left; the control file's
-// "event 7002" moves to scene 7002, whose picture keeps nothing of 7001's;
-// the soft-reset chord ends the field and brings the title back. Each
-// scene's image asks for the disc's map, whose object table holds the box
-// at its one entry, the origin: the map pass draws it every frame, the
+// "event 7002" moves to scene 7002, whose picture keeps nothing of 7001's.
+// Each scene's image asks for the disc's map, whose object table holds the
+// box at its one entry, the origin: the map pass draws it every frame, the
 // field lines count its map object, and the shots show its front face
 // where the camera looking at the origin puts it, with the map's own
 // ground and backdrop around it, leaving nothing of the clear colour.
+// CIRCLE in scene 7002 plays its cut-scene: the field's map pass stops, the
+// lamp's actor moves from the left of the screen to its right under the
+// caption, START pauses it (the picture held) and resumes it, and its end
+// goes back to scene 7001, where the soft-reset chord ends the field and
+// brings the title back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,6 +25,7 @@
 
 #include "support/capture.h"
 #include "support/game2_files.h"
+#include "support/game2_scene_files.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "support/pxy_model.h"
@@ -66,13 +71,23 @@ Face face(const std::string &path, int cx, int cy) {
 // A text as a pattern of itself.
 std::string literal(const std::string &text) { return std::regex_replace(text, std::regex(R"([()\[\].*+?])"), R"(\$&)"); }
 
+// The number the pattern's one group catches in each match, in order.
+std::vector<long> numbers_of(const std::string &err, const std::string &pattern) {
+  std::vector<long> out;
+  const std::regex line(pattern);
+  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back(std::stol((*i)[1].str()));
+  return out;
+}
+
 // The vertical-blank counts of the timing prefixes of the lines that begin
 // with `what`.
 std::vector<long> vsyncs_of(const std::string &err, const std::string &what) {
-  std::vector<long> out;
-  const std::regex line("\\[pc\\] @[0-9]+/([0-9]+) " + literal(what));
-  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back(std::stol((*i)[1].str()));
-  return out;
+  return numbers_of(err, "\\[pc\\] @[0-9]+/([0-9]+) " + literal(what));
+}
+
+// The cut-scene frames the field log's cut-scene lines say, in order.
+std::vector<long> cut_frames(const std::string &err) {
+  return numbers_of(err, " cfe: frame ([0-9]+) of 0 to " + std::to_string(zt::G2_SCENE_CUTSCENE_END) + ",");
 }
 
 TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEndsTheField) {
@@ -94,10 +109,22 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   s.push_back(k.line("event 7002", first + mapped, 3));
   s.push_back(zt::RunOptions::Signal(second + mapped, 0, 0, 1));
   for (const auto &x : k.shot("s7002", g.shot("s7002"), second + mapped, 2)) s.push_back(x);
+  const std::string cut = "cfe: frame ", range = " of 0 to " + std::to_string(zt::G2_SCENE_CUTSCENE_END) + ",";
+  s.push_back(until(k, "CIRCLE", cut + "0" + range));
+  for (const auto &x : k.shot("cut40", g.shot("cut40"), cut + "40" + range)) s.push_back(x);
+  for (const auto &x : k.shot("cut80", g.shot("cut80"), cut + "80" + range)) s.push_back(x);
+  s.push_back(until(k, "START", " cfe: paused at frame ", 1, cut + "90" + range));
+  for (const auto &x : k.shot("paused", g.shot("paused"), " cfe: paused at frame ")) s.push_back(x);
+  // A second picture of the pause, a second or more later.
+  for (const auto &x : k.shot_later("held", g.shot("held"))) s.push_back(x);
+  s.push_back(until(k, "START", " cfe: play goes on at frame "));
+  s.push_back(zt::RunOptions::Signal(" field: scene 7001 starts\n", 0, 0, 2));
+  s.push_back(zt::RunOptions::Signal(first + mapped, 0, 0, 4));
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", title, 2));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
+
 
   const std::vector<std::string> lines = {
       title,
@@ -122,6 +149,16 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " main thread started\n",
       map_loaded,
       " " + second + mapped,
+      " control: CIRCLE read",
+      " cfe: frame 0" + range,
+      " cfe: frame 80" + range,
+      " cfe: paused at frame ",
+      "[pc stub] screens: GamePauseDispEvent",
+      " cfe: play goes on at frame ",
+      " cfe: frame " + std::to_string(zt::G2_SCENE_CUTSCENE_END) + range,
+      " field: scene 7001 starts\n",
+      " res: scene 7001: script read, 9 entries applied, ",
+      " " + first + mapped,
       " field: soft reset: back to the title\n",
       " field: the field ends (flags 0x1",
       " overlay OV02\n",
@@ -133,15 +170,16 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_GE(zt::times_said(r.err, " " + first + mapped), 3u) << r.err;
   // No record of these scenes becomes the player yet: each scene says so,
   // raises the debug trap and runs on.
-  EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 2u) << r.err;
-  EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 3u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 3u) << r.err;
   // The stand-ins of the field's later parts each said once.
   for (const char *stub : {"synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("field: paused"), std::string::npos) << "the title's START does not pause the field" << r.err;
+  EXPECT_EQ(r.err.find("field: paused"), std::string::npos)
+      << "neither the title's START nor the cut-scene's pauses the field" << r.err;
   EXPECT_EQ(zt::occurrences(r.err, title), 2u) << r.err;
 
   // The field lines a second apart are never fewer than two vertical
@@ -153,8 +191,8 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   for (size_t i = 1; i < blanks.size(); ++i) EXPECT_GE(blanks[i] - blanks[i - 1], 2 * 30 - 1) << i;
   EXPECT_GE(blanks.back() - blanks[0], long(2 * 30 * (blanks.size() - 1)) - 1);
   // The map comes once a scene: its image asks for it, and scene 7002's
-  // resource script forgot 7001's.
-  EXPECT_EQ(zt::times_said(r.err, " field: map 0x20001 loaded:"), 2u) << r.err;
+  // resource script forgot 7001's, the cut-scene's end the whole arena.
+  EXPECT_EQ(zt::times_said(r.err, " field: map 0x20001 loaded:"), 3u) << r.err;
   EXPECT_EQ(r.err.find("could not be loaded"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no VU1 program images"), std::string::npos) << "the disc's test microprograms are there";
 
@@ -176,6 +214,45 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
     EXPECT_EQ(f.blob.n, f.blob.width() * f.blob.height()) << name << ": one plain square";
     EXPECT_EQ(shot.inked, size_t(512 * 448)) << name << ": the map fills the frame around the face";
   }
+
+  // The cut-scene said each of its frames once, in order: the pause held
+  // its frame (said again only as play went on) and skipped none.
+  std::vector<long> want;
+  for (long f = 0; f <= zt::G2_SCENE_CUTSCENE_END; ++f) want.push_back(f);
+  EXPECT_EQ(cut_frames(r.err), want);
+  const size_t paused = r.err.find(" cfe: paused at frame "), resumed = r.err.find(" cfe: play goes on at frame ");
+  ASSERT_LT(paused, resumed) << r.err;
+  EXPECT_EQ(r.err.substr(paused, resumed - paused).find(" cfe: frame "), std::string::npos) << "no frame played paused";
+  int pausedAt = -1, resumedAt = -2;
+  sscanf(r.err.c_str() + paused, " cfe: paused at frame %d", &pausedAt);
+  sscanf(r.err.c_str() + resumed, " cfe: play goes on at frame %d", &resumedAt);
+  EXPECT_EQ(pausedAt, resumedAt);
+  EXPECT_GT(pausedAt, 30) << "START is not taken in the cut-scene's first 30 frames";
+
+  // What a person sees of the cut-scene: no map (the clear colour behind),
+  // the caption's words under the lamp, which stands left of the middle
+  // and has moved right between frames 40 and 80 (after the start's fade-in);
+  // paused, it stands still with its caption a second later.
+  const std::string caption = "the lamp turns above the rocks";
+  process_rig::Blob lamp[4];
+  const char *names[4] = {"cut40", "cut80", "paused", "held"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(names[i]);
+    const Seen c = seen(g.shot(names[i]));
+    EXPECT_NE(c.read.find(caption), std::string::npos) << "read: " << c.read;
+    EXPECT_LT(c.inked, size_t(512 * 448 / 2)) << "the map is not drawn";
+    lamp[i] = face(g.shot(names[i]), cx, cy).blob;
+    ASSERT_GT(lamp[i].n, 100);
+    EXPECT_EQ(lamp[i].n, lamp[i].width() * lamp[i].height()) << "one plain square";
+    if (i < 2) EXPECT_LT(lamp[i].x1, cx) << "left of the middle";
+    EXPECT_LT(lamp[i].y1, 370) << "above the caption";
+  }
+  EXPECT_GT(lamp[1].x0, lamp[0].x0 + 10) << "moved right";
+  EXPECT_EQ(lamp[1].width(), lamp[0].width()) << "at the same depth";
+  EXPECT_EQ(lamp[1].y0, lamp[0].y0);
+  EXPECT_GT(lamp[2].x0, lamp[1].x0) << "paused past frame 90";
+  EXPECT_EQ(lamp[3].x0, lamp[2].x0) << "held";
+  EXPECT_EQ(lamp[3].n, lamp[2].n) << "held";
 }
 
 // Scene 7001's own script drives the scene through the runtime natives,
