@@ -6,6 +6,8 @@
 
 #include "common/battle/battle_common.h"
 #include "game2/battle/batdat.h"
+#include "game2/battle/tables.h"
+#include "game2/battle/unit.h"
 
 extern "C" {
 const u8 calcStatDefTurnTable[4][16] = {
@@ -26,6 +28,24 @@ constexpr s32 SKILL_ID_LAST = 127, LEARNED_BITS = 128;
 constexpr u16 SKILL_PASSIVE = 0x2000, FLAG_EVADE_DOUBLE = 0x4000;
 constexpr s32 PARA_MAX = 999, PERCENT_MAX = 100, AGILITY_MAX = 15, EP_MAX = 99,
               HP_CAP = 9999, MECH_HP_CAP = 99999;
+
+constexpr u16 BODY_CATEGORY_MASK = 0x3;
+constexpr u32 BODY_CATEGORIES = 3;
+constexpr u8 BODY_NO_STATUS = 0x1, EFFECT_CURE = 5;
+constexpr s32 ITEM_CURE_BASE = 200;
+constexpr u32 CURE_CATEGORY = 0x800, CURE_SELECTOR = 0x4000;
+
+constexpr u8 HIT_MISSED = 0, HIT_CURE = 6;
+
+const BattleEntry *entry_of(BattleUnit *u) { return u ? (const BattleEntry *)unitEntryGet(u) : nullptr; }
+bool group_ok(s32 group) { return group >= 1 && group <= 4; }
+// The data file's own resistance of groups 1 and 2, before any status.
+s32 resistance_of(const BattleEntry *e, s32 group, u32 bit) {
+  const s32 i = calcStatBit2Idx(bit);
+  if (i >= 16 || (group != 1 && group != 2))
+    return 0;
+  return group == 1 ? e->record.resist1[i] : e->record.resist2[i];
+}
 
 bool g(const BattleEntry *e, s32 group, u32 bit) {
   return calcStatGet(e, group, bit) != 0;
@@ -273,6 +293,20 @@ u32 calcAttackStatusMask(const BattleEntry *e, u32 mask) {
   return mask | (u32)calcStatGet(e, 3, 0x1F);
 }
 
+s32 calcStatAtk(const BattleCalc *calc, BattleHit *hit) {
+  return calc && hit ? calc_stat_atk(entry_of(hit->target), calc->technique, hit) : 0;
+}
+
+s32 calcStatInflictRate(const BattleCalc *calc, const BattleHit *hit, s32 group, u32 bit) {
+  return calc && hit ? calc_stat_inflict_rate(entry_of(calc->user), calc->kind, entry_of(hit->target), group, bit) : 0;
+}
+
+s32 calcStatClr(const BattleCalc *calc, BattleHit *hit) {
+  if (!calc)
+    return hit ? calc_stat_clr(nullptr, 0, nullptr, 0, hit) : 0;
+  return hit ? calc_stat_clr(entry_of(calc->user), calc->kind, entry_of(hit->target), calc->technique, hit) : 0;
+}
+
 s32 calcSkillSub(const BattleEntry *, s32 skill, u32 category, u32 selector) {
   const SkillRecord *r = skillRecordGet(skill);
   if (!r || !(r->category & category))
@@ -295,6 +329,15 @@ s32 calcSkillEquChk(const BattleEntry *e, s32 skill) {
     return learned(e, skill) ? 1 : 0;
   for (s32 i = 0; i < 4; ++i)
     if (acc_skill(e, i) == skill || e->record.skills[i] == skill)
+      return 1;
+  return 0;
+}
+
+s32 calcSkillEquChkAll(s32 skill) {
+  BattleUnit **units = nullptr;
+  const s32 n = unitTblGet(0, &units);
+  for (s32 i = 0; units && i < n; ++i)
+    if (calcSkillEquChk(entry_of(units[i]), skill))
       return 1;
   return 0;
 }
@@ -388,3 +431,61 @@ s32 calcSkillInit(BattleEntry *e) {
 }
 
 } // extern "C"
+
+s32 calc_stat_atk(const BattleEntry *target, s32 technique, BattleHit *hit) {
+  const TecRecord *t = tecRecordGet(technique);
+  if (!t || !target || !hit || !group_ok(t->statusGroup))
+    return 0;
+  if (hit->type == HIT_MISSED || hit->type == HIT_CURE)
+    return 0;
+  const u32 body = target->record.flags & BODY_CATEGORY_MASK;
+  if (body >= BODY_CATEGORIES || (t->bodyFlags[body] & BODY_NO_STATUS))
+    return 0;
+  s32 any = 0;
+  for (u32 i = 0; i < 16; ++i) {
+    const u32 bit = 1u << i;
+    if (!(t->statusBits & bit))
+      continue;
+    const s32 rate = t->statusRate - calcStatResist(target, t->statusGroup, bit);
+    if (rate > 0 && ov01RollPercent(rate)) {
+      hit->inflictGroup = t->statusGroup;
+      hit->inflictBits |= bit;
+      any = 1;
+    }
+  }
+  return any;
+}
+
+s32 calc_stat_inflict_rate(const BattleEntry *user, s32 kind, const BattleEntry *target, s32 group, u32 bit) {
+  if (!target)
+    return 0;
+  s32 rate = kind == CALC_KIND_ITEM ? ITEM_CURE_BASE : user ? user->record.statusRate : 0;
+  rate += calcSkill(target, CURE_CATEGORY, CURE_SELECTOR);
+  if (!resistance_of(target, group, bit))
+    rate -= calcStatInflictPenaltyGet(group, bit);
+  return rate < 0 ? 0 : cap(rate, PERCENT_MAX);
+}
+
+s32 calc_stat_clr(const BattleEntry *user, s32 kind, const BattleEntry *target, s32 technique, BattleHit *hit) {
+  if (!hit)
+    return 0;
+  hit->cureGroup = 0;
+  hit->cureBits = 0;
+  const TecRecord *t = tecRecordGet(technique);
+  if (!t || t->effectType != EFFECT_CURE)
+    return 0;
+  u32 marked = 0;
+  if (target && group_ok(t->statusGroup)) {
+    const u32 present = (u32)calcStatGet(target, t->statusGroup, 0xFFFFFFFFu);
+    for (u32 i = 0; i < 32; ++i) {
+      const u32 bit = 1u << i;
+      if ((present & bit) && ov01RollPercent(calc_stat_inflict_rate(user, kind, target, t->statusGroup, bit)))
+        marked |= bit;
+    }
+  }
+  if (marked) {
+    hit->cureGroup = t->statusGroup;
+    hit->cureBits = marked;
+  }
+  return 1;
+}

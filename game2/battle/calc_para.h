@@ -2,7 +2,9 @@
 // their turns and resistances, and the skills its accessories, equipped and
 // learned skills grant.
 #pragma once
+#include "game2/battle/calc_hit.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/scene.h"
 #include "platform/console/types.h"
 
 extern "C" {
@@ -34,11 +36,27 @@ s32 calcStatResist(const BattleEntry *e, s32 group, u32 bit);
 s32 calcStatProtectSet(BattleEntry *e, s32 group, u32 mask);
 s32 calcStatProtectReset(BattleEntry *e, s32 group, u32 mask);
 u32 calcAttackStatusMask(const BattleEntry *e, u32 mask);
+// The statuses the hit inflicts, added to its inflicted group and bits; 1
+// when any was.
+s32 calcStatAtk(const BattleCalc *calc, BattleHit *hit);
+// The chance (0-100) that the hit cures the target's status bit.
+s32 calcStatInflictRate(const BattleCalc *calc, const BattleHit *hit, s32 group, u32 bit);
+// A cure technique's rolls over the target's statuses of its group, into
+// the hit's cure group and bits; 0 (both cleared) for other techniques.
+s32 calcStatClr(const BattleCalc *calc, BattleHit *hit);
 
 s32 calcSkillSub(const BattleEntry *e, s32 skill, u32 category, u32 selector);
 s32 calcSkill(const BattleEntry *e, u32 category, u32 selector);
 s32 calcSkillEquChk(const BattleEntry *e, s32 skill);
+// 1 when a unit of the party side has the skill.
+s32 calcSkillEquChkAll(s32 skill);
 s32 calcAccEquChk(const BattleEntry *e, s32 accessory);
 void calcSkillInitSub(BattleEntry *e, s32 skill);
 s32 calcSkillInit(BattleEntry *e);
 }
+
+// The status rules of a hit over the entries of its units, which the forms
+// above take from the calculation record and the hit.
+s32 calc_stat_atk(const BattleEntry *target, s32 technique, BattleHit *hit);
+s32 calc_stat_inflict_rate(const BattleEntry *user, s32 kind, const BattleEntry *target, s32 group, u32 bit);
+s32 calc_stat_clr(const BattleEntry *user, s32 kind, const BattleEntry *target, s32 technique, BattleHit *hit);

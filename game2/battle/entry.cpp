@@ -42,6 +42,9 @@ constexpr u8 ETHER_MECH = 0x40;
 
 BattleEntry battleStateTable[2];
 BattleEntry *partySnapshotPtrs[SNAPSHOT_PLACES];
+// The scene is released twice at a battle's end, the second time after its
+// unit tables are cleared: only the first release takes the snapshot.
+bool snapshotTaken;
 
 bool party_key(s32 key) { return key >= 1 && key <= BATTLE_KEY_PARTY_LAST; }
 bool mech_key(s32 key) {
@@ -171,6 +174,7 @@ void battleEntryPoolsClear(void) {
   memset(battleEntryPoolA, 0, sizeof battleEntryPoolA);
   memset(battleEntryPoolB, 0, sizeof battleEntryPoolB);
   battleStockCount = startStockCount;
+  snapshotTaken = false;
 }
 
 BattleEntry *battleEntryFindByKey(s32 key) {
@@ -548,6 +552,9 @@ s32 battleMaskWordsUnmatched(const BattleEntry *e, const s16 *party,
 }
 
 void partySnapshotBuild(void) {
+  if (snapshotTaken)
+    return;
+  snapshotTaken = true;
   calcPara2Org();
   startStockCount = battleStockCount;
   memset(partySnapshotPtrs, 0, sizeof partySnapshotPtrs);

@@ -190,7 +190,8 @@ s32 battleMaskWordsUnmatched(const BattleEntry *e, const s16 *party,
                              s32 partyCount, s16 *out);
 
 // At battle end: HP and EP back to the slots, the stock carried, the
-// entries of the party side's units kept.
+// entries of the party side's units kept; once a battle (a second call
+// before the pools are cleared again changes nothing).
 void partySnapshotBuild(void);
 s32 partySnapshotGet(BattleEntry **out);
 }

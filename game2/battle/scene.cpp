@@ -280,6 +280,8 @@ void ov01InitAll(void) {
   sbInit();
   dataBatDatLoad();
   dataPlUnitInit();
+  // Before a loaded save restores it: a new game's box starts empty.
+  dataBoxClearAll();
   sdvInitSpecialWork();
   st.gattaiCode = GATTAI_CODE_DEFAULT;
 }

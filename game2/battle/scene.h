@@ -53,7 +53,7 @@ enum : u32 {
   ENTRY_BYTES = 264,
 };
 
-// A computed hit as the mod options' hook sees it.
+// What one hit of an action does to one target.
 struct BattleHit {
   BattleUnit *target;
   s32 word1;
@@ -61,9 +61,14 @@ struct BattleHit {
   s32 words3[3];
   u8 type;  // 1 HP, 3 EP damage; 7-10 drains
   u8 rest[3];
+  s32 inflictGroup;  // the statuses it adds
+  u32 inflictBits;
+  s32 cureGroup;  // the statuses it removes
+  u32 cureBits;
 };
 static_assert(sizeof(void *) != 4 || offsetof(BattleHit, amount) == 8);
 static_assert(sizeof(void *) != 4 || offsetof(BattleHit, type) == 24);
+static_assert(sizeof(void *) != 4 || (offsetof(BattleHit, inflictGroup) == 28 && sizeof(BattleHit) == 44));
 
 // The calls the scene makes into the rest of the program, which tests
 // replace by counting doubles. A null entry is a part of the battle that is

@@ -21,6 +21,8 @@ bool take(const std::string &file) {
   return batdat_accept_for_tests((u32)file.size());
 }
 
+TecRecord *tec(s32 id) { return const_cast<TecRecord *>(tecRecordGet(id)); }
+
 SkillRecord *skill(s32 id) {
   return const_cast<SkillRecord *>(skillRecordGet(id));
 }
@@ -205,6 +207,121 @@ TEST_F(CalcPara, SkillBonusesRaiseTheirFieldsUpToTheirCaps) {
   calcSkillInit(&e);
   EXPECT_EQ(memcmp(&before, &e, sizeof e), 0)
       << "an unknown id changes nothing";
+}
+
+// A sure roll (100) always succeeds and a roll at 0 never does, so these
+// cases hold for any draw.
+TEST_F(CalcPara, AHitInflictsTheTechniquesStatusesItsTargetDoesNotResist) {
+  const struct {
+    const char *what;
+    u8 group;
+    u16 bits;
+    u32 hitType;
+    u16 bodyCategory;
+    u8 bodyFlags;
+    s32 want, wantGroup;
+    u32 wantBits;
+  } cases[] = {
+      {"both bits, the resisted one left out", 1, 0x18, 1, 0, 0, 1, 1, 0x8},
+      {"a group-2 bit", 2, 0x4, 1, 0, 0, 1, 2, 0x4},
+      {"a drain hit inflicts too", 1, 0x8, 7, 0, 0, 1, 1, 0x8},
+      {"a missed hit", 1, 0x8, 0, 0, 0, 0, 0, 0},
+      {"a cure", 1, 0x8, 6, 0, 0, 0, 0, 0},
+      {"no status group", 0, 0x8, 1, 0, 0, 0, 0, 0},
+      {"a group the data file cannot have", 5, 0x8, 1, 0, 0, 0, 0, 0},
+      {"body category 2 takes no statuses", 1, 0x8, 1, 2, 0x1, 0, 0, 0},
+      {"body category 1's flags do not bind category 0", 1, 0x8, 1, 0, 0x1, 1, 1, 0x8},
+      {"a group-3 state has no resistance", 3, 0x20, 1, 0, 0, 1, 3, 0x20},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TecRecord *t = tec(9);
+    t->statusRate = 100;
+    t->statusGroup = c.group;
+    t->statusBits = c.bits;
+    t->bodyFlags[0] = t->bodyFlags[1] = t->bodyFlags[2] = 0;
+    t->bodyFlags[c.bodyCategory == 0 && c.bodyFlags ? 1 : c.bodyCategory] = c.bodyFlags;
+    BattleEntry target = {};
+    target.record.flags = c.bodyCategory;
+    target.record.resist1[4] = 100; // 0x10 resisted whole
+    BattleHit hit = {};
+    hit.type = (u8)c.hitType;
+    EXPECT_EQ(calc_stat_atk(&target, 9, &hit), c.want);
+    EXPECT_EQ(hit.inflictGroup, c.wantGroup);
+    EXPECT_EQ(hit.inflictBits, c.wantBits);
+  }
+  BattleHit hit = {};
+  hit.type = 1;
+  EXPECT_EQ(calc_stat_atk(nullptr, 9, &hit), 0) << "no target";
+  BattleEntry target = {};
+  EXPECT_EQ(calc_stat_atk(&target, 0, &hit), 0) << "no technique";
+  EXPECT_EQ(hit.inflictBits, 0u);
+}
+
+TEST_F(CalcPara, TheCureChanceTakesTheUsersRateTheTargetsSkillsAndThePenalty) {
+  skill(10)->category = 0x800;
+  skill(10)->value = 0x4000 | 30;
+  const struct {
+    const char *what;
+    s32 kind;
+    s8 userRate;
+    s32 group;
+    u32 bit;
+    s8 resist;
+    bool skilled;
+    s32 want;
+  } cases[] = {
+      {"the user's rate less the group-1 penalty", 1, 50, 1, 0x1, 0, false, 35},
+      {"a resistance value spares the penalty", 1, 50, 1, 0x1, 10, false, 50},
+      {"the target's cure skills add", 1, 50, 1, 0x1, 0, true, 65},
+      {"a group-2 penalty", 1, 50, 2, 0x1, 0, false, 25},
+      {"never below 0", 1, 5, 2, 0x1, 0, false, 0},
+      {"an item's 200 stops at 100", 4, 0, 1, 0x1, 0, false, 100},
+      {"no penalty for group 3", 1, 40, 3, 0x1, 0, false, 40},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    e.record.statusRate = c.userRate;
+    BattleEntry target = {};
+    target.key = 20;
+    (c.group == 2 ? target.record.resist2 : target.record.resist1)[0] = c.resist;
+    target.record.skills[0] = c.skilled ? 10 : 0;
+    EXPECT_EQ(calc_stat_inflict_rate(&e, c.kind, &target, c.group, c.bit), c.want);
+  }
+}
+
+TEST_F(CalcPara, ACureTechniqueMarksTheTargetsStatusesOfItsGroup) {
+  BattleEntry target = {};
+  target.key = 20;
+  target.status[0] = 0x9;
+  target.status[1] = 0x2;
+  TecRecord *t = tec(9);
+  t->statusGroup = 1;
+  t->effectType = 5;
+  BattleHit hit = {};
+  // An item's chance is sure.
+  ASSERT_EQ(calc_stat_clr(&e, 4, &target, 9, &hit), 1);
+  EXPECT_EQ(hit.cureGroup, 1);
+  EXPECT_EQ(hit.cureBits, 0x9u) << "group 1's statuses only";
+  EXPECT_EQ(target.status[0], 0x9) << "marked, not removed";
+
+  e.record.statusRate = 0; // less the penalties: no chance
+  ASSERT_EQ(calc_stat_clr(&e, 1, &target, 9, &hit), 1);
+  EXPECT_EQ(hit.cureGroup, 0);
+  EXPECT_EQ(hit.cureBits, 0u);
+
+  target.status[0] = 0;
+  hit.cureGroup = 1, hit.cureBits = 0x9;
+  ASSERT_EQ(calc_stat_clr(&e, 4, &target, 9, &hit), 1);
+  EXPECT_EQ(hit.cureGroup, 0) << "nothing to cure";
+  EXPECT_EQ(hit.cureBits, 0u);
+
+  target.status[0] = 0x9;
+  t->effectType = 1;
+  hit.cureGroup = 1, hit.cureBits = 0x9;
+  EXPECT_EQ(calc_stat_clr(&e, 4, &target, 9, &hit), 0) << "not a cure";
+  EXPECT_EQ(hit.cureGroup, 0);
+  EXPECT_EQ(hit.cureBits, 0u);
 }
 
 } // namespace

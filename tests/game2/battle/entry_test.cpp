@@ -144,6 +144,26 @@ TEST_F(Entry, PoolsAddersMasksBitsAndTheCarriedStock) {
          EXPECT_NE(err.take().find("battle: party snapshot, stock 4\n"),
                    std::string::npos);
        }},
+      {"a second snapshot of the same battle changes nothing",
+       [](Entry &) {
+         BattleEntry *e = battleEntryAcquire(2);
+         zt::StderrCapture err;
+         ASSERT_EQ(battleEntryActivate(e, 2), 1);
+         e->hp = 7;
+         battleStockCount = 4;
+         partySnapshotBuild();
+         // What the scene's second release finds: the tables cleared.
+         e->hp = 3;
+         battleStockCount = 0;
+         partySnapshotBuild();
+         EXPECT_EQ(battleSlotTable[1].hp, 7);
+         EXPECT_EQ(startStockCount, 4);
+         EXPECT_EQ(zt::times_said(err.take(), "battle: party snapshot, stock "), 1u);
+         battleEntryPoolsClear();
+         battleStockCount = 5;
+         partySnapshotBuild();
+         EXPECT_EQ(startStockCount, 5) << "the next battle takes its own";
+       }},
       {"the snapshot writes the party's HP and EP back",
        [](Entry &) {
          BattleEntry *e = battleEntryAcquire(2);

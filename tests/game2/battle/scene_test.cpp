@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/math/scalar.h"
+#include "game2/battle/batdat.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/engine/pad.h"
@@ -630,6 +631,17 @@ TEST_F(Scene, TheStudioSetUpPutsEachStudiosMainCameraOnTheSecondPad) {
     }
   for (const sStudio &studio : asStudioSource) EXPECT_EQ(studio.camera[0].active, 1);
   EXPECT_EQ(studioSceneFlag, 0);
+}
+
+TEST_F(Scene, TheOverlaysFirstInitEmptiesTheItemBox) {
+  ASSERT_EQ(dataBoxIncCategory2(5), 1);
+  ASSERT_EQ(dataBoxIncCategory4(255), 1);
+  {
+    zt::StderrCapture quiet;
+    ov01InitAll();
+  }
+  EXPECT_EQ(dataBoxChkCategory2(5), 0);
+  EXPECT_EQ(dataBoxChkCategory4(255), 0);
 }
 
 }  // namespace

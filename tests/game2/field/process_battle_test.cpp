@@ -42,6 +42,42 @@ TEST(Zorvanel2Battles, AScriptedEncounterEntersTheBattleWinsItAndTheSceneRunsOn)
   EXPECT_EQ(r.err.find("the load thread could not be created"), std::string::npos) << r.err;
 }
 
+// The data file is read once at the field loop's start, the battle's status
+// texture and sound bank when its files step runs, the first from the
+// battle designer's folder the demo disc's tables file names; the party's
+// snapshot is taken as the scene is released.
+TEST(Zorvanel2Battles, TheBattleReadsItsFilesFromTheBattleDesignersFolderAndKeepsTheParty) {
+  const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
+  const auto size_of = [](const std::string &path) {
+    for (const zt::G2BattleFile &f : zt::game2_battle_files())
+      if (f.path == path) return std::to_string(f.data.size());
+    ADD_FAILURE() << "no fixture file " << path;
+    return std::string();
+  };
+  const std::string folder = zt::G2_BATTLE_FOLDER;
+  const std::string stat = folder + "stat\\stat.ztx";
+  const std::vector<std::string> lines = {
+      " battle: read " + folder + "batdat.us (" + size_of(folder + "batdat.us") + " bytes)\n",
+      " field: battle 0 in scene 7001\n",
+      " battle: scene entered\n",
+      " battle: reading " + stat + " (" + size_of(stat) + " bytes)\n",
+      " battle: reading sound\\vsf\\battle\\bts_se.prj (" + size_of("sound\\vsf\\battle\\bts_se.prj") + " bytes)\n",
+      " battle: reading sound\\vsf\\battle\\bts_se.vsf (" + size_of("sound\\vsf\\battle\\bts_se.vsf") + " bytes)\n",
+      " battle: party snapshot, stock 0\n",
+      " battle: scene ended, code 1\n",
+      kField,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // Each file once: the data file is not read again for the battle.
+  EXPECT_EQ(zt::times_said(r.err, "batdat.us ("), 1u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " battle: party snapshot, stock "), 1u) << r.err;
+  EXPECT_EQ(r.err.find("data folder is not set"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("its tables are not used"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(" cannot be read\n"), std::string::npos) << r.err;
+  // The field holds the face pack already: the battle takes it from there.
+  EXPECT_EQ(r.err.find("face_all.fap"), std::string::npos) << r.err;
+}
+
 TEST(Zorvanel2Battles, ABattleScriptThatDoesNotLinkEndsTheBattleWithCode4AndTheFieldComesBack) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(false), 4);
   const std::vector<std::string> lines = {
