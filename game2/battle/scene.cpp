@@ -113,7 +113,8 @@ const BattleSceneCalls REAL = {
     dataSlotVoiceUploaded, dataBattleSeUpload, dataSlotVoiceUpload, CreateThread, StartThread,
     nullptr, nullptr, nullptr,  // party ids, enemy rows, position count
     unitPlCreate, unitEnCreate, unitEntryGet,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // placing, binding, fading, command, checks
+    unitLoadSnapshot, unitSetAngleDegrees, [](BattleUnit *u, BattleDataSlot *d) { unitBindActors(u, d); },
+    unitFadeIn, nullptr, nullptr, nullptr,  // the command's end, readiness, the live party
     nullptr, nullptr, nullptr,  // the boost stock, a mech's current, levels
     menuStatPreObjCreate, menuStatRecordsCreate, hud_battle, menuBoostDispOff,
     tgtSelectStep, battleAfter, [](s32 speed, s32 delay) { fadeOut(speed, delay); }, fadeEndChk,
