@@ -2,8 +2,13 @@
 #include "game2/battle/hud_status.h"
 
 #include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
+PC_OVL_BSS(01) Ov01SlotHead *menuStatRecords[MENU_STAT_RECORDS];
+PC_OVL_BSS(01) Ov01SlotHead *pStockObj[STOCK_OBJECTS];
+PC_OVL_BSS(01) Ov01SlotHead *menuCursor, *menuIconListObj, *menuValuePanelObj, *actStepIconObj, *menuTgtStatusPanel;
+
 void menuStatPreObjCreate(void) { PC_STUB("battle", "menuStatPreObjCreate: no HUD yet"); }
 void menuStatRecordsCreate(void) { PC_STUB("battle", "menuStatRecordsCreate: no HUD yet"); }
 void menuStockObjCreate(void) { PC_STUB("battle", "menuStockObjCreate: no HUD yet"); }

@@ -113,10 +113,11 @@ const BattleSceneCalls REAL = {
     dataSlotVoiceUploaded, dataBattleSeUpload, dataSlotVoiceUpload, CreateThread, StartThread,
     nullptr, nullptr, nullptr,  // party ids, enemy rows, position count
     unitPlCreate, unitEnCreate, unitEntryGet,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // placing, binding, fading, command, checks
+    unitLoadSnapshot, unitSetAngleDegrees, [](BattleUnit *u, BattleDataSlot *d) { unitBindActors(u, d); },
+    unitFadeIn, nullptr, nullptr, nullptr,  // the command's end, readiness, the live party
     nullptr, nullptr, nullptr,  // the boost stock, a mech's current, levels
     menuStatPreObjCreate, menuStatRecordsCreate, hud_battle, menuBoostDispOff,
-    tgtSelectStep, battleAfter, fadeOut, fadeEndChk,
+    tgtSelectStep, battleAfter, [](s32 speed, s32 delay) { fadeOut(speed, delay); }, fadeEndChk,
     nullptr,  // the timer's display
     nullptr,  // the effect start
     partySnapshotBuild,
@@ -295,6 +296,8 @@ void ov01SceneEnter(void) {
 
 void ov01SceneInit(void) {
   ov01ResetAll();
+  screenFadeTask = nullptr;  // its task went with the tables
+  handleTableInit();
   dataFileInit();
   ov01SceneInitDummy();
   monsSlotReset();
@@ -344,6 +347,7 @@ void ov01SceneLoop(void) {
 void ov01SceneEnd(void) {
   ov01SceneRelease();
   ov01ResetAll();
+  screenFadeTask = nullptr;
   sRender.renderHooks[OVERLAY_DRAW_HOOK] = nullptr;
   call(C().arenaClose);
   pc_log("battle: scene ended, code %d", (int)battleRetCodeGet());

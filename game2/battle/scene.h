@@ -133,7 +133,7 @@ struct BattleSceneCalls {
   void (*hudBoostOff)();
   s32 (*turnStep)();
   s32 (*victoryDone)();
-  void (*fadeOutStart)(s32 kind, s32 speed);
+  void (*fadeOutStart)(s32 speed, s32 delay);
   s32 (*fadeDone)();
   void (*showTimer)(s32 seconds, s32 frames);
   void (*startEffect)(const u8 *request);  // a 56-byte request
