@@ -32,6 +32,9 @@
 //   folder                  a designers' data folder by number (0 battle,
 //                           1 menu, 2 display, 3 conversation, 4 field-info,
 //                           5 effect), with its closing backslash
+//   host_folder             a development host folder of the test screens'
+//                           lists by number (0 sound, 1 movie), with its
+//                           closing backslash
 // A row the file does not give is no row: the game's own table answers.
 // A synthetic disc carries its rows as ZORVTEST.TBL in its root, read when
 // the variable is not set (platform/io/test_tables.cpp).

@@ -9,6 +9,10 @@
 #include "common/math/scalar.h"
 #include "common/field/snapshot.h"
 #include "common/screen/gs_reg.h"
+#include "game2/battle/debug_config.h"
+#include "game2/battle/result.h"
+#include "game2/battle/scene.h"
+#include "game2/battle/turn.h"
 #include "game2/devtools/dev_words.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
@@ -23,6 +27,7 @@
 #include "game2/menu/menu_scene.h"
 #include "game2/motion/ti_water.h"
 #include "game2/ui/cursor.h"
+#include "game2/ui/msg_window.h"
 #include "game2/ui/panel.h"
 #include "game2/ui/text_draw.h"
 #include "platform/console/vif1_packet.h"
@@ -37,6 +42,7 @@ constexpr u32 ARENA = 0x1000000, ARENA_BYTES = 0x1000000;
 // (16, 16, 48, 128) as the clear colour's bytes, R lowest.
 constexpr u32 UI_TEST_CLEAR = 0x80301010;
 constexpr u32 RESET_CLEAR = 0x80000000;
+constexpr u32 BATTLE_TEST_CLEAR = 0x80004000;  // (0, 64, 0, 128)
 // The UI sets' slots are read into the CD arena, which the 256 KB the
 // widgets' own use asks for cannot hold: the default arena, with its
 // sub-buffer for the two shared slots.
@@ -314,10 +320,38 @@ void lightSetLogDump(const sLightSet *set) {
     for (s32 i = 0; i < p.count; ++i) es.log(&set->v[v++], p.label);
 }
 
+void battleTestLoop(void) {
+  zglRenderClearFrame();
+  zglRenderClearColor(BATTLE_TEST_CLEAR);
+  GameResourceInit(ARENA, (s32)ARENA_BYTES);
+  ov01InitAll();
+  ov01StudioCameraSetup();
+  menuSceneReset();
+  msgResetAll();
+  for (;;) {
+    ov01SceneEnter();
+    if (!configMenuRun(nullptr)) break;
+    ov01SceneLoop();
+    ov01SceneEnd();
+    GameResArenaRelease();
+    const s32 code = battleRetCodeGet();
+    pc_log("battle test: battle ended, code %d", (int)code);
+    if (code == 1 || code == 3) {
+      zglCdArenaOpen(nullptr, 0);
+      battleResultScene(0);
+    }
+    dev_frame_end();
+  }
+  ov01SceneEnd();
+  GameResArenaRelease();
+  zglRenderClearFrame();
+}
+
 void emptyTestHook(void) {}
 
 PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_UI_TEST, uiTestScreen);
 PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_CHOICE_TEST, choiceMenuTest);
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_BATTLE_TEST, battleTestLoop);
 
 }  // extern "C"
 
@@ -341,12 +375,13 @@ const u32 kDevWords[] = {
     word(DEV_ADDRESS_EDGE_TEST),
     word(DEV_ADDRESS_UI_TEST),
     word(DEV_ADDRESS_CHOICE_TEST),
+    word(DEV_ADDRESS_BATTLE_TEST),
 };
 const DevProgramName kDevNames[] = {
     {"testMenuRun", 1},     {"testScreenMenu", 2}, {"FontTest", 3},       {"PadTest", 4},
     {"HddTest", 5},         {"MemcardTest", 6},    {"CdSlotTest", 7},     {"IpuMovieTest", 8},
     {"SoundTest", 9},       {"MovieListTest", 10}, {"KanjiCheckTest", 11}, {"EdgeTest", 12},
-    {"uiTestScreen", 13},   {"choiceMenuTest", 14},
+    {"uiTestScreen", 13},   {"choiceMenuTest", 14}, {"battleTestLoop", 15},
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ void glowRunScene(void);
 // lower it, and it faces the stick's way.
 void glowUpdateFromPad(ZorvActor *actor);
 void resetWaitForPad(void);
+// The battle test: battles set up on the battle's configuration screen,
+// one after another, until it answers 0.
+void battleTestLoop(void);
 // Each of the 24 vectors of `set` to LOG with its label.
 void lightSetLogDump(const sLightSet *set);
 // The log hook of the development builds: nothing.

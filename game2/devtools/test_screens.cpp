@@ -10,15 +10,26 @@
 #include "common/engine/pad_core.h"
 #include "common/field/snapshot.h"
 #include "common/math/scalar.h"
+#include "common/formats/table_rows.h"
+#include "common/screen/gs_reg.h"
 #include "game2/devtools/dev_words.h"
 #include "game2/devtools/memcard_test.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
+#include "game2/engine/movie.h"
+#include "game2/engine/sound.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
+#include "game2/field/elevator.h"
 #include "game2/field/file_sets.h"
+#include "game2/field/game_work.h"
+#include "game2/field/movie.h"
 #include "game2/field/player_slots.h"
 #include "game2/field/resource.h"
+#include "game2/menu/display_setting.h"
+#include "game2/menu/save_data.h"
+#include "game2/render/pxy_packet.h"
+#include "platform/console/fileio.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -49,16 +60,67 @@ void screen_loop(Frame frame) {
   }
 }
 
-void not_built(s32 id) { pc_log("test screens: row %d is not in this build", (int)id); }
-
 void run_font(s32) { FontTest(); }
 void run_pad(s32) { PadTest(); }
 void run_hdd(s32) { HddTest(); }
 void run_resource(s32) { CdSlotTest(); }
 void run_kanji(s32) { KanjiCheckTest(); }
 void run_memcard(s32) { MemcardTest(); }
+void run_ipu(s32) { IpuMovieTest(); }
+void run_sound(s32) { SoundTest(); }
+void run_captions(s32) { MovieListTest(); }
+void run_edge(s32) { EdgeTest(); }
 
 bool line_break(char c) { return c == '\r' || c == '\n'; }
+
+// The development host's folders of the list tests: the release build's
+// names are not known here; test rows `host_folder N` give them.
+const char *const kHostFolderSetting[HOST_FOLDERS] = {"sound", "movie"};
+
+// ---- The segment test ----------------------------------------------------------
+constexpr u32 GS_XYZ2 = 0x05, PRIM_LINE = 1;
+constexpr u32 GREY = 0x80C0C0C0, RED = 0x800000C0, BLUE = 0x80C00000;
+
+// A line in 1/16 pixels of the screen, sent as its own GS packet.
+void EdgeTestLineDraw(const EdgePoint &a, const EdgePoint &b, u32 colour) {
+  if (!nmlPacketGsInit()) return;
+  const s32 ox = (2048 - sRender.cameraScreenWidth / 2) * 16, oy = (2048 - sRender.cameraScreenHeight / 2) * 16;
+  packet_gs_entry64(zgs::PRIM, PRIM_LINE);
+  packet_gs_entry64(zgs::RGBAQ, zgs::rgbaq(colour, 1.0f));
+  packet_gs_entry64(GS_XYZ2, zgs::xyz2((u32)(ox + a.x), (u32)(oy + a.y), 0));
+  packet_gs_entry64(GS_XYZ2, zgs::xyz2((u32)(ox + b.x), (u32)(oy + b.y), 0));
+  nmlPacketAddGsFlushWide();
+}
+
+struct EdgeState {
+  EdgePoint seg[2][2] = {{{128 * 16, 128 * 16}, {384 * 16, 128 * 16}}, {{256 * 16, 64 * 16}, {256 * 16, 256 * 16}}};
+};
+
+// ---- The IPU movie -------------------------------------------------------------
+// The file whole, then the decoder's two frame buffers; a smaller movie is
+// set into a full picture before it goes up.
+constexpr u32 IPU_FILE = 0x1000000, IPU_FILE_BYTES = 0x200000;
+constexpr u32 IPU_FRAME_0 = 0x1200000, IPU_FRAME_1 = 0x1400000, IPU_PICTURE = 0x1600000;
+constexpr u32 PICTURE_W = 512, PICTURE_H = 448;
+
+void ipu_frame_draw(const ZglMovie &m) {
+  const u32 *frame = (const u32 *)m.outBuf[m.outIndex ^ 1];
+  if (!frame || m.frame < 0) return;
+  if ((u32)m.width == PICTURE_W && (u32)m.height == PICTURE_H) {
+    DrawImage(frame);
+    return;
+  }
+  u32 *picture = (u32 *)(uintptr_t)IPU_PICTURE;
+  memset(picture, 0, PICTURE_W * PICTURE_H * 4);
+  const u32 rows = (u32)m.height < PICTURE_H ? (u32)m.height : PICTURE_H;
+  for (u32 y = 0; y < rows; ++y) memcpy(picture + y * PICTURE_W, frame + y * (u32)m.width, (size_t)m.width * 4);
+  DrawImage(picture);
+}
+
+// ---- The movie list ------------------------------------------------------------
+constexpr u32 MOVIE_LIST_BYTES = 16 * 1024;
+constexpr u32 MOVIE_CLEAR = 0x80004000;
+constexpr uintptr_t DISPLAY_SETTING_WORK = 0x1000000;
 
 }  // namespace
 
@@ -69,7 +131,7 @@ const TestScreenRow testScreenRows[TEST_SCREEN_ROWS + 1] = {
     {"SOUND", 7},    {"CAPTION", 8}, {"TELVO", 9}, {"EDGE", 10},  {nullptr, 0},
 };
 void (*const testScreenActions[TEST_SCREEN_ROWS])(s32 id) = {
-    run_font, run_pad, run_hdd, run_memcard, run_resource, not_built, not_built, not_built, run_kanji, not_built,
+    run_font, run_pad, run_hdd, run_memcard, run_resource, run_ipu, run_sound, run_captions, run_kanji, run_edge,
 };
 
 void testScreenMenu(void) {
@@ -169,7 +231,8 @@ void CdSlotTest(void) {
   resSelectSlot(1);
   s32 frame = 0;
   screen_loop([&] {
-    zglFontDebugPrintf(0, 0, "\v\xa5\xea\xa5\xbd\xa1\xbc\xa5\xb9\xa5\xc6\xa5\xb9\xa5\xc8%1x", (unsigned)ss.page);
+    // Katakana go to the font as one byte each (the trail byte less one).
+    zglFontDebugPrintf(0, 0, "\v\xe9\xbc\xa1\xbd\xb8\xc5\xb8\xc7%1x", (unsigned)ss.page);
     zglFontDebugPrintf(80 + 8 * ((frame / 2) & 7), 0, "*");
     ++frame;
     if (pad().pressed & ZGL_PAD_SELECT) ss.page ^= 1;
@@ -235,10 +298,115 @@ void KanjiCheckTest(void) {
     pc_log("test screens: %s is not on the disc (or larger than %u bytes)", path, KANJI_TEXT_BYTES);
   }
   screen_loop([&] {
-    zglFontDebugPrintf(0, 0, "\v\xc2\xe8\xc6\xf3\xbf\xe5\xbd\xe0\xa5\xc1\xa5\xa7\xa5\xc3\xa5\xaf");
+    zglFontDebugPrintf(0, 0, "\v\xc2\xe8\xc6\xf3\xbf\xe5\xbd\xe0\xc0\xa6\xc2\xae");
     zglFontDebugPrintf(16, 16, "%s", list);
     if (pad().pressed & ZGL_PAD_CIRCLE) printf("%s", list);
   });
+}
+
+void IpuMovieTest(void) {
+  char path[] = "dovrin\\ipu_101.ipu";
+  ZglMovie movie;
+  zglMovieInfoInit(&movie);
+  // The file whole below the two frame buffers.
+  const s32 size = zglCdGetFileSize(path);
+  if (size <= 0 || (u32)size > IPU_FILE_BYTES || zglCdReadFile(path, (void *)(uintptr_t)IPU_FILE, 0, nullptr) < 0) {
+    pc_log("test screens: %s is not on the disc (or larger than %u bytes)", path, IPU_FILE_BYTES);
+    screen_loop([] { zglFontDebugPrintf(0, 0, "\v\xa3\xc9\xa3\xd0\xa3\xd5"); });
+    return;
+  }
+  movie.buffer = (u8 *)(uintptr_t)IPU_FILE;
+  movie.half = size;
+  movie.outBuf[0] = (void *)(uintptr_t)IPU_FRAME_0;
+  movie.outBuf[1] = (void *)(uintptr_t)IPU_FRAME_1;
+  movie.outMode = ZGL_MOVIE_TO_MEMORY;
+  if (zglMovieOpen(&movie, nullptr) != 0) {
+    pc_log("test screens: %s is no movie this player shows", path);
+    return;
+  }
+  printf("%dx%d\n", (int)movie.width, (int)movie.height);
+  pc_log("test screens: IPU movie %dx%d, %d frames", (int)movie.width, (int)movie.height, (int)movie.frameCount);
+  s32 frames = 0;
+  screen_loop([&] {
+    if (pad().pressed & ZGL_PAD_CIRCLE) zglMovieRewind(&movie);
+    zglFontDebugPrintf(0, 0, "\v\xa3\xc9\xa3\xd0\xa3\xd5");
+    const s32 step = zglMoviePlay(&movie);
+    zglFontDebugPrintf(0, 32, "%8x %1x %8x", (unsigned)movie.savedMadr, (unsigned)(step & 15), (unsigned)frames++);
+    ipu_frame_draw(movie);
+  });
+  zglMovieClose(&movie);
+}
+
+void MovieListTest(void) {
+  GameResourceInit(ARENA, (s32)ARENA_BYTES);
+  char *list = (char *)(uintptr_t)GameResBufferAlloc((s32)MOVIE_LIST_BYTES);
+  if (!list) return;
+  dev_host_list_read(HOST_FOLDER_MOVIE, "", "sfd.lst", list, MOVIE_LIST_BYTES);
+  SaveData.language = 2;
+  gameWork.flags = 0;
+  soundStereoSet(0);
+  DebugTextLister view;
+  DebugTextViewInit(&view, list);
+  s32 volume = 127;
+  screen_loop([&] {
+    const s32 chosen = DebugTextViewUpdate(&view);
+    zglFontDebugPrintf(0, 0, "\v\xbb\xfa\xcb\xeb\xb3\xce\xc7\xa7");
+    const u16 r = pad().repeat, p = pad().pressed;
+    if (p & ZGL_PAD_SQUARE) SaveData.movieSound ^= 1;
+    zglFontDebugPrintf(0, 208, "\xa2\xa2\xa1\xa7\xa3\xc4\xa3\xef\xa3\xec\xa3\xe2\xa3\xf9\xa3\xc4\xa3\xe9\xa3\xe7\xa3\xe9\xa3\xf4\xa3\xe1\xa3\xec:%s",
+                       SaveData.movieSound ? "ON" : "OFF");
+    if ((r & ZGL_PAD_R1) && volume < 127) ++volume;
+    if ((r & ZGL_PAD_L1) && volume > 0) --volume;
+    zglFontDebugPrintf(176, 208, "\xa3\xcc\xa3\xd2\xa1\xa7VOL%3d", (int)volume);
+    char name[DEV_LIST_LINE_BYTES];
+    if (chosen && dev_list_line_name(view.start, view.cursor, name, sizeof name)) {
+      pc_log("test screens: movie \"%s\"", name);
+      GameMpeg2Play(name);
+      zglRenderClearFrame();
+      zglRenderClearColor(MOVIE_CLEAR);
+    }
+  });
+}
+
+s32 EdgeTestOrientationSign(EdgePoint a, EdgePoint b, EdgePoint p) {
+  const s64 v = (s64)(b.x - a.x) * (p.y - a.y) - (s64)(b.y - a.y) * (p.x - a.x);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+void EdgeTest(void) {
+  EdgeState e;
+  screen_loop([&] {
+    // Port 1's sticks move the first segment's ends, port 0's the second's.
+    for (s32 k = 0; k < 2; ++k) {
+      const PadPort &q = pad(1 - k);
+      e.seg[k][0].x += q.lxDz, e.seg[k][0].y += q.lyDz;
+      e.seg[k][1].x += q.rxDz, e.seg[k][1].y += q.ryDz;
+    }
+    if (pad().buttons & ZGL_PAD_CIRCLE) {
+      e.seg[0][0].y = e.seg[0][1].y;
+      e.seg[1][0].x = e.seg[1][1].x;
+    }
+    EdgeTestLineDraw(e.seg[0][0], e.seg[0][1], GREY);
+    EdgeTestLineDraw(e.seg[1][0], e.seg[1][1], RED);
+    for (s32 k = 0; k < 2; ++k)
+      zglFontDebugPrintf(16, 16 + 8 * k, "(%3d,%3d)-(%3d,%3d)", (int)(e.seg[k][0].x / 16), (int)(e.seg[k][0].y / 16),
+                         (int)(e.seg[k][1].x / 16), (int)(e.seg[k][1].y / 16));
+    const EdgeCross c = EdgeTestCross(e.seg[0], e.seg[1]);
+    if (c.status) {
+      zglFontDebugPrintf(16, 40, "%f", (double)c.t);
+      zglFontDebugPrintf(112, 40, " %3d,%3d", (int)(c.at.x / 16), (int)(c.at.y / 16));
+      constexpr s32 ARM = 4 * 16;
+      EdgeTestLineDraw({c.at.x - ARM, c.at.y - ARM}, {c.at.x + ARM, c.at.y + ARM}, BLUE);
+      EdgeTestLineDraw({c.at.x - ARM, c.at.y + ARM}, {c.at.x + ARM, c.at.y - ARM}, BLUE);
+    }
+    zglFontDebugPrintf(16, 48, "%1d %8x", (int)c.status, (unsigned)c.cross);
+  });
+}
+
+void gefRunDisplaySetting(void) {
+  // No progress gauge is drawn in this build: there is none to clear.
+  elvReset();
+  gefDisplaySetting(DISPLAY_SETTING_WORK);
 }
 
 void DebugTextViewInit(DebugTextLister *v, const char *text) {
@@ -312,8 +480,28 @@ PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_PAD_TEST, PadTest);
 PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_HDD_TEST, HddTest);
 PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_RESOURCE_TEST, CdSlotTest);
 PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_KANJI_TEST, KanjiCheckTest);
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_IPU_TEST, IpuMovieTest);
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_SOUND_TEST, SoundTest);
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_CAPTION_TEST, MovieListTest);
+PC_CODE_MAP(DEV_WORD_OVERLAY, DEV_ADDRESS_EDGE_TEST, EdgeTest);
 
 }  // extern "C"
+
+EdgeCross EdgeTestCross(const EdgePoint (&a)[2], const EdgePoint (&b)[2]) {
+  EdgeCross c{};
+  const s64 d1x = a[1].x - a[0].x, d1y = a[1].y - a[0].y, d2x = b[1].x - b[0].x, d2y = b[1].y - b[0].y;
+  const s64 cross = d1x * d2y - d1y * d2x;
+  c.cross = (s32)cross;
+  // The second segment must reach the first's line: its ends on both sides.
+  const s32 s0 = EdgeTestOrientationSign(a[0], a[1], b[0]), s1 = EdgeTestOrientationSign(a[0], a[1], b[1]);
+  if (cross == 0 || s0 * s1 > 0) return c;
+  const s64 ex = b[0].x - a[0].x, ey = b[0].y - a[0].y;
+  c.t = (f32)((f64)(ex * d2y - ey * d2x) / (f64)cross);
+  c.status = c.t >= 0.0f && c.t <= 1.0f ? 1 : 2;
+  c.at.x = (s32)((f64)a[0].x + (f64)c.t * (f64)d1x);
+  c.at.y = (s32)((f64)a[0].y + (f64)c.t * (f64)d1y);
+  return c;
+}
 
 u32 dev_list_take(char *out, u32 room, const u8 *data, u32 size) {
   if (!out || !room) return 0;
@@ -336,6 +524,52 @@ bool dev_list_name(const char *list, s32 n, char *out, u32 room) {
   while (q[k] && !line_break(q[k]) && q[k] != '.' && k + 1 < room) out[k] = q[k], ++k;
   out[k] = 0;
   return true;
+}
+
+bool dev_list_line_name(const char *start, const char *line, char *out, u32 room) {
+  if (!start || !line || !out || !room || line < start || !*line || line_break(*line)) return false;
+  u32 k = 0;
+  while (line[k] && !line_break(line[k]) && line[k] != '.' && k + 1 < room) out[k] = line[k], ++k;
+  out[k] = 0;
+  return k > 0;
+}
+
+const char *dev_host_folder(HostFolder folder) {
+  if (folder < 0 || folder >= HOST_FOLDERS) return nullptr;
+  const char *name = table_row_text("host_folder", folder);
+  static u32 said[HOST_FOLDERS];
+  if ((!name || !name[0]) && pc_log_first(&said[folder]))
+    pc_log("test screens: the development host's %s folder is not set (table host_folder, row %d): its lists are empty",
+           kHostFolderSetting[folder], (int)folder);
+  return name && name[0] ? name : nullptr;
+}
+
+u32 dev_host_read(HostFolder folder, const char *kind, const char *file, u8 *out, u32 room) {
+  if (!out || !room) return 0;
+  const char *base = dev_host_folder(folder);
+  if (!base) return 0;
+  char path[PC_IO_PATH_MAX];
+  if ((size_t)snprintf(path, sizeof path, "host0:%s%s%s", base, kind ? kind : "", file ? file : "") >= sizeof path)
+    return 0;
+  const s32 fd = sceOpen(path, 1);
+  if (fd < 0) {
+    pc_log("test screens: %s is not on the development host", path);
+    return 0;
+  }
+  const s32 got = sceRead(fd, out, (s32)room);
+  sceClose(fd);
+  return got > 0 ? (u32)got : 0;
+}
+
+u32 dev_host_list_read(HostFolder folder, const char *kind, const char *file, char *out, u32 room) {
+  if (!out || !room) return 0;
+  // One byte kept for the end: a longer list is cut there, and a NUL
+  // inside ends it.
+  const u32 got = dev_host_read(folder, kind, file, (u8 *)out, room - 1);
+  u32 n = 0;
+  while (n < got && out[n]) ++n;
+  out[n] = 0;
+  return n;
 }
 
 s32 cd_slot_table_rows(char rows[][CD_SLOT_ROW_BYTES], s32 max) {

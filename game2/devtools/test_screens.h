@@ -1,5 +1,6 @@
 // The debug test screens and their menu: the pad, the resource manager's
-// blocks, the font page, the kanji coverage check, and the text list view
+// blocks, the font page, the kanji coverage check, the IPU movie, the sound
+// layer, the movie captions, the segment crossing, and the text list view
 // the sound and caption lists use, each its own loop that ends on SELECT
 // held with START newly pressed (at once when that is down on entry).
 #pragma once
@@ -22,6 +23,22 @@ struct DebugTextLister {
   s16 top, bottom;
 };
 
+// A segment test point in 1/16 pixels.
+struct EdgePoint {
+  s32 x, y;
+};
+// Where the second segment meets the first's line: status 0 not at all
+// (parallel, or both its ends on one side), 1 within the first segment
+// (t in 0-1), 2 outside it; `cross` the directions' cross product.
+struct EdgeCross {
+  s32 status;
+  f32 t;
+  EdgePoint at;
+  s32 cross;
+};
+
+enum HostFolder : s32 { HOST_FOLDER_SOUND = 0, HOST_FOLDER_MOVIE = 1, HOST_FOLDERS = 2 };
+
 extern "C" {
 extern const TestScreenRow testScreenRows[TEST_SCREEN_ROWS + 1];
 extern void (*const testScreenActions[TEST_SCREEN_ROWS])(s32 id);
@@ -32,6 +49,13 @@ void PadTest(void);
 void HddTest(void);
 void CdSlotTest(void);
 void KanjiCheckTest(void);
+void IpuMovieTest(void);
+void SoundTest(void);
+void MovieListTest(void);
+void EdgeTest(void);
+void gefRunDisplaySetting(void);
+// 1, -1 or 0: `p` left of, right of or on the line from `a` to `b`.
+s32 EdgeTestOrientationSign(EdgePoint a, EdgePoint b, EdgePoint p);
 
 void CdSlotTableView(void);
 void CdSlotEntryTablesView(void);
@@ -50,6 +74,27 @@ u32 dev_list_take(char *out, u32 room, const u8 *data, u32 size);
 // Line `n` of a taken list up to its '.' (its name) into `out` (room
 // bytes, cut there): false past the last line.
 bool dev_list_name(const char *list, s32 n, char *out, u32 room);
+
+// The name (up to its '.') of the list line starting at `line`: false on
+// an empty line or past the end.
+bool dev_list_line_name(const char *start, const char *line, char *out, u32 room);
+// The development host's folder of the list tests, null (said once) when
+// no row gives it.
+const char *dev_host_folder(HostFolder folder);
+// "host0:" + the folder + `kind` + `file` read into `out`, at most `room`
+// bytes: how many, 0 when not there.
+u32 dev_host_read(HostFolder folder, const char *kind, const char *file, u8 *out, u32 room);
+// The same as a list (at most room - 1
+// (at most room - 1 bytes, NUL-ended, cut at a NUL inside): its length.
+u32 dev_host_list_read(HostFolder folder, const char *kind, const char *file, char *out, u32 room);
+// The sound test: its state (0 modes, 256 sequences, 512 banks, 513 a
+// bank's effects, 768 streams, 1024 volumes) and stereo flag (tests); a
+// project file's names, one a line (16 characters of each 48-byte entry).
+constexpr u32 SOUND_PRJ_ENTRY_BYTES = 48, SOUND_PRJ_NAME_BYTES = 16;
+u32 sound_test_prj_names(const u8 *prj, u32 size, char *out, u32 room);
+s32 sound_test_state(void);
+s32 sound_test_stereo(void);
+EdgeCross EdgeTestCross(const EdgePoint (&first)[2], const EdgePoint (&second)[2]);
 
 // The resource view's rows as CdSlotTableView prints them (buffer, size
 // and name of each block up to the last used one): how many.

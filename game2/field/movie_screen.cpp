@@ -29,7 +29,6 @@ constexpr u8 HOLD_PLAY = 32, HOLD_SKIPPED = 64;
 constexpr s32 CAPTION_X = 0, CAPTION_Y = 317;
 constexpr u32 CAPTION_ROOM = 0x10000;  // the caption file and its list
 constexpr u32 PLAYER_WORK = 0x10000;
-constexpr u32 SAVE_MOVIE_SOUND = 41;  // byte of the save record: the movie's sound streams
 constexpr u32 NAME_MAX = 48;
 constexpr s8 MOVIE_INTERVAL = 1, FIELD_INTERVAL = 2;
 
@@ -243,7 +242,7 @@ extern "C" {
 
 void GameMpeg2Play(const char *name) {
   fadeClear();
-  const u32 size = movieRenderBufferSize(SaveData.head[SAVE_MOVIE_SOUND] != 0) + CAPTION_ROOM;
+  const u32 size = movieRenderBufferSize(SaveData.movieSound != 0) + CAPTION_ROOM;
   const u32 work = calls.work((s32)size);
   if (gameWork.flags & GAME_FLAG_TO_TITLE) return;
   if (!movie_name_ok(name)) {
@@ -258,7 +257,7 @@ void GameMpeg2Play(const char *name) {
   pc_log("movie: %s", name);
   Screen s = {};
   s.event = name[0] == 'E' && name[1] == 'P';
-  s.player.streaming = SaveData.head[SAVE_MOVIE_SOUND] != 0;
+  s.player.streaming = SaveData.movieSound != 0;
   for (;;) {
     const End end = play(s, name, (char *)(uintptr_t)work);
     if (end != End::seek_replay) break;

@@ -12,13 +12,17 @@ constexpr u32 SAVE_GAME_WORK_OFFSET = 11904;
 constexpr s32 SAVE_RESUME_REDIRECT_FROM = 7057, SAVE_RESUME_REDIRECT_TO = 2540;
 constexpr u32 SAVE_RESUME_FLAG = 401, SAVE_RESUME_FLAG_BITS = 8, SAVE_RESUME_FLAG_VALUE = 117;
 
+constexpr u32 SAVE_SOUND_OUTPUT_OFFSET = 40;
 constexpr u32 SAVE_DISPLAY_X_OFFSET = 50, SAVE_DISPLAY_Y_OFFSET = 52;
 
 struct SaveDataRecord {
   union {
     u8 head[58];
     struct {
-      u8 headBefore[SAVE_DISPLAY_X_OFFSET];
+      u8 headBefore[SAVE_SOUND_OUTPUT_OFFSET];
+      u8 soundOutput;
+      u8 movieSound;  // the movies' sound streamed in surround (1) or not
+      u8 headOptions[SAVE_DISPLAY_X_OFFSET - SAVE_SOUND_OUTPUT_OFFSET - 2];
       s16 displayX, displayY;  // picture shift, -20 to 20 steps
     };
   };
@@ -29,6 +33,8 @@ struct SaveDataRecord {
   u8 gameWork[GAME_WORK_BYTES];  // a byte copy of the progress record
   u8 tail[SAVE_DATA_BYTES - SAVE_GAME_WORK_OFFSET - GAME_WORK_BYTES];
 };
+static_assert(offsetof(SaveDataRecord, soundOutput) == SAVE_SOUND_OUTPUT_OFFSET);
+static_assert(offsetof(SaveDataRecord, movieSound) == 41);
 static_assert(offsetof(SaveDataRecord, displayX) == SAVE_DISPLAY_X_OFFSET);
 static_assert(offsetof(SaveDataRecord, displayY) == SAVE_DISPLAY_Y_OFFSET);
 static_assert(offsetof(SaveDataRecord, language) == 58);

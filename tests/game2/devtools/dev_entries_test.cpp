@@ -73,7 +73,7 @@ class DevEntries : public ::testing::Test {
 
 TEST_F(DevEntries, TheListNamesEachEntryAndABuiltOnesWordFindsItsCode) {
   const DevPrograms &list = main_dev_programs();
-  ASSERT_EQ(list.count, 15);
+  ASSERT_EQ(list.count, 16);
   EXPECT_EQ(list.words[0], 0u);
   for (int i = 0; i < list.name_count; ++i) {
     SCOPED_TRACE(list.names[i].name);
@@ -83,6 +83,10 @@ TEST_F(DevEntries, TheListNamesEachEntryAndABuiltOnesWordFindsItsCode) {
     EXPECT_EQ(w >> 24, 10u) << "the title overlay, plus 8";
     setenv("ZORV_PC_DEV_PROGRAM", std::to_string(list.names[i].word).c_str(), 1);
     EXPECT_EQ(dev_program_word(list), w) << "by number too";
+    s32 overlay;
+    u32 address;
+    main_entry_decode(w, &overlay, &address);
+    EXPECT_NE(pc_code_ptr(overlay, address), nullptr) << "every entry has its code";
   }
   setenv("ZORV_PC_DEV_PROGRAM", "uiTestScreen", 1);
   s32 overlay;
@@ -91,6 +95,16 @@ TEST_F(DevEntries, TheListNamesEachEntryAndABuiltOnesWordFindsItsCode) {
   EXPECT_EQ(overlay, 2);
   EXPECT_EQ(pc_code_ptr(overlay, address), (void *)&uiTestScreen);
   EXPECT_EQ(main_title_pass().dev_programs, &list) << "the title pass runs this list";
+}
+
+TEST_F(DevEntries, TheBattleTestEndsWhenItsConfigurationScreenAnswersZero) {
+  zt::StderrCapture cap;
+  battleTestLoop();
+  const std::string log = cap.take();
+  EXPECT_EQ(zt::occurrences(log, "battle: scene entered\n"), 1u) << log;
+  EXPECT_NE(log.find("configMenuRun"), std::string::npos) << log;
+  EXPECT_EQ(zt::occurrences(log, "battle: scene ended, code"), 1u) << "ended once, after the loop" << log;
+  EXPECT_EQ(log.find("battle test: battle ended"), std::string::npos) << "no battle was fought" << log;
 }
 
 std::vector<std::string> labels;

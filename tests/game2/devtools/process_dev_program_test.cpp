@@ -110,3 +110,81 @@ TEST(Zorvanel2DevProgram, TheWidgetTestDrawsWithTheDiscsCellsAndLeavesOnCross) {
 }
 
 }  // namespace
+
+// The test screens' menu: CIRCLE on a row runs its screen, SELECT held with
+// START leaves it. The pad and resource screens print their records; the
+// segment test draws its two segments, grey and red, across each other,
+// prints their ends and marks the crossing in blue.
+TEST(Zorvanel2DevProgram, TheTestScreensMenuWalksIntoThePadResourceAndSegmentScreens) {
+  Game g;
+  g.o.env.push_back({"ZORV_PC_DEV_PROGRAM", "testScreenMenu"});
+  const zt::Presses k{g.control};
+  std::vector<Signal> s;
+  s.push_back(k.line("", "main: developer program 0x0aaa0200"));
+  for (const auto &x : k.shot_later("menu", g.shot("menu"))) s.push_back(x);
+  auto enter = [&](int downs, const char *row, const char *name) {
+    for (int i = 0; i < downs; ++i) s.push_back(k.press("DOWN"));
+    s.push_back(k.press("CIRCLE"));
+    for (const auto &x : k.shot(name, g.shot(name), std::string("test screens: \"") + row + "\"")) s.push_back(x);
+    s.push_back(k.press("SELECT+START"));
+  };
+  enter(1, "PAD", "pad");
+  enter(4, "RESOURCE", "resource");
+  enter(9, "EDGE", "edge");
+  s.push_back(k.press("CROSS"));
+  Signal end = k.line("", "title: waiting for START");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  ASSERT_NE(err.find(" main: developer program 0x0aaa0200 returned\n"), std::string::npos) << err;
+  for (const char *row : {"PAD", "RESOURCE", "EDGE"})
+    EXPECT_EQ(zt::occurrences(err, std::string("test screens: \"") + row + "\"\n"), 1u) << row;
+
+  auto read = [](const std::string &path, zt::OcrArea area) {
+    zt::Ppm p;
+    EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+    return zt::ocr_plain(zt::ocr_text(p, area));
+  };
+  // The print's letters read back in lower case, the wide-spaced ones not
+  // always whole: most of the rows down to EDGE.
+  const std::string menu = read(g.shot("menu"), {0, 0, 256, 340});
+  int rows = 0;
+  for (const char *row : {"pad", "memcard", "resource", "sound", "caption", "edge"})
+    rows += menu.find(row) != std::string::npos;
+  EXPECT_GE(rows, 4) << menu;
+  const std::string pad = read(g.shot("pad"), {0, 0, 512, 120});
+  // Nothing held: the counters and both ports' words print as zeros (read
+  // as o as often as 0).
+  EXPECT_TRUE(std::regex_search(pad, std::regex("([0ou]+\\s+){12}"))) << "the pad records: " << pad;
+  zt::Ppm r;
+  ASSERT_TRUE(zt::read_ppm(g.shot("resource"), &r));
+  std::string title = zt::ocr_text_in(r, "jpn", {0, 0, 300, 24});
+  title.erase(std::remove_if(title.begin(), title.end(), [](char c) { return std::isspace((unsigned char)c); }),
+              title.end());
+  EXPECT_NE(title.find("\u30ea\u30bd\u30fc\u30b9\u30c6\u30b9\u30c8"), std::string::npos)
+      << "resource test: " << title;
+  EXPECT_NE(read(g.shot("resource"), {0, 120, 512, 280}).find("free"), std::string::npos) << "the arena's free block";
+
+  // The crossing of the start-up segments: halfway along the first, at
+  // (256, 128), status 1.
+  const std::string crossing = read(g.shot("edge"), {0, 76, 340, 112});
+  EXPECT_NE(crossing.find("5000000"), std::string::npos) << crossing;
+  EXPECT_NE(crossing.find("256,128"), std::string::npos) << crossing;
+  EXPECT_TRUE(std::regex_search(crossing, std::regex("(^|\\s)1\\s"))) << crossing;
+  zt::Ppm e;
+  ASSERT_TRUE(zt::read_ppm(g.shot("edge"), &e));
+  auto hue = [&](int x, int y, int r, int gr, int b) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const unsigned char *q = e.at(x + dx, y + dy);
+        if (std::abs(q[0] - r) <= 24 && std::abs(q[1] - gr) <= 24 && std::abs(q[2] - b) <= 24) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(hue(160, 128, 192, 192, 192) && hue(352, 128, 192, 192, 192)) << "the grey segment";
+  EXPECT_TRUE(hue(256, 80, 192, 0, 0) && hue(256, 224, 192, 0, 0)) << "the red segment";
+  EXPECT_TRUE(hue(252, 124, 0, 0, 192) || hue(260, 124, 0, 0, 192)) << "the blue cross at their crossing";
+  EXPECT_FALSE(hue(160, 300, 192, 0, 0) || hue(160, 300, 192, 192, 192)) << "nothing drawn away from them";
+}

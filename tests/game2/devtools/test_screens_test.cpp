@@ -2,7 +2,9 @@
 // pressed and at once when that is down on entry; the pad test's counters,
 // vibration bytes and toggle; the resource view's rows of the arena's
 // blocks; the text list view's lines and steps; the list files read within
-// their bounds; the kanji check's list.
+// their bounds, from the development host's folders only; the kanji
+// check's list; the segment test's crossing; the sound test's modes and
+// volumes; the movie list's settings and the movie it plays.
 #include "game2/devtools/test_screens.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "common/engine/exit_chord.h"
+#include "common/formats/table_rows.h"
+#include "game2/engine/sound.h"
+#include "game2/field/game_work.h"
+#include "game2/field/movie.h"
+#include "game2/menu/save_data.h"
 #include "common/engine/pad_core.h"
 #include "game2/engine/pad.h"
 #include "game2/field/resource.h"
@@ -59,8 +70,9 @@ TEST_F(Screens, EachLeavesOnTheChordAndAtOnceWhenItIsDownOnEntry) {
   const struct {
     const char *name;
     void (*screen)(void);
-  } screens[] = {{"FontTest", FontTest}, {"PadTest", PadTest}, {"CdSlotTest", CdSlotTest},
-                 {"KanjiCheckTest", KanjiCheckTest}};
+  } screens[] = {{"FontTest", FontTest},           {"PadTest", PadTest},     {"CdSlotTest", CdSlotTest},
+                 {"KanjiCheckTest", KanjiCheckTest}, {"IpuMovieTest", IpuMovieTest}, {"SoundTest", SoundTest},
+                 {"MovieListTest", MovieListTest},   {"EdgeTest", EdgeTest}};
   zt::StderrCapture quiet;
   for (const auto &s : screens) {
     SCOPED_TRACE(s.name);
@@ -186,6 +198,181 @@ TEST(KanjiCheck, EachDistinctLevelTwoCharacterOnceSixteenALine) {
   const u32 m = kanji_check_list((const u8 *)text.data(), (u32)text.size(), small, sizeof small);
   EXPECT_LT(m, sizeof small);
   EXPECT_EQ(small[m], 0);
+}
+
+TEST(EdgeTest, TheSecondSegmentMeetsTheFirstsLineWithinOutsideOrNot) {
+  constexpr s32 P = 16;  // a pixel
+  const struct {
+    const char *what;
+    EdgePoint first[2], second[2];
+    s32 status;
+    f32 t;
+    EdgePoint at;
+  } cases[] = {
+      {"the start-up segments", {{128 * P, 128 * P}, {384 * P, 128 * P}}, {{256 * P, 64 * P}, {256 * P, 256 * P}}, 1,
+       0.5f, {256 * P, 128 * P}},
+      {"at the first's end", {{0, 0}, {100 * P, 0}}, {{100 * P, -10 * P}, {100 * P, 10 * P}}, 1, 1.0f, {100 * P, 0}},
+      {"past the first's end", {{0, 0}, {100 * P, 0}}, {{150 * P, -10 * P}, {150 * P, 10 * P}}, 2, 1.5f,
+       {150 * P, 0}},
+      {"before its start", {{0, 0}, {100 * P, 0}}, {{-50 * P, -10 * P}, {-50 * P, 10 * P}}, 2, -0.5f, {-50 * P, 0}},
+      {"both ends on one side", {{0, 0}, {100 * P, 0}}, {{50 * P, 10 * P}, {60 * P, 20 * P}}, 0, 0.0f, {0, 0}},
+      {"parallel", {{0, 0}, {100 * P, 0}}, {{0, 10 * P}, {100 * P, 10 * P}}, 0, 0.0f, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const EdgeCross x = EdgeTestCross(c.first, c.second);
+    EXPECT_EQ(x.status, c.status);
+    if (!c.status) continue;
+    EXPECT_FLOAT_EQ(x.t, c.t);
+    EXPECT_EQ(x.at.x, c.at.x);
+    EXPECT_EQ(x.at.y, c.at.y);
+  }
+  const EdgePoint a{0, 0}, b{100, 0};
+  EXPECT_EQ(EdgeTestOrientationSign(a, b, {50, 10}), 1);
+  EXPECT_EQ(EdgeTestOrientationSign(a, b, {50, -10}), -1);
+  EXPECT_EQ(EdgeTestOrientationSign(a, b, {200, 0}), 0);
+  const EdgePoint f[2] = {{0, 0}, {4096, 0}}, g[2] = {{0, -4096}, {0, 4096}};
+  EXPECT_EQ(EdgeTestCross(f, g).cross, 4096 * 8192) << "the directions' cross product";
+}
+
+// A working directory of its own: "host0:" names lead under it.
+class HostFolders : public Screens {
+ protected:
+  void SetUp() override {
+    Screens::SetUp();
+    char tmpl[] = "/tmp/zorv-host-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    table_rows_for_tests("host_folder 0 snd\\\nhost_folder 1 mov\\\n");
+  }
+  void TearDown() override {
+    table_rows_for_tests(nullptr);
+    EXPECT_EQ(chdir(old), 0);
+    std::string rm = "rm -rf '" + dir + "'";
+    EXPECT_EQ(system(rm.c_str()), 0);
+    Screens::TearDown();
+  }
+  void write(const std::string &path, const std::string &bytes) {
+    std::string full = dir + "/" + path;
+    std::string mk = "mkdir -p '" + full.substr(0, full.rfind('/')) + "'";
+    ASSERT_EQ(system(mk.c_str()), 0);
+    FILE *f = fopen(full.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  std::string dir;
+  char old[4096];
+};
+
+TEST_F(HostFolders, ListsAreReadFromTheHostsFoldersCutToTheirRoomAndNeverAbove) {
+  write("snd/vsf/_list.txt", "bank01.vsf\nbank02.vsf\n");
+  char out[64];
+  EXPECT_EQ(dev_host_list_read(HOST_FOLDER_SOUND, "vsf\\", "_list.txt", out, sizeof out), 22u);
+  EXPECT_STREQ(out, "bank01.vsf\nbank02.vsf\n");
+  char small[8];
+  EXPECT_EQ(dev_host_list_read(HOST_FOLDER_SOUND, "vsf\\", "_list.txt", small, sizeof small), 7u);
+  EXPECT_STREQ(small, "bank01.");
+  write("snd/adx/_list.txt", std::string("one\0two", 7));
+  EXPECT_EQ(dev_host_list_read(HOST_FOLDER_SOUND, "adx\\", "_list.txt", out, sizeof out), 3u) << "a NUL ends it";
+  zt::StderrCapture cap;
+  EXPECT_EQ(dev_host_list_read(HOST_FOLDER_MOVIE, "", "sfd.lst", out, sizeof out), 0u);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(dev_host_list_read(HOST_FOLDER_SOUND, "..\\", "_list.txt", out, sizeof out), 0u)
+      << "a name never leaves the host's folder";
+  table_rows_for_tests("");
+  EXPECT_EQ(dev_host_folder(HOST_FOLDER_SOUND), nullptr);
+  EXPECT_EQ(dev_host_list_read(HOST_FOLDER_SOUND, "vsf\\", "_list.txt", out, sizeof out), 0u);
+  const std::string log = cap.take();
+  EXPECT_NE(log.find("host0:mov\\sfd.lst is not on the development host"), std::string::npos) << log;
+  EXPECT_NE(log.find("the development host's sound folder is not set (table host_folder, row 0)"), std::string::npos)
+      << log;
+}
+
+TEST(SoundTestNames, AProjectsEntriesGiveTheirNamesOneALine) {
+  std::string prj(48 * 4, '\0');
+  memcpy(&prj[0], "door_open", 9);
+  // Entry 1 has no name.
+  memcpy(&prj[96], "a_name_of_twenty_chars", 22);
+  memcpy(&prj[144], "bell", 4);
+  char out[64];
+  const u32 n = sound_test_prj_names((const u8 *)prj.data(), (u32)prj.size(), out, sizeof out);
+  EXPECT_EQ(std::string(out, n), "door_open\na_name_of_twenty\nbell");
+  EXPECT_EQ(sound_test_prj_names((const u8 *)prj.data(), 47, out, sizeof out), 0u) << "no whole entry";
+  char small[12];
+  EXPECT_STREQ((sound_test_prj_names((const u8 *)prj.data(), (u32)prj.size(), small, sizeof small), small),
+               "door_open") << "names that do not fit are left out";
+}
+
+std::vector<s32> sound_states;
+
+TEST_F(HostFolders, TheSoundTestWalksItsModesAndStepsTheVolumes) {
+  write("snd/vsf/_list.txt", "bank01.vsf\n");
+  write("snd/smf/_list.txt", "song01.mid\n");
+  zt::StderrCapture quiet;
+  const u8 master = soundCtrl.masterVolume;
+  soundCtrl.masterVolume = 100;
+  const s32 stereo = sound_test_stereo();
+  sound_states.clear();
+  dev_frame_for_tests([]() -> s32 {
+    sound_states.push_back(sound_test_state());
+    return frame_end();
+  });
+  play({{0, ZGL_PAD_SQUARE, 0},                          // stereo switched
+        {0, ZGL_PAD_CIRCLE, 0},                          // SE: the bank list
+        {0, ZGL_PAD_CROSS, 0},                           // back
+        {0, 0, ZGL_PAD_DOWN},                            // to BGM
+        {0, ZGL_PAD_CIRCLE, 0},                          // the sequence list
+        {0, ZGL_PAD_CROSS, 0},                           // back, the cursor on SE again
+        {0, 0, ZGL_PAD_DOWN},   {0, 0, ZGL_PAD_DOWN}, {0, 0, ZGL_PAD_DOWN},
+        {0, ZGL_PAD_CIRCLE, 0},                          // VOL
+        {0, 0, ZGL_PAD_RIGHT},  {0, 0, ZGL_PAD_RIGHT}});  // master + 2
+  SoundTest();
+  const std::vector<s32> want = {0, 512, 0, 0, 256, 0, 0, 0, 0, 1024, 1024, 1024};
+  EXPECT_EQ(sound_states, want);
+  EXPECT_EQ(sound_test_stereo(), stereo ^ 1);
+  EXPECT_EQ(soundCtrl.masterVolume, 102);
+  soundCtrl.masterVolume = master;
+}
+
+std::string movie_started;
+
+TEST_F(HostFolders, TheMovieListSetsItsOptionsAndPlaysTheChosenMovie) {
+  write("mov/sfd.lst", "op01.sfd\r\nop02.sfd\r\n");
+  MovieCalls c{};
+  c.frame = [] {};
+  c.pressed = []() -> u16 { return 0; };
+  c.held = []() -> u16 { return 0; };
+  c.start = [](MoviePlayer *, const char *name) -> s32 {
+    movie_started = name;
+    return 0;
+  };
+  c.update = [](MoviePlayer *) -> s32 { return 1; };
+  c.pause = [](MoviePlayer *, s32) {};
+  c.destroy = [](MoviePlayer *) {};
+  c.read = [](char *, void *, u32) -> s32 { return -1; };
+  c.work = [](s32) -> u32 {
+    static std::vector<char> area(0x40000);
+    return (u32)(uintptr_t)area.data();
+  };
+  c.release = [] {};
+  c.sound = [](u32) {};
+  movie_calls_for_tests(&c);
+  movie_started.clear();
+  SaveData.language = 0;
+  SaveData.movieSound = 0;
+  gameWork.flags = 0xFFFF;
+  zt::StderrCapture quiet;
+  play({{0, ZGL_PAD_SQUARE, 0}, {0, 0, ZGL_PAD_DOWN}, {0, ZGL_PAD_CIRCLE, 0}});
+  MovieListTest();
+  movie_calls_for_tests(nullptr);
+  const std::string log = quiet.take();
+  EXPECT_EQ(SaveData.language, 2) << "every caption shown";
+  EXPECT_EQ(SaveData.movieSound, 1) << "SQUARE";
+  EXPECT_NE(movie_started.find("op02"), std::string::npos) << movie_started << log;
+  EXPECT_NE(log.find("test screens: movie \"op02\""), std::string::npos) << "the name up to its '.'" << log;
 }
 
 }  // namespace
