@@ -9,9 +9,11 @@
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_slot.h"
 #include "game2/effect/image_mapper.h"
+#include "game2/effect/key_record.h"
 #include "game2/effect/load_queue.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_light.h"
+#include "game2/effect/sef_random.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
 #include "game2/render/mse_obj.h"
@@ -78,6 +80,7 @@ void sefInitEffect(void) {
   sefPtAllocCount = 1100;
   sefStepScale = 1.0f;
   sefStartSystem();
+  sefNoiseInit();
   pc_log("effect: arena of %u bytes", (unsigned)SEF_ARENA_BYTES);
 }
 
@@ -137,8 +140,7 @@ void sefSumEntryCounts(void) {
 
 void sefExecStep(void) {
   zeroCounts();
-  ++sefGroupKey;
-  sefExecScheduler(nullptr);
+  sefAdvanceGroupKey();
   sefSumEntryCounts();
   _hitFlag = _hitSignal = _seSignal = 0;
 }
