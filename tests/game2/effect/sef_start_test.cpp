@@ -12,6 +12,7 @@
 #include "game2/effect/effect_rig.h"
 #include "game2/effect/key_record.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_random.h"
 #include "game2/motion/zorv_actor.h"
@@ -381,6 +382,40 @@ TEST_F(Starts, AliasesAndCanonicalKeys) {
     EXPECT_EQ(sefResolveEffectAlias(c.key), c.alias) << std::hex << c.key;
     EXPECT_EQ(sefCanonicalEffectId(c.key), c.canonical) << std::hex << c.key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Starts, AKeptFieldEffectStartsAgainInItsRecordAfterABattle) {
+  scripts.add("ce200_001", script('<', HEAD, {}, {ONE_LINE}));
+  scripts.add("ce200_002", script('<', HEAD, {}, {ONE_LINE}));
+  sefCreateEffectCf(0x100C8002, nullptr, nullptr);
+  const f32 at[4] = {3, 4, 5, 1};
+  auto *r = static_cast<EffectScheduler *>(sefCreateEffectCf(CE200_001, at, nullptr));
+  ASSERT_TRUE(r);
+  const s32 index = r->ownIndex;
+  ASSERT_EQ(index, 1);
+  s32 owner, attachment;
+  r->owner = &owner;
+  r->attachment = &attachment;
+  r->visible = 0;
+  r->flags |= SEF_FLAG_KEEP;
+  const u32 flags = r->flags;
+  sefPushEffect();
+  EXPECT_EQ(sefHandleSlots[0].key, CE200_001) << "its file is a handle";
+  sefKillEffect(-1);
+  ASSERT_TRUE(used().empty());
+  sefPopEffect();
+  ASSERT_EQ(used().size(), 1u);
+  const EffectScheduler &back = pcSefScheduler[index];
+  EXPECT_EQ(back.key, CE200_001);
+  EXPECT_EQ(back.position[1], 4.0f);
+  EXPECT_EQ(back.owner, &owner);
+  EXPECT_EQ(back.attachment, &attachment);
+  EXPECT_EQ(back.flags, flags);
+  EXPECT_EQ(back.visible, 0);
 }
 
 }  // namespace
