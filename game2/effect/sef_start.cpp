@@ -18,7 +18,7 @@
 namespace {
 
 constexpr f32 ORIGIN[4] = {0.0f, 0.0f, 0.0f, 1.0f}, ONES[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr u32 FLAG_MARKED_MODE = 0x800000, FLAG_PREFIX2 = 0x10, FLAG_NO_CAMERA = 0x10000000;
+constexpr u32 FLAG_MARKED_MODE = 0x800000, FLAG_PREFIX2 = 0x10;
 constexpr u32 LINE_MARK = 0x8000;
 constexpr u32 TABLE_ENTRY_BYTES = 10;
 constexpr s32 HEAD_WORDS = 5;  // the schedules' offsets before the effect table
@@ -63,6 +63,15 @@ TableLines table_lines(const void *table, const void *loadTag) {
 }
 
 const void *entry_at(const void *base, s32 offset) { return static_cast<const u16 *>(base) + offset; }
+
+// Cells along one side of a spawn box; sizes come from map and script data,
+// so a NaN or huge side is held where the product still fits.
+s32 cells(f32 side) {
+  constexpr f32 MOST = 1024.0f;
+  const f32 c = 0.9f + side;
+  if (!(c > -MOST)) return c != c ? 0 : -(s32)MOST;
+  return c < MOST ? (s32)c : (s32)MOST;
+}
 
 }  // namespace
 
@@ -295,7 +304,7 @@ void sefSpawnEffect(s32 key, const f32 *position, const f32 *extent, const f32 *
     copy4(s->size, ONES);
   } else {
     copy4(s->size, size);
-    const s32 h = (s32)(0.9f + size[0]) * (s32)(0.9f + size[1]) * (s32)(0.9f + size[2]);
+    const s32 h = cells(size[0]) * cells(size[1]) * cells(size[2]);
     if (count <= 0) {
       p = h <= 0 ? 3 : h;
     } else if (count < h) {
@@ -339,8 +348,10 @@ void sefSpawnEffect(s32 key, const f32 *position, const f32 *extent, const f32 *
     s->coarse = 0;
     copy4(s->size, ORIGIN);
   }
-  s->perFrame = (u16)p;
-  s->duration = (u16)d;
+  // No more copies a frame than records: the rest could not start.
+  s->perFrame = (u16)(p < SEF_RECORD_COUNT ? p : SEF_RECORD_COUNT);
+  // A negative count spawns one frame, not 65,000.
+  s->duration = (u16)(d < 0 ? 0 : d > 0xFFFF ? 0xFFFF : d);
 }
 
 void sefSpawnEffectById(s32 key, const f32 *position, const f32 *extent, const f32 *size, f32 angle, s32 count) {

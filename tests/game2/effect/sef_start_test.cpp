@@ -294,7 +294,8 @@ TEST_F(Starts, AnAreaSpawnOfACoarseBoxStartsOneCopyAFrameForItsDuration) {
 }
 
 TEST_F(Starts, SpawnCountsAndBoxesAsATable) {
-  const f32 box[4] = {2, 1, 2, 1}, big[4] = {8, 1, 8, 1};
+  const f32 box[4] = {2, 1, 2, 1}, big[4] = {8, 1, 8, 1}, bad[4] = {std::nanf(""), 1e30f, -1e30f, 1},
+            huge[4] = {40, 1, 40, 1};
   const struct {
     s32 key;
     const f32 *size;
@@ -310,6 +311,9 @@ TEST_F(Starts, SpawnCountsAndBoxesAsATable) {
       {CE200_900, box, 9, 6, 0, 1.2f, 0},      // h + 2, spawned once
       {CE200_900, big, 20, 1, 10, 4.0f, 1},    // h = 64: 64 / 20 = 3, >> 4 gives 0 -> 1; 20 frames halved
       {CE200_001, box, 7, 1, 1, 1.0f, 0},      // not spread
+      {CE200_900, box, -3, 4, 0, 1.2f, 0},     // a negative count spawns once
+      {CE200_900, bad, 5, 2, 0, 1.2f, 0},      // NaN and huge sides: no cells
+      {CE200_900, huge, 100000, 64, 0, 4.0f, 1},  // 1,600 cells >> 4: no more copies than records
   };
   for (const auto &c : cases) {
     sefResetEffectSlots();
