@@ -25,6 +25,11 @@ void log_too_big(const char *shown, s32 size, u32 room) {
 
 void zgl_effect_common_bind(EffectWordReadable readable) { word_readable = readable; }
 
+u32 zgl_effect_rand_step(u32 *state, u32 mul, u32 add) {
+  *state = *state * mul + add;
+  return (*state >> 16) & 0x7FFF;
+}
+
 s32 zgl_effect_read(const CdWithinCalls &cd, const char *path, const char *shown, void *buffer, u32 room,
                     bool queued, void *callback, s32 *size) {
   s32 found = 0;

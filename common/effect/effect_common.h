@@ -1,6 +1,7 @@
 // What both games' effect code shares unchanged: offsets into effect data,
-// the ambient fade state, a matrix with a new position row, and the counted
-// reads of effect files with their pending-read counter.
+// the ambient fade state, a matrix with a new position row, the counted
+// reads of effect files with their pending-read counter, and the step of the
+// effects' random generator.
 #pragma once
 #include "common/math/math.h"
 #include "platform/console/types.h"
@@ -38,3 +39,8 @@ void sdvInitAmbient(void);
 // `out` = the first three rows of `m` and `pos` as the fourth.
 ZglMatrix *sefMergeMatrixPos(ZglMatrix *out, const ZglMatrix *m, const ZglVector *pos);
 }
+
+// One step of an effect generator: *state = *state x mul + add (mod 2^32);
+// the new state's bits 16-30. Each program keeps its own state, constants
+// and scale.
+u32 zgl_effect_rand_step(u32 *state, u32 mul, u32 add);

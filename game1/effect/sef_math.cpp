@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/effect/effect_common.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/scalar.h"
 
@@ -24,10 +25,7 @@ struct SefMathState {
 SefMathState state;
 
 // The generator's next 15-bit draw.
-u32 draw(void) {
-  sefRandSeed = sefRandSeed * RAND_MUL + RAND_ADD;
-  return (sefRandSeed >> 16) & 0x7FFF;
-}
+u32 draw(void) { return zgl_effect_rand_step(&sefRandSeed, RAND_MUL, RAND_ADD); }
 
 // Console integer arithmetic: 32 bits, wrapping.
 inline s32 wrap_add(s32 a, s32 b) { return (s32)((u32)a + (u32)b); }

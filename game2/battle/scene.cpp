@@ -20,6 +20,7 @@
 #include "game2/battle/unit.h"
 #include "game2/effect/load_queue.h"
 #include "game2/effect/sef_engine.h"
+#include "game2/effect/sef_start.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
@@ -119,7 +120,7 @@ const BattleSceneCalls REAL = {
     menuStatPreObjCreate, menuStatRecordsCreate, hud_battle, menuBoostDispOff,
     tgtSelectStep, battleAfter, [](s32 speed, s32 delay) { fadeOut(speed, delay); }, fadeEndChk,
     nullptr,  // the timer's display
-    nullptr,  // the effect start
+    [](const u8 *q) { EffectRequest r; memcpy(&r, q, sizeof r); sefCreateEffect(&r); },  // the effect start
     partySnapshotBuild,
     zglCdArenaClose, points_mul,
 };

@@ -19,7 +19,7 @@ extern const CfeActorChannel cfeActorChannels[CFE_ACTOR_BODY_TRACKS];
 // The engine calls the pass reaches for effects, movies and the monitor
 // drawing; tests put counting ones in their place.
 struct CfeEvalCalls {
-  void *(*effectCreate)(s32 key, const f32 *position, void *owner);
+  void *(*effectCreate)(s32 key, const f32 *position, const f32 *rotation);
   void (*effectKill)(s32 key);
   void (*effectSetOwnerFlags)(s32 key, u32 flags);
   void (*effectClearOwnerFlags)(s32 key, u32 flags);

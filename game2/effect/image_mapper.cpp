@@ -8,6 +8,7 @@
 #include "common/screen/gs_reg.h"
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/scheduler.h"
 #include "game2/engine/render.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
@@ -105,22 +106,7 @@ void upload_list(s32 mapper) {
 
 // The mapper holding a key's file: its slot (single), its pack record by
 // file number (pack), the default pack (resident); -1 when none holds it.
-s32 mapper_of_key(s32 key) {
-  s32 load_class = -1;
-  srsAnalyzeEftNo(key, nullptr, &load_class);
-  if (load_class == SRS_LOAD_SINGLE) {
-    for (s32 r = SRS_RECORD_SLOT0; r < SRS_RECORD_SLOT0 + SRS_SLOTS; ++r)
-      if (srsRecordTable[r].data && srsRecordTable[r].key == key) return r;
-    return -1;
-  }
-  if (load_class == SRS_LOAD_PACK) {
-    const s32 file = effect_key_fields(key).file;
-    for (s32 r = SRS_RECORD_PACK1; r < SRS_RECORD_PACK1 + SRS_PACKS; ++r)
-      if (srsRecordTable[r].data && effect_key_fields(srsRecordTable[r].key).file == file) return r;
-    return -1;
-  }
-  return 0;
-}
+s32 mapper_of_key(s32 key) { return sefSearchMapperIndex(key); }
 
 // VIF DIRECT for two quadwords; one A+D writing 0 to TEXFLUSH.
 alignas(16) const u128 mapper_packet_env[3] = {u128{0, (u64)vif_code(VIF_CMD_DIRECT, 0, 2) << 32}, zgs::ad_tag(1),

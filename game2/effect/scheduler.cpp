@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/sef_group.h"
+#include "game2/effect/sef_start.h"
 #include "game2/engine/studio.h"
 #include "platform/console/log.h"
 
@@ -303,8 +306,30 @@ void sefSetRecordBlock(void *record, const f32 *vector) {
   if (r && vector) std::memcpy(r->tint, vector, sizeof(r->tint));
 }
 
+s32 sefSearchMapperIndex(s32 key) {
+  if (key == 0) return -1;
+  s32 load_class = -1;
+  srsAnalyzeEftNo(key, nullptr, &load_class);
+  if (load_class == SRS_LOAD_SINGLE) {
+    for (s32 r = SRS_RECORD_SLOT0; r < SRS_RECORD_SLOT0 + SRS_SLOTS; ++r)
+      if (srsRecordTable[r].data && srsRecordTable[r].key == key) return r;
+    return -1;
+  }
+  if (load_class == SRS_LOAD_PACK) {
+    const s32 file = effect_key_fields(key).file;
+    for (s32 r = SRS_RECORD_PACK1; r < SRS_RECORD_PACK1 + SRS_PACKS; ++r)
+      if (srsRecordTable[r].data && effect_key_fields(srsRecordTable[r].key).file == file) return r;
+    return -1;
+  }
+  return 0;
+}
+
 s32 sefExecScheduler(EffectScheduler *only) {
   sefTimeScale = calls.cameraTimeScale() * sefStepScale;
+  if (!only) {
+    sefTickGroupTimers();
+    sefUpdateEffectSlots();
+  }
   bool running = false;
   for (s32 i = 0; i < SEF_RECORD_COUNT; ++i) {
     EffectScheduler &r = pcSefScheduler[i];

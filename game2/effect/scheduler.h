@@ -133,6 +133,10 @@ void sefSetRecordOwnerMarked(void *record, void *owner);
 void sefSetRecordValues(void *record, void *model, void *vector, void *callback);
 void sefSetRecordBlock(void *record, const f32 *vector);
 
+// The image mapper of the key's file: rows 9-56 by key for a single file,
+// 1-8 by file number for a pack, 0 for a resident key; -1 when not loaded.
+s32 sefSearchMapperIndex(s32 key);
+
 // The scheduler step over every record (null) or one record: 1 when some
 // record counted as running.
 s32 sefExecScheduler(EffectScheduler *only);

@@ -9,9 +9,13 @@
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_slot.h"
 #include "game2/effect/image_mapper.h"
+#include "game2/effect/key_record.h"
 #include "game2/effect/load_queue.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sef_group.h"
 #include "game2/effect/sef_light.h"
+#include "game2/effect/sef_random.h"
+#include "game2/effect/sef_start.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
 #include "game2/render/mse_obj.h"
@@ -78,6 +82,7 @@ void sefInitEffect(void) {
   sefPtAllocCount = 1100;
   sefStepScale = 1.0f;
   sefStartSystem();
+  sefNoiseInit();
   pc_log("effect: arena of %u bytes", (unsigned)SEF_ARENA_BYTES);
 }
 
@@ -137,8 +142,7 @@ void sefSumEntryCounts(void) {
 
 void sefExecStep(void) {
   zeroCounts();
-  ++sefGroupKey;
-  sefExecScheduler(nullptr);
+  sefAdvanceGroupKey();
   sefSumEntryCounts();
   _hitFlag = _hitSignal = _seSignal = 0;
 }
@@ -211,10 +215,12 @@ void sefDrawEffect3DCallback(ZglPacket *packet) { sefDrawEffect3D(packet); }
 void sefPushEffect(void) {
   std::memset(sefEffectRecordList, 0, sizeof sefEffectRecordList);
   sefEffectListSavedFlag = 1;
+  sefResetHandleSlots();
   s32 row = 0;
   for (s32 i = 0; i < SEF_RECORD_COUNT; ++i) {
     const EffectScheduler &r = pcSefScheduler[i];
     if (!r.table || r.key == SEF_KEPT_KEY || !(r.flags & SEF_FLAG_KEEP)) continue;
+    sefRegisterHandle(r.key, nullptr);
     SefSavedEffect &s = sefEffectRecordList[row++];
     std::memcpy(s.position, r.position, sizeof s.position);
     std::memcpy(s.rotation, r.rotation, sizeof s.rotation);
@@ -231,14 +237,18 @@ void sefPushEffect(void) {
 
 void sefPopEffect(void) {
   sefKillEffect(-1);
+  sefDispatchHandleSlots();
   sefEffectListSavedFlag = 0;
-  // The kept rows start again through the field start by record index,
-  // which is not built yet: said once.
-  for (const SefSavedEffect &s : sefEffectRecordList)
-    if (s.key != 0) {
-      PC_STUB("sef", "sefCreateEffectCf2");
-      break;
-    }
+  // A row whose effect cannot start again (no key record) is skipped.
+  for (const SefSavedEffect &s : sefEffectRecordList) {
+    if (s.key == 0) continue;
+    auto *r = static_cast<EffectScheduler *>(sefCreateEffectCf2(s.key, s.position, s.rotation, s.scale, s.index));
+    if (!r) continue;
+    r->owner = s.owner;
+    r->flags = s.flags;
+    r->attachment = s.attachment;
+    r->visible = s.visible;
+  }
 }
 
 u32 sefFlagSet(u32 bits) {

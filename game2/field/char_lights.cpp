@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "game2/effect/scheduler.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/light.h"
 #include "game2/engine/sound.h"
@@ -168,7 +169,8 @@ void Sound_FootStep(UwamonoRecord *r) {
   const FootStepOutcome o =
       footstep_step(*r, attribute, tone, player, inAir, player ? 0 : seVoicePanVolumeFromPosition(a.position));
   if (o.effectKey) {
-    void *e = sefCreateEffectCf(o.effectKey, a.position, r->actor);
+    void *e = sefCreateEffectCf(o.effectKey, a.position, nullptr);
+    sefSetRecordOwner(e, r->actor);
     // The effect record's level comes with the effect engine.
     if (e && o.level != FOOTSTEP_NO_LEVEL) PC_STUB("field", "Sound_FootStep: the step's effect keeps its level");
   }

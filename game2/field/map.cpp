@@ -208,7 +208,7 @@ void save_point(UwamonoRecord &r, s32 index) {
   if (near && savePoint.record != index) {
     savePoint.record = index;
     savePoint.effect = sefCreateEffectCf(p->sizeClass == UWAMONO_HUMAN_SIZE ? SAVE_EFFECT_HUMAN : SAVE_EFFECT_ROBOT,
-                                         &r.position.x, &r);
+                                         &r.position.x, nullptr);
     seTonePlay(SAVE_SOUND);
     battleSlotsRestoreAll();
   } else if (!near && savePoint.record == index) {

@@ -158,7 +158,7 @@ void apply_lights() {
 
 s32 batSetFog(SbThread *t, s32 *) {
   if (too_few(t, 8)) return 0;
-  f32 colour[3];
+  f32 colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   for (s32 k = 0; k < 4; ++k) bs.runtimePos[k] = (f32)arg(t, 2 + k) / 100.0f;
   for (s32 k = 0; k < 3; ++k) colour[k] = (f32)(bs.runtimeDir[k] = arg(t, 6 + k));
   sefSetFogOverride(bs.runtimePos, colour);

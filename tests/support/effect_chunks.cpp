@@ -26,6 +26,19 @@ std::string padded(std::string s) {
 
 }  // namespace
 
+uint16_t EffectScriptData::add(const std::vector<uint16_t> &w) {
+  const size_t at = words.size();
+  EXPECT_LT(at + w.size(), 0xFFFFu);
+  words.insert(words.end(), w.begin(), w.end());
+  return (uint16_t)at;
+}
+
+std::string EffectScriptData::bytes() const {
+  std::string s(words.size() * 2, '\0');
+  for (size_t i = 0; i < words.size(); ++i) put16(s, 2 * i, words[i]);
+  return s;
+}
+
 EffectChunkDesc effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
                              unsigned seed) {
   EffectChunkDesc c;

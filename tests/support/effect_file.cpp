@@ -10,15 +10,6 @@
 
 namespace zt {
 
-namespace {
-
-void put16(std::string &s, size_t at, uint16_t v) {
-  s[at] = (char)(v & 0xFF);
-  s[at + 1] = (char)(v >> 8);
-}
-
-}  // namespace
-
 uint16_t effect_op(const std::string &name) {
   static const std::map<std::string, uint16_t> codes = {
       {"ERROR", 0},     {"GO", 1},         {"GOSUB", 2},        {"BRA", 3},        {"EXIT", 4},
@@ -45,19 +36,6 @@ EffectScriptData effect_battle_script(const std::vector<uint16_t> &code) {
   d.words = {EFFECT_ENTRY_AT, 0, 0, 0, 0, 0, EFFECT_CODE_AT};
   d.words.insert(d.words.end(), code.begin(), code.end());
   return d;
-}
-
-uint16_t EffectScriptData::add(const std::vector<uint16_t> &w) {
-  const size_t at = words.size();
-  EXPECT_LT(at + w.size(), 0xFFFFu);
-  words.insert(words.end(), w.begin(), w.end());
-  return (uint16_t)at;
-}
-
-std::string EffectScriptData::bytes() const {
-  std::string s(words.size() * 2, '\0');
-  for (size_t i = 0; i < words.size(); ++i) put16(s, 2 * i, words[i]);
-  return s;
 }
 
 EffectScriptData effect_field_header(size_t tables) {

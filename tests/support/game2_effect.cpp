@@ -37,7 +37,19 @@ std::string game2_effect_single(int32_t key) {
 std::string game2_default_pack() {
   return effect_file({effect_image("sys_spark", 1, 64, 64, 8, 7), effect_palette("sys_spark", 2, 8),
                       effect_image("sys_ring", 3, 32, 32, 4, 9), effect_palette("sys_ring", 4, 4),
-                      effect_script("default", 5, "default code")});
+                      effect_script("default", 5, "default code"),
+                      effect_script("pe340_001", 6, game2_effect_key_record()),
+                      effect_script("ce200_001", 7, game2_effect_key_record())});
+}
+
+std::string game2_effect_key_record() {
+  // 16 bytes the lookup skips, '<' and the head's offset; the head: the word
+  // before it and five schedule words, all none; one line, the end entry.
+  EffectScriptData d;
+  d.add(std::vector<uint16_t>(8, 0));
+  d.add({'<', 11});
+  d.add({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0, 0, 0, 0xFFFF});
+  return d.bytes();
 }
 
 std::vector<ArcFile> game2_effect_files() {

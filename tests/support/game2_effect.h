@@ -17,8 +17,14 @@ std::string game2_effect_pack(int file);
 // A single effect file "esd/<long stem>.esd" of `key`: its script and one
 // 8-bit picture with its palette.
 std::string game2_effect_single(int32_t key);
-// The default pack "esp/default.esp": the shared pictures of every battle.
+// The default pack "esp/default.esp": the shared pictures of every battle,
+// and the key records of the keys below.
 std::string game2_default_pack();
+// A key record naming one effect table of one line from frame 0.
+std::string game2_effect_key_record();
+// The battle's start bonus of flag 1 (pe340_001) and a field object's effect
+// (ce200_001), both of the default pack.
+constexpr int32_t GAME2_BONUS_EFFECT = 0x154001, GAME2_OBJECT_EFFECT = 0x100C8001;
 // The effect packs the synthetic battle's units name.
 constexpr int GAME2_PARTY_PACK = 5, GAME2_ENEMY_PACK = 520;
 // What the synthetic disc carries in its effect folder (paths below it),

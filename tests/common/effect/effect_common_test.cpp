@@ -142,3 +142,23 @@ TEST(EffectCommon, PalettesGoAsThirtyTwoBitColoursWhenThePacketHasRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EffectCommon, TheGeneratorStepWrapsItsStateAndGivesBitsSixteenToThirty) {
+  const struct {
+    u32 state, mul, add, next, draw;
+  } cases[] = {
+      {0x12345678u, 1103515245u, 12345u, 0x12345678u * 1103515245u + 12345u, ((0x12345678u * 1103515245u + 12345u) >> 16) & 0x7FFF},
+      {2599403u, 63533u, 12347u, 1939125898u, 29588u},
+      {0u, 63533u, 12347u, 12347u, 0u},
+      {0xFFFF0000u, 1u, 0u, 0xFFFF0000u, 0x7FFFu},  // bit 31 dropped
+  };
+  for (const auto &c : cases) {
+    u32 s = c.state;
+    EXPECT_EQ(zgl_effect_rand_step(&s, c.mul, c.add), c.draw) << c.state;
+    EXPECT_EQ(s, c.next) << c.state;
+  }
+}
+
+}  // namespace

@@ -40,7 +40,7 @@ Seen seen;
 s32 fakeInstance;
 
 const CfeEvalCalls kCounting = {
-    [](s32 key, const f32 *, void *) -> void * {
+    [](s32 key, const f32 *, const f32 *) -> void * {
       seen.created.push_back(key);
       return &fakeInstance;
     },

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,6 +113,33 @@ class EffectLoads : public testing::Test {
     while (!disc.queued.empty()) disc.complete();
   }
   Game2EffectReader disc;
+};
+
+// Script items of the default pack's mapper (the resident keys' files)
+// whose data a test gives; kept while the test runs.
+class ResidentScripts {
+ public:
+  void clear() {
+    svInitImageMapper();
+    used_ = 0;
+  }
+  // The item's data.
+  const u8 *add(const std::string &name, const std::string &bytes) {
+    kept_.push_back(bytes);
+    names_.push_back(name);
+    EffectImageItem &it = _imageMapper[0].items[used_++];
+    it = {};
+    it.data = (const u8 *)kept_.back().data();
+    it.bytes = (u32)kept_.back().size();
+    it.inUse = 1;
+    it.kind = SV_ITEM_SCRIPT;
+    it.name = names_.back().c_str();
+    return it.data;
+  }
+
+ private:
+  std::deque<std::string> kept_, names_;
+  s32 used_ = 0;
 };
 
 }  // namespace zt

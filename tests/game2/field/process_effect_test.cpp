@@ -1,6 +1,7 @@
 // The effect engine in zorvanel2 headless on the demo disc's battle: the
 // field's start switches it to field mode with every record free, and the
-// return from the battle does so again, no record left behind.
+// return from the battle does so again, no record left behind; a field
+// object's effect and the battle's start bonus take records.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "support/game2_battle.h"
+#include "support/game2_effect.h"
 #include "support/game2_files.h"
+#include "support/game2_scene_files.h"
+#include "support/sb_asm.h"
 #include "zorvanel2_rig.h"
 
 namespace {
@@ -29,8 +33,43 @@ TEST(Zorvanel2Effects, TheFieldModeStartsAtBootAndAgainAfterABattle) {
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The field's pack is read from the disc's effect folder once, and only
   // mapped again after the battle.
-  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (6096 bytes)\n"), 1u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (6352 bytes)\n"), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " effect: mapping esp/cfdef.esp into mapper 0\n"), 2u) << r.err;
+}
+
+// The demo battle's disc whose field scene also makes a map object of the
+// effect ce200_001 and whose encounter carries the start bonus of flag 1.
+zt::GameDisc effect_disc() {
+  zt::GameDisc d = zt::game2_battle_disc();
+  std::string src = zt::game2_scene_image_source(7002, 7001, zt::G2_MAP, zt::G2_BATTLE_KEY);
+  const std::string encounter = " push 0\n const1\n push 2\n native enc\n";
+  const size_t at = src.find(encounter);
+  EXPECT_NE(at, std::string::npos);
+  src.replace(at, encounter.size(), " push 1\n const1\n push 2\n native enc\n");
+  const std::string object = " push 50\n const1\n push 6\n const1\n push " +
+                             std::to_string(zt::GAME2_OBJECT_EFFECT) + "\n const1\n push 3\n native setn\n drop\n";
+  const size_t start = src.find("start:\n");
+  EXPECT_NE(start, std::string::npos);
+  src.insert(start + 7, object);
+  src = ".import setn runtime setNumber\n" + src;
+  const std::vector<uint8_t> b = zt::sb_assemble(src).bytes;
+  for (zt::ArcFile &f : d.archives[0].second)
+    if (f.path == "cf/sc7001.sb") f.data = std::string(b.begin(), b.end());
+  return d;
+}
+
+TEST(Zorvanel2Effects, AFieldObjectsEffectAndTheBattlesStartBonusTakeRecords) {
+  using namespace zorvanel2_rig;
+  const zt::RunResult r = battle_run(effect_disc(), 1);
+  const std::vector<std::string> lines = {
+      kFieldMode,
+      " takes ce200_001\n",
+      " battle: scene entered\n",
+      " takes pe340_001\n",
+      " battle: scene ended, code 1\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " takes pe340_001\n"), 1u) << "the bonus starts once\n" << r.err;
 }
 
 }  // namespace
