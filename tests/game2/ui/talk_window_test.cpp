@@ -349,6 +349,34 @@ TEST_F(ConversationWindow, TalkStateAndThePendingValue) {
   EXPECT_EQ(talkTextureHandle, 0u);
 }
 
+// The replaced stand-ins said so when reached; none of them is left.
+TEST_F(ConversationWindow, NoStandInIsLeft) {
+  static char text[] = "Hi";
+  w.text.start = text;
+  w.text.reveal = text + 2;
+  w.flags = MSG_IN_USE | MSG_SHOWN | MSG_ITEM_REPLACED;
+  zt::StderrCapture cap;
+  const struct {
+    const char *name;
+    void (*call)(const MessageSlot *);
+  } draws[] = {
+      {"talkDrawFramesBasic", talkDrawFramesBasic},   {"talkDrawFramesWithFade", talkDrawFramesWithFade},
+      {"talkDrawFramesWithCursor", talkDrawFramesWithCursor}, {"talkDrawTextBox", talkDrawTextBox},
+  };
+  for (const auto &d : draws) {
+    d.call(&w);
+    EXPECT_EQ(cap.take().find(d.name), std::string::npos) << d.name;
+  }
+  const struct {
+    const char *name;
+    void (*call)(void);
+  } state[] = {{"talkStartTextureLoad", talkStartTextureLoad}, {"talkEndTexture", talkEndTexture}, {"talkStateReset", talkStateReset}};
+  for (const auto &d : state) {
+    d.call();
+    EXPECT_EQ(cap.take().find(d.name), std::string::npos) << d.name;
+  }
+}
+
 TEST(TalkText, SkipsTwoUnits) {
   const char *t = "a\xA4\xA2z";
   EXPECT_EQ(textSkipTwoUnits(t), t + 3);
