@@ -36,6 +36,7 @@
 #include "game2/script/sb_native.h"
 #include "game2/script/sb_thread.h"
 #include "game2/ui/msg_window.h"
+#include "game2/ui/text_markup.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -104,7 +105,7 @@ s32 points_mul() {
 
 const BattleSceneCalls REAL = {
     run_scripts, tiWindAdvanceAll, ZorvActorDoit, ZorvActorDisp, sefExecEffect,
-    nullptr,  // text update
+    textUpdate,
     msgUpdateTimed, msgQueueClose, GameSnapShotCheck, zglSleep, zglRenderClearSkipOn, zglRenderClearSkipOff,
     pxySetMode4Flag,
     nullptr, nullptr,  // the screen effect off and on

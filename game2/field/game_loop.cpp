@@ -55,6 +55,8 @@
 #include "game2/script/sb_thread.h"
 #include "game2/script/scene_load.h"
 #include "game2/ui/msg_window.h"
+#include "game2/ui/text_box.h"
+#include "game2/ui/text_markup.h"
 #include "platform/console/env.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/korg.h"
@@ -125,6 +127,8 @@ void panel_shown(s32 shown, s32 frames) {
   msgPanelSetTimecode(frames / 108000, frames / 1800 % 60, frames / 30 % 60, frames % 30);
 }
 void timed_messages() {
+  textUpdate();
+  textSystemUpdate();
   msgUpdateTimed();
   msgQueueClose();
 }
@@ -546,6 +550,7 @@ bool field_start() {
   ZorvActorPoolInitDefault();
   uwamonoResetRecords(-1, 0);
   msgResetAll();
+  textSystemInit();
   W().flags &= ~GAME_FLAG_NO_FADE_IN;
   W().entryPoint = GAME_ENTRY_NONE;
   W().battleRequest = -1;

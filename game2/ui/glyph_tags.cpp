@@ -68,6 +68,23 @@ bool upload_botan(void) {
 
 }  // namespace
 
+bool msg_conversation_file_load(const char *name, u32 *address, u32 *bytes) {
+  const char *folder = data_folder(DATA_FOLDER_CONVERSATION);
+  if (!folder[0]) return false;
+  char path[128];
+  snprintf(path, sizeof path, "%s%s", folder, name);
+  s32 size = 0;
+  *address = 0;
+  if (GameResLoadName(path, address, &size, nullptr) < 0 || !*address) {
+    PC_LOG_ONCE("talk: %s did not load", path);
+    return false;
+  }
+  while (zglCdServiceIfPending()) {
+  }
+  *bytes = size > 0 ? (u32)size : 0;
+  return true;
+}
+
 void msg_botan_adopt(u32 address, u32 bytes) {
   msgBotanHandle = address;
   ts.botanBytes = bytes;
@@ -150,16 +167,8 @@ const char *textSkipGlyphName(const char *p, s32 kind) {
 
 void msgWindowLoadBotanZtx(void) {
   if (msgBotanHandle) return;
-  const char *folder = data_folder(DATA_FOLDER_CONVERSATION);
-  if (!folder[0]) return;
-  char path[128];
-  snprintf(path, sizeof path, "%s%s", folder, MSG_BOTAN_FILE);
-  u32 address = 0;
-  s32 size = 0;
-  if (GameResLoadName(path, &address, &size, nullptr) < 0 || !address) return;
-  while (zglCdServiceIfPending()) {
-  }
-  msg_botan_adopt(address, size > 0 ? (u32)size : 0);
+  u32 address = 0, bytes = 0;
+  if (msg_conversation_file_load(MSG_BOTAN_FILE, &address, &bytes)) msg_botan_adopt(address, bytes);
 }
 
 void msgWindowUnloadBotanZtx(void) {

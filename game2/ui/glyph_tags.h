@@ -60,6 +60,9 @@ void grFlushQuadBatch(void);
 // into the display buffer.
 void DrawImage_001EE618(u32 image);
 }
+// A file of the conversation designer's folder read whole (the CD served
+// until done): false when the folder is not set or the file did not load.
+bool msg_conversation_file_load(const char *name, u32 *address, u32 *bytes);
 // The button texture of `bytes` bytes loaded at `address`: drawn from only
 // when it passes the texture check (said once when not).
 void msg_botan_adopt(u32 address, u32 bytes);

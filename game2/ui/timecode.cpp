@@ -305,9 +305,9 @@ void timecodeUpdate(MessageSlot *s) {
 void timecodeSlotDraw(MessageSlot *s) {
   if (!is_entry(s) || !(s->flags & (MSG_OPENING | MSG_CLOSING | MSG_SHOWN))) return;
   if (clock_mode(s))
-    talkDrawFramesWithFade(s);
+    talkDrawFrameRects(s);
   else
-    talkDrawFramesWithCursor(s);
+    talkDrawFramesWithBox(s);
   if (s->flags & MSG_SHOWN) timecodeDrawContents(s);
 }
 }

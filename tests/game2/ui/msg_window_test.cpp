@@ -563,14 +563,19 @@ class MsgLive : public MsgSlots {
     msgQueueClose();
     return ui_rig::live_frame();
   }
+  // The frame's colour: right of the short text, in its first row.
+  static u32 frame_colour(const std::vector<u32> &pic, const MessageSlot &s) {
+    return pic[(size_t)(s.y + 40) * 512 + (size_t)(s.x + s.width - 48)];
+  }
   // Pixels of the slot's text area that are neither the clear colour nor
-  // the frame's grey.
-  static size_t text_pixels(const std::vector<u32> &pic) {
+  // the frame's.
+  static size_t text_pixels(const std::vector<u32> &pic, const MessageSlot &s) {
+    const u32 frame = frame_colour(pic, s);
     size_t n = 0;
     for (s32 y = 320; y < 400; ++y)
       for (s32 x = 20; x < 500; ++x) {
         const u32 c = pic[(size_t)y * 512 + (size_t)x];
-        n += c != CLEAR && c != 0x808080;
+        n += c != CLEAR && c != frame;
       }
     return n;
   }
@@ -583,16 +588,16 @@ TEST_F(MsgLive, ATextSlotShowsItsFrameAndItsRevealedText) {
   msgWindowSetScriptText("HELLO THERE");
   std::vector<u32> pic;
   for (int i = 0; i < MSG_OPEN_FRAMES + 1; ++i) pic = field_frame();
-  const size_t early = text_pixels(pic);  // two units revealed
+  const size_t early = text_pixels(pic, top());  // two units revealed
   for (int i = 0; i < 8; ++i) pic = field_frame();
   unsetenv("ZORV_PC_TEXT_SPEED");
   msgTextResetSpeedForTests();
   ASSERT_FALSE(top().flags & MSG_REVEALING);
   const MessageSlot slot = top();
-  EXPECT_EQ(pic[320 * 512 + 256], 0x808080u);  // the frame
-  EXPECT_EQ(pic[200 * 512 + 256], CLEAR);      // nothing above it
+  EXPECT_NE(frame_colour(pic, slot), CLEAR);  // the frame
+  EXPECT_EQ(pic[200 * 512 + 256], CLEAR);     // nothing above it
   EXPECT_GT(early, 0u);
-  EXPECT_GT(text_pixels(pic), early);
+  EXPECT_GT(text_pixels(pic, slot), early);
 
   // The reference: the same text placed shown and wholly revealed at once.
   msgResetAll();
