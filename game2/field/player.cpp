@@ -347,7 +347,7 @@ void resPlayerSlotsLoadModels(s32 id0, s32 id1, s32 id2) {
 }
 
 void uwamonoChangePlayerModel(s32 idWord) {
-  const s32 id = idWord & 0x7FFFFFFF;
+  s32 id = idWord & 0x7FFFFFFF;
   if (!model_id_valid(id)) {
     pc_log("field: player model %#x is no model id; the player keeps its model", (unsigned)idWord);
     return;
@@ -375,15 +375,18 @@ void uwamonoChangePlayerModel(s32 idWord) {
   if (a->resourceId != id) {
     u32 set = 0;
     if (resPlayerSlotLoadID(slot, id, &set) < 0 || !set) {
-      pc_log("field: player model %#x did not load; the player keeps model %#x", (unsigned)id,
+      pc_log("field: player model %#x failed to load; the player keeps model %#x", (unsigned)id,
              (unsigned)a->resourceId);
-      return;
+      // The kept model still gets its own size class's speeds and sizes: a
+      // cleared gameWork would otherwise leave the player unable to walk.
+      id = a->resourceId;
+    } else {
+      zorv_actor_take_set(a, set);
+      ZorvActorAllocMatrices(a);
+      ZorvActorSetBlendFrames(a, kBlendFrames);
+      ZorvActorSetMode(a, 0);
+      a->resourceId = p->source = id;
     }
-    zorv_actor_take_set(a, set);
-    ZorvActorAllocMatrices(a);
-    ZorvActorSetBlendFrames(a, kBlendFrames);
-    ZorvActorSetMode(a, 0);
-    a->resourceId = p->source = id;
   }
   uwamonoLadderState = 0;
   p->collisionSize.x = a->bodySize = kOnFootSize;

@@ -27,6 +27,7 @@
 #include "game2/field/system.h"
 #include "game2/menu/config_screen.h"
 #include "game2/menu/file.h"
+#include "game2/menu/menu_scene.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -378,6 +379,7 @@ PC_CODE_MAP(2, TITLE_CODE_ADDRESS, Title);
 void TitleGameInit(void) {
   memset(&gameWork, 0, sizeof gameWork);
   zglFlagsInitial();
+  menuSceneReset();  // the new game's roster, before the field applies its leader's model
   gameWork.nextSceneId = GAME_WORK_NEW_GAME_SCENE;
   pc_log("title: TitleGameInit: next scene %d", (int)gameWork.nextSceneId);
 }

@@ -19,6 +19,7 @@ std::string game2_file_rows() {
          "file_group 0/5 pc005\n"
          "file_group 0/6 pc006\n"
          "file_group 0/8 pc008\n"
+         "file_group 0/17 pcbox\n"
          "file_group 9/1 map01\n"
          "file_group 10/1 walk\n"
          "file_group 10/65 common\n"
@@ -94,6 +95,19 @@ PxyModelDesc game2_map_scenery() {
     const float q[4][3] = {{x0, y0, z}, {x1, y0, z}, {x0, y1, z}, {x1, y1, z}};
     map_quad(map, q, MAP_BACKDROP_COLOURS[s & 1]);
   }
+  // The model's own bounds (the renderer culls the whole model by them):
+  // around every part, not the box's default.
+  for (int k = 0; k < 3; ++k) map.box_min[k] = 1e9f, map.box_max[k] = -1e9f;
+  for (const PxyPartDesc &part : map.parts)
+    for (int k = 0; k < 3; ++k)
+      map.box_min[k] = std::min(map.box_min[k], part.box_min[k]), map.box_max[k] = std::max(map.box_max[k], part.box_max[k]);
+  float r2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    map.centre[k] = (map.box_min[k] + map.box_max[k]) / 2;
+    const float h = (map.box_max[k] - map.box_min[k]) / 2;
+    r2 += h * h;
+  }
+  map.radius = std::sqrt(r2);
   return map;
 }
 
@@ -149,6 +163,8 @@ const std::vector<Game2File> &game2_files() {
     // The cut-scene's actor: the box as a model of its own.
     f.push_back({"model\\mobj\\lamp01.pxy", pxy_box_model()});
     f.push_back({"model\\mobj\\lamp01.txy", txy_box_texture()});
+    // The player: a plain cube of our own.
+    f.push_back({"model\\char\\pc\\pcbox.pxy", pxy_plain_box_model(G2_PLAYER_COLOUR, G2_PLAYER_HALF)});
     return f;
   }();
   return files;

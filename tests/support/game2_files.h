@@ -30,6 +30,7 @@ enum : int {
   G2_PC_BIG = 0x10006,       // pc006: a .pxy larger than a player slot (as its entry claims)
   G2_PC_UNNAMED = 0x10007,   // no row: names no file
   G2_PC_CLAIMS = 0x10008,    // pc008: its .txy's entry claims 16 MiB less a byte
+  G2_PLAYER = 0x10011,       // pcbox: the player's model of our own (the party leader's first), G2_PLAYER_COLOUR
   G2_MAP = 0x20001,          // map01: .bin, en\map01.sbl, .id, .txy (the box's), .pxy (game2_map_model)
   G2_MOTION_WALK = 0x30001,  // walk.fap only
   G2_MOTION_COMMON = 0x30041,  // common.zap: every actor's motion
@@ -47,14 +48,20 @@ std::string game2_map_model();
 // bottom) from z 3 to the backdrop, widening away from the eyes, whose near
 // edge drops as a cliff to y -3.5, and a backdrop wall at its far end in
 // upright stripes of two blues; between them they fill the view of every
-// eye of the scenes (at z 5 and 8, looking down -z at the box).
-constexpr float MAP_GROUND_Y = -1.0f, MAP_GROUND_NEAR = 3.0f, MAP_GROUND_NEAR_HALF = 4.0f, MAP_GROUND_SPREAD = 1.3f;
+// eye of the scenes (at z 5 and 8, looking down -z at the box), also of
+// scene 7001's eye following the player across the floor's middle (x
+// -8 to 8). The model's bounds hold all its parts.
+constexpr float MAP_GROUND_Y = -1.0f, MAP_GROUND_NEAR = 3.0f, MAP_GROUND_NEAR_HALF = 8.0f, MAP_GROUND_SPREAD = 1.3f;
 constexpr float MAP_CLIFF_FOOT = -3.5f;
 constexpr float MAP_BACKDROP_Z = -40.0f, MAP_BACKDROP_TOP = 50.0f;
 constexpr int MAP_GROUND_TILES = 6, MAP_BACKDROP_STRIPES = 8;
 constexpr int MAP_PARTS = MAP_GROUND_TILES * MAP_GROUND_TILES + MAP_GROUND_TILES + MAP_BACKDROP_STRIPES;
 constexpr float MAP_WATER_Z = 2.45f;  // the water grid's place in front of the box
 extern const uint32_t MAP_GROUND_COLOURS[2], MAP_BACKDROP_COLOURS[2];
+// The player's cube: one plain orange (RGBA), half-size G2_PLAYER_HALF.
+constexpr uint32_t G2_PLAYER_COLOUR = 0x801070F0u;
+constexpr float G2_PLAYER_HALF = 0.5f;
+constexpr int G2_PLAYER_KEY = 100;  // the player's field object key in scene 7001's script
 PxyModelDesc game2_map_scenery();
 PxyModelDesc game2_map_water_desc();
 // The rows (ZORV_PC_TEST_TABLES text, and the disc's ZORVTEST.TBL).

@@ -56,16 +56,26 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          ".import refpos camera SetRefPos\n"
          ".import cfset camera cfSet\n" +
          std::string(scene == 7001 ? ".import sf runtime setFlag\n.import gf runtime getFlag\n"
+                                     ".import num runtime setNumber\n.import join menu ptJoin\n"
+                                     ".import refact camera SetRefAct\n.import camang camera SetCamAng\n"
                                      ".import fade runtime Fade\n.import bgm runtime bgm\n"
                                      ".import pad samp padRead\n"
                                    : "") +
          std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main start\n"
          ".entry mapjump mapjump\n"
-         // The fixed view of area slot 0, set before the camera's first frame.
+         // Area slot 0's view, set before the camera's first frame.
          "start:\n" +
-         call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
-         call("refpos", {v.look[0], v.look[1], v.look[2]}) + call("cfset", {0}) +
+         // Scene 7001 makes the player: a kept character of our model, which
+         // the roster's current member (the leader, joined again) then takes
+         // as the player; the camera follows it from the eye's distance
+         // behind, level, so at the origin it sees the fixed view's picture.
+         (scene == 7001 ? call("num", {G2_PLAYER_KEY, 4, G2_PLAYER}) + call("join", {1}) + call("cmode", {0, 0}) +
+                              call("refact", {-1, -1, v.look[0], v.look[1], v.look[2]}) +
+                              call("camang", {0, 0, v.eye[2] - v.look[2]})
+                        : call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
+                              call("refpos", {v.look[0], v.look[1], v.look[2]})) +
+         call("cfset", {0}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
          "main:\n yield\n" + (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
          (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +
@@ -138,7 +148,9 @@ std::string cutscene_steps(int actor, int next, bool fade, int caption, int end)
   s += "frames:\n pushg 1\n push 1\n push 1\n native stFrm\n push 1\n stg\n yield\n"
        " pushg 1\n push " + std::to_string(end) + "\n gt\n jz frames\n";
   s += native_call("destroy", {});
-  s += " push " + std::to_string(next) + "\n const1\n push 1\n const1\n push 2\n native jump\n drop\n";
+  // At once (no frames): a cut-scene frame has no map pass to count a
+  // transition down, and scene 7001's player would carry one.
+  s += call("jump", {next, 1, 1, 0});
   s += "cut_idle:\n yield\n jmp cut_idle\n";
   return s;
 }

@@ -280,36 +280,49 @@ std::string txy_block(const TxyDesc &d, TxyLayout *layout) {
 const uint32_t BOX_FACE_COLOURS[6] = {0x800000E0u, 0x8000E000u, 0x80E00000u, 0x8000E0E0u, 0x80E000E0u, 0x80E0E000u};
 const uint32_t BOX_TEXTURE_COLOURS[4] = {0x80FFFFFFu, 0x80303030u, 0x80F0C000u, 0x8000C0F0u};
 
-PxyModelDesc pxy_box_desc() {
+namespace {
+
+// A cube of half-size `half` about the origin, face f in colours[f].
+PxyModelDesc box_desc(const uint32_t colours[6], float half) {
   PxyModelDesc d;
   d.name = "BOX";
   d.nodes = {PxyNodeDesc{"box"}};
   d.parts.clear();
-  d.radius = 1.7320508f;
+  d.radius = 1.7320508f * half;
   // Each face: its axis, the sign, and two in-plane axes; a strip of four.
   static const int faces[6][4] = {{0, 1, 1, 2}, {0, -1, 2, 1}, {1, 1, 2, 0}, {1, -1, 0, 2}, {2, 1, 0, 1}, {2, -1, 1, 0}};
   for (int f = 0; f < 6; ++f) {
     const int axis = faces[f][0], sign = faces[f][1], u = faces[f][2], v = faces[f][3];
-    const uint32_t c = BOX_FACE_COLOURS[f];
+    const uint32_t c = colours[f];
     const float rgba[4] = {(float)(c & 0xFF), (float)((c >> 8) & 0xFF), (float)((c >> 16) & 0xFF), 128.0f};
     std::vector<PxyVertex> quad;
     const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (const auto &k : corners) {
       PxyVertex vx = {{0, 0, 0, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {(k[0] + 1) / 2, (k[1] + 1) / 2, 1, 0}};
-      vx.pos[axis] = (float)sign;
-      vx.pos[u] = k[0];
-      vx.pos[v] = k[1];
+      vx.pos[axis] = sign * half;
+      vx.pos[u] = k[0] * half;
+      vx.pos[v] = k[1] * half;
       quad.push_back(vx);
     }
     d.geometry.push_back(pxy_drawn_vertex_stream(quad));
     PxyPartDesc p;
-    for (int k = 0; k < 3; ++k) p.box_min[k] = -1, p.box_max[k] = 1;
-    p.box_min[axis] = p.box_max[axis] = (float)sign;
-    p.sphere[axis] = (float)sign;
-    p.sphere[3] = 1.4142135f;
+    for (int k = 0; k < 3; ++k) p.box_min[k] = -half, p.box_max[k] = half;
+    p.box_min[axis] = p.box_max[axis] = sign * half;
+    p.sphere[axis] = sign * half;
+    p.sphere[3] = 1.4142135f * half;
     d.parts.push_back(p);
   }
+  for (int k = 0; k < 3; ++k) d.box_min[k] = -half, d.box_max[k] = half;
   return d;
+}
+
+}  // namespace
+
+PxyModelDesc pxy_box_desc() { return box_desc(BOX_FACE_COLOURS, 1.0f); }
+
+std::string pxy_plain_box_model(uint32_t colour, float half) {
+  const uint32_t colours[6] = {colour, colour, colour, colour, colour, colour};
+  return pxy_model(box_desc(colours, half));
 }
 
 std::string pxy_box_model() { return pxy_model(pxy_box_desc()); }

@@ -152,6 +152,8 @@ extern const uint32_t BOX_FACE_COLOURS[6];
 extern const uint32_t BOX_TEXTURE_COLOURS[4];
 PxyModelDesc pxy_box_desc();
 std::string pxy_box_model();
+// A cube of half-size `half` with every face in `colour` (RGBA, alpha 0x80 is opaque).
+std::string pxy_plain_box_model(uint32_t colour, float half);
 // The demo disc's water: the box with a water block of one 8 x 8 grid
 // (cell 0.25 from (-1, 1), its surface drawn).
 constexpr const char *PXY_WATER_PATH = "MODEL/WATER.PXY";

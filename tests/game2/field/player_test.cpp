@@ -330,4 +330,42 @@ TEST_F(Player, TheModelChangeTakesItsRowsValues) {
   EXPECT_EQ(uwamonoKeyEffectId, 402);
 }
 
+// A model that does not load leaves the player its old one, and that one
+// its own size class's walk speed and sizes: after a new game's cleared
+// record the player would otherwise never move.
+TEST_F(Player, AModelThatFailsToLoadLeavesTheKeptModelsSpeeds) {
+  struct Case {
+    s32 kept, asked;
+    f32 sizeClass;
+    f32 walk, reach, scale;
+  };
+  const Case cases[] = {
+      {0x10001, 0x14002, UWAMONO_HUMAN_SIZE, 0.00051f, 6.0f, 1.0f},
+      {0x14005, 0x10002, UWAMONO_ROBOT_SIZE, 0.001445f, 20.0f, 0.9f},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kept);
+    gameWork.walkSpeed.current = gameWork.reachDistance.current = 0;
+    a->resourceId = p->source = c.kept;
+    p->sizeClass = c.sizeClass == UWAMONO_HUMAN_SIZE ? UWAMONO_ROBOT_SIZE : UWAMONO_HUMAN_SIZE;
+    zt::StderrCapture err;
+    uwamonoChangePlayerModel(c.asked);
+    const std::string out = err.take();
+    EXPECT_EQ(zt::occurrences(out, "failed to load; the player keeps model"), 1u) << out;
+    EXPECT_EQ(a->resourceId, c.kept);
+    EXPECT_EQ(p->source, c.kept);
+    EXPECT_EQ(p->sizeClass, c.sizeClass);
+    EXPECT_FLOAT_EQ(gameWork.walkSpeed.current, c.walk);
+    EXPECT_FLOAT_EQ(gameWork.reachDistance.current, c.reach);
+    EXPECT_FLOAT_EQ(p->scale.x, c.scale);
+  }
+  // And the kept model walks.
+  a->resourceId = p->source = 0x10001;
+  uwamonoChangePlayerModel(0x14002);
+  place(3.5f, 0.0f, 3.5f);
+  pad(-256, 0);
+  frames(10);
+  EXPECT_LT(at().x, 3.4f);
+}
+
 }  // namespace

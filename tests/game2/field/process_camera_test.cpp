@@ -1,10 +1,12 @@
 // The field's camera on the demo disc, one boot of zorvanel2 headless: each
-// scene's main thread gives area slot 0 a fixed view through the "camera"
-// natives, and the game camera places studio camera 0 there every frame.
-// The field log's lines carry the camera's eye, look-at point and area;
-// the shots show the box's front face centred, larger from scene 7002's
-// nearer eye by the ratio the two views' distances give. (The map pass is
-// not there yet: no map, so no camera layers and no player to follow.)
+// scene's main thread gives area slot 0 a view through the "camera"
+// natives, and the game camera places studio camera 0 there every frame:
+// scene 7001's follows the player, who stands at the origin (inside the
+// box) until a stick moves it, scene 7002's is a fixed view. The field
+// log's lines carry the player's place and the camera's eye, look-at point
+// and area; the shots show the box's front face centred, larger from scene
+// 7002's nearer eye by the ratio the two views' distances give. (The
+// camera following a walk: process_player_test.cpp.)
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -38,13 +40,30 @@ process_rig::Blob front_face(const std::string &path) {
   return process_rig::blob_of(p, rgba);
 }
 
-TEST(Zorvanel2Camera, EachScenesFixedViewPlacesTheCameraOnTheBox) {
+// The lines of `err` (unfolded) holding both `a` and, after it, `b`.
+size_t lines_with(const std::string &err, const std::string &a, const std::string &b) {
+  const std::string text = zt::unfold(err);
+  size_t n = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const size_t i = line.find(a);
+    n += i != std::string::npos && line.find(b, i + a.size()) != std::string::npos;
+    at = end + 1;
+  }
+  return n;
+}
+
+TEST(Zorvanel2Camera, EachScenesViewPlacesTheCameraOnTheBox) {
   using namespace zorvanel2_rig;
   Game g;
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
-  const std::string first = "field: scene 7001, map 131073 (1 map objects), no player, " + camera_part(7001);
-  const std::string second = "field: scene 7002, map 131073 (1 map objects), no player, " + camera_part(7002);
+  // 7001's follow view around its player standing at the origin gives the
+  // eye and look-at point of game2_scene_view(7001); 7002's fixed view its own.
+  const std::string first = "field: scene 7001, map 131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";
+  const std::string second = "field: scene 7002, map 131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(until(k, "START", first));
   for (const auto &x : k.shot("far", g.shot("far"), first, 2)) s.push_back(x);
@@ -53,8 +72,8 @@ TEST(Zorvanel2Camera, EachScenesFixedViewPlacesTheCameraOnTheBox) {
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
-  EXPECT_GE(zt::times_said(r.err, first), 2u) << r.err;
-  EXPECT_GE(zt::times_said(r.err, second), 2u) << r.err;
+  EXPECT_GE(lines_with(r.err, first, " ladder 0, " + camera_part(7001)), 2u) << r.err;
+  EXPECT_GE(lines_with(r.err, second, " ladder 0, " + camera_part(7002)), 2u) << r.err;
   EXPECT_EQ(r.err.find("[pc stub] field: cameraUpdateFrame"), std::string::npos) << r.err;
 
   // What a person sees: the box's front face square in the middle of the

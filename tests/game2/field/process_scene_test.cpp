@@ -97,7 +97,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   const zt::Presses k{g.control};
   const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
   const std::string title = " title: waiting for START\n";
-  const std::string mapped = "131073 (1 map objects), no player, camera eye (";
+  const std::string mapped = "131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";  // it stands where it was made
   const std::string map_loaded =
       " field: map 0x20001 loaded: model MAP01 (" + std::to_string(zt::MAP_PARTS) + " parts), 1 map objects\n";
   std::vector<zt::RunOptions::Signal> s;
@@ -168,10 +168,10 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   // The scene's frames each come once through the loop: a field line every
   // 30 of them, the same count of frames apart.
   EXPECT_GE(zt::times_said(r.err, " " + first + mapped), 3u) << r.err;
-  // No record of these scenes becomes the player yet: each scene says so,
-  // raises the debug trap and runs on.
-  EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 3u) << r.err;
-  EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 3u) << r.err;
+  // Scene 7001 starts before its script makes the player: it says so,
+  // raises the debug trap and runs on; scene 7002 finds the kept player.
+  EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 1u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 1u) << r.err;
   // The stand-ins of the field's later parts each said once.
   for (const char *stub : {"synopsis: GameSynopsis:",
                            "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
@@ -294,11 +294,12 @@ TEST(Zorvanel2Field, Scene7001sScriptSetsAFlagFadesToRedRestartsTheMusicAndJumps
       " bgm argc 1 arg1 2097154 -> 1\n",
       " sound: scene music harbour at volume ",
       " control: CIRCLE read",
-      " runtime: jumpCF: no player: scene 7002 at once\n",
       " jumpCF argc 4 arg1 0 -> 1\n",
       " field: scene 7002 starts\n",
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // The scene's player carries the jump (its transition), not the field at once.
+  EXPECT_EQ(r.err.find("jumpCF: no player"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("control: starting event"), std::string::npos) << r.err;
 
   // What a person sees: the box's magenta face before; once faded, red

@@ -1,9 +1,10 @@
 // The party in the main menu, one boot of zorvanel2 headless on the demo
-// disc: the first menu visit resets the roster, which reads both menu
-// tables from the disc's menu folder (MainMenu.txd there, Tutorial.txd
-// not on this disc: said, its texts empty); the member list then shows the
-// new game's front line by the names of the disc's table, read back from
-// the menu's picture.
+// disc: the new game prepared at the title resets the roster, which reads
+// both menu tables from the disc's menu folder (MainMenu.txd there,
+// Tutorial.txd not on this disc: said, its texts empty), before the field
+// starts; the field's new game splits the party into its mechs, and the
+// member list then shows their pilots by the names of the disc's table,
+// read back from the menu's picture.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-TEST(Zorvanel2Party, TheMenuListsTheFrontLineByTheDiscsNames) {
+TEST(Zorvanel2Party, TheMenuListsTheNewGamesPilotsByTheDiscsNames) {
   using namespace zorvanel2_rig;
   Game g;
   const zt::Presses k{g.control};
@@ -31,7 +32,7 @@ TEST(Zorvanel2Party, TheMenuListsTheFrontLineByTheDiscsNames) {
 
   ASSERT_EQ(zt::missing_in_order(r.err, {" menu: reading nerumato\\MainMenu.txd (",
                                          " menu: text tables read: MainMenu.txd 500 entries, Tutorial.txd 0 entries\n",
-                                         " menu: opened\n"}),
+                                         " field: scene 7001 starts\n", " menu: opened\n"}),
             "")
       << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "nerumato\\Tutorial.txd cannot be read"), 1u) << r.err;
@@ -40,12 +41,18 @@ TEST(Zorvanel2Party, TheMenuListsTheFrontLineByTheDiscsNames) {
   zt::Ppm p;
   ASSERT_TRUE(zt::read_ppm(g.shot("party"), &p));
   const std::string read = zt::ocr_plain(zt::ocr_text(p, {0, 256, 512, 352}));
-  // The member list's rows (the card row above): a new game's front line
-  // is members 1, 4 and 5; the others are not on it.
-  for (int i : {0, 3, 4})
-    EXPECT_NE(read.find(zt::ocr_plain(zt::GAME2_MENU_MEMBER_NAMES[i])), std::string::npos)
-        << zt::GAME2_MENU_MEMBER_NAMES[i] << " in: " << read;
-  for (int i : {1, 2, 5, 6})
+  // The member list's rows (the card row above): a new game's split has
+  // mechs 13, 12 and 11 in slots 7-9, whose pilots are members 7, 6 and 2,
+  // listed in that order; the front line's own members 1, 4 and 5 and
+  // member 3 are not on it.
+  size_t after = 0;
+  for (int i : {6, 5, 1}) {
+    const size_t at = read.find(zt::ocr_plain(zt::GAME2_MENU_MEMBER_NAMES[i]));
+    ASSERT_NE(at, std::string::npos) << zt::GAME2_MENU_MEMBER_NAMES[i] << " in: " << read;
+    EXPECT_GE(at, after) << zt::GAME2_MENU_MEMBER_NAMES[i] << " in: " << read;
+    after = at;
+  }
+  for (int i : {0, 2, 3, 4})
     EXPECT_EQ(read.find(zt::ocr_plain(zt::GAME2_MENU_MEMBER_NAMES[i])), std::string::npos)
         << zt::GAME2_MENU_MEMBER_NAMES[i] << " in: " << read;
 }
