@@ -17,8 +17,10 @@
 #include "game2/motion/zorv_actor.h"
 #include "platform/console/log.h"
 
+ZglVector enepcLookAtPointTable[ENEPC_LOOK_AT_POINTS];
 f32 enepcLookAtReachTable[ENEPC_LOOK_AT_POINTS];
 const void *enepcParamSets;
+u32 enepcParamSetBytes;
 s32 enemyRouteChaseDelayCount;
 
 namespace {

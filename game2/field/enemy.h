@@ -131,10 +131,12 @@ static_assert(offsetof(EnepcRecord, battleGroup) == 0x4030);
 static_assert(offsetof(EnepcRecord, defaultMotions) == 0x405C);
 
 extern "C" {
-// Reach radii of the map's look-at points (0.0 free).
+// The map's look-at points and their reach radii (0.0 free).
+extern ZglVector enepcLookAtPointTable[ENEPC_LOOK_AT_POINTS];
 extern f32 enepcLookAtReachTable[ENEPC_LOOK_AT_POINTS];
-// The loaded table of enemy parameter sets; null none.
+// The loaded table of enemy parameter sets and its loaded size; null none.
 extern const void *enepcParamSets;
+extern u32 enepcParamSetBytes;
 // Frames the route chase still runs after its last step (one for all).
 extern s32 enemyRouteChaseDelayCount;
 
