@@ -638,8 +638,12 @@ s32 uwamonoMoveAlongHeading(s32 object, const ZglVector *point, f32 speed) {
     set_pos(*r, e.state == ENEPC_ESCAPE ? reach : was);
     return 0;
   }
-  const f32 h = unduGetSlotHeight(r, &reach, 0, e.collisionId, 0);
-  if (h != UNDU_NO_GROUND) reach.y = h;
+  // On the ground layer the walk already ended on the ground: its height is
+  // the one a second query would give.
+  if (e.collisionKind != UNDU_KIND_GROUND) {
+    const f32 h = unduGetSlotHeight(r, &reach, 0, e.collisionId, 0);
+    if (h != UNDU_NO_GROUND) reach.y = h;
+  }
   set_pos(*r, reach);
   if (r->actor) ZorvActorSetBlendLocal(r->actor);
   uwamonoSetMotion(object, speed <= RUN_STEP ? M_WALK : M_RUN, 1.0f);

@@ -85,9 +85,10 @@ void Enemy_FindByEar(s32 source, const ZglVector *point) {
     if (e.hearingRange == 0.0f || (r.flags & HEARS_NOT) || e.cooldown > 0) continue;
     const ZglVector from = r.actor ? ZglVector{r.actor->position[0], r.actor->position[1], r.actor->position[2], 1}
                                    : r.position;
+    // Both must hold: the cheap test first.
+    if (!(Get_Distance3D(&from, point) < e.hearingRange)) continue;
     ZglVector out;
-    if (!Check_Undu(i, &from, point, e.collisionKind, e.collisionId, &out, 0)) continue;
-    if (Get_Distance3D(&from, point) < e.hearingRange) Check_Discovery(i);
+    if (Check_Undu(i, &from, point, e.collisionKind, e.collisionId, &out, 0)) Check_Discovery(i);
   }
 }
 
