@@ -497,6 +497,43 @@ void look(UwamonoRecord &r, EnepcRecord &e) {
 
 }  // namespace
 
+void enemy_set_defaults(EnepcRecord *e, s32 object) {
+  if (!e) return;
+  e->recordIndex = object;
+  e->home = ZglVector{-2.5f, 0.0f, 10.0f, 1.0f};
+  e->stopRadius = 3.0f;
+  e->walkSpeed = 0.02f;
+  e->chaseSpeed = 0.04f;
+  e->sightAngle = 1.0471976f;
+  e->sightRange = 5.0f;
+  e->hearingRange = 0.0f;
+  e->pauseFrames = e->threatFrames = 20;
+  e->pauseCount = e->threatCount = 4;
+  e->algorithm = 0;
+  e->flags = 0;
+  for (auto &row : e->uniqueMotions)
+    for (s16 &m : row) m = -1;
+  memset(e->uniqueDurations, 0, sizeof e->uniqueDurations);
+  e->lookAtPriority = 0;
+  e->lookAtTarget = -1;
+  for (s16 &id : e->battleGroup) id = -1;
+  for (s32 &o : e->together) o = -1;
+  for (s32 &v : e->voices) v = -1;
+  for (s32 i = 0; i < ENEPC_DEFAULT_MOTIONS; ++i) e->defaultMotions[i] = i;
+  e->collisionKind = UNDU_KIND_GROUND;
+  e->collisionId = -1;
+}
+
+void enemy_field_log(void) {
+  for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
+    const UwamonoRecord &r = uwamonoRecords[i];
+    if (i == uwamonoCurrentIndex || r.state != UWAMONO_CHARACTER || !r.aiState || r.aiState->algorithm == 0) continue;
+    const ZglVector p = pos_of(r);
+    pc_log("field: enemy %d state %d at (%.3f, %.3f, %.3f) point %d", i, (int)r.aiState->state, p.x, p.y, p.z,
+           (int)r.aiState->routePoint);
+  }
+}
+
 s32 enemy_cycle_count(s16 stored) { return stored < 2 ? 2 : stored > 7 ? 7 : stored; }
 
 void enemySlotReset(EnepcRecord *e, s32 slot) {

@@ -163,5 +163,9 @@ s32 TM_Check_Before_Eyes(s32 object, f32 distance);
 void uwamonoSetMotion(s32 object, s32 motion, f32 speed);
 }
 
+// A new character's AI record: the creation's defaults, owned by `object`.
+void enemy_set_defaults(EnepcRecord *e, s32 object);
+// One field log line for each live enemy: its state and where it stands.
+void enemy_field_log(void);
 // The cycle count a slot draw uses: 2-7 whatever was stored.
 s32 enemy_cycle_count(s16 stored);

@@ -16,6 +16,8 @@
 #include "game2/field/undu.h"
 #include "game2/field/uwamono.h"
 #include "game2/motion/zorv_actor.h"
+#include "game2/script/runtime_natives.h"
+#include "support/capture.h"
 #include "game2/field/enemy_fixture.h"
 
 namespace {
@@ -382,6 +384,33 @@ TEST_F(EnemyOnGround, AStepIsStoppedByWallsAndOthers) {
   const ZglVector wall = {7.5f, 0, 1.5f, 1};
   EXPECT_EQ(uwamonoMoveAlongHeading(ENEMY, &wall, 0.5f), 0);
   EXPECT_LT(enemy().position.x, 6.0f);
+}
+
+TEST_F(EnemyOnGround, ANewCharacterStartsWithTheCreationsDefaults) {
+  zt::StderrCapture err;  // no disc: made without its model
+  const s32 i = uwamonoCreateRecord(77, UWAMONO_CHARACTER, 0x10001, -1, -1);
+  ASSERT_GE(i, 0);
+  const EnepcRecord *e = uwamonoRecords[i].aiState;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->recordIndex, i);
+  EXPECT_EQ(e->home.x, -2.5f);
+  EXPECT_EQ(e->home.z, 10.0f);
+  EXPECT_EQ(e->stopRadius, 3.0f);
+  EXPECT_EQ(e->walkSpeed, 0.02f);
+  EXPECT_EQ(e->chaseSpeed, 0.04f);
+  EXPECT_FLOAT_EQ(e->sightAngle, 3.1415927f / 3);
+  EXPECT_EQ(e->sightRange, 5.0f);
+  EXPECT_EQ(e->hearingRange, 0.0f);
+  EXPECT_EQ(e->pauseFrames, 20);
+  EXPECT_EQ(e->threatCount, 4);
+  EXPECT_EQ(e->algorithm, 0) << "inactive until a script says otherwise";
+  EXPECT_EQ(e->uniqueMotions[255][3], -1);
+  EXPECT_EQ(e->lookAtTarget, -1);
+  for (s32 k = 0; k < ENEPC_DEFAULT_MOTIONS; ++k) EXPECT_EQ(e->defaultMotions[k], k);
+  // A persistent character's record is the script's to fill.
+  const s32 j = uwamonoCreateRecord(78, UWAMONO_PERSISTENT, 0x10001, -1, -1);
+  ASSERT_GE(j, 0);
+  EXPECT_EQ(uwamonoRecords[j].aiState->stopRadius, 0.0f);
 }
 
 }  // namespace
