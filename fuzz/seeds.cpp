@@ -815,6 +815,13 @@ void irx_seeds() {
 
 }  // namespace
 
+void enepc_params2_seeds() {
+  const std::string sets = zt::game2_enemy_params();
+  put("enepc_params2", "fixture", sets);
+  put("enepc_params2", "part", sets + std::string(20, '\x7F'));
+  put("enepc_params2", "short", sets.substr(0, 47));
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: zorv_fuzz_seeds OUTDIR\n");
@@ -861,5 +868,6 @@ int main(int argc, char **argv) {
   save_record_seeds();
   water_block_seeds();
   map_set2_seeds();
+  enepc_params2_seeds();
   return failures ? 1 : 0;
 }

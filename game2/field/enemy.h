@@ -26,6 +26,32 @@ enum : u32 {
 };
 constexpr u8 ENEPC_HIT_EXPLOSION = 0x1;
 
+// The states (`state`).
+enum : u8 {
+  ENEPC_INIT = 0,
+  ENEPC_PAUSE = 1,
+  ENEPC_THREAT = 2,
+  ENEPC_ROUTE = 3,
+  ENEPC_ALERTED = 4,
+  ENEPC_CHASE = 5,
+  ENEPC_RECOIL = 6,
+  ENEPC_UNIQUE = 8,
+  ENEPC_BLAST = 9,
+  ENEPC_ESCAPE = 10,
+  ENEPC_ROUTE_CHASE = 11,
+  ENEPC_PAUSE_REQUEST = 12,
+};
+
+// The AI's bits of its actor (`actorBits`: the actor record has no word
+// for them).
+enum : u32 {
+  ENEPC_ACT_CHASING = 1u << 21,
+  ENEPC_ACT_ALERTED = 1u << 22,
+  ENEPC_ACT_BLASTED = 1u << 23,
+  ENEPC_ACT_RECOILING = 1u << 24,
+  ENEPC_ACT_HOMING = 1u << 31,
+};
+
 struct EnepcRecord {
   s32 recordIndex;  // the owning field object record, -1 free
   s32 defeatIndex;
@@ -81,6 +107,7 @@ struct EnepcRecord {
   s32 footId;     // mesh id of the footstep mesh its steps query
   s32 lastFrame;  // the motion frame its last footstep check saw
   s32 lastTone;   // the footstep tone it played last, -1 none
+  u32 actorBits;  // ENEPC_ACT_*
 };
 static_assert(offsetof(EnepcRecord, state) == 0x08);
 static_assert(offsetof(EnepcRecord, moveTarget) == 0x10);
@@ -104,10 +131,14 @@ static_assert(offsetof(EnepcRecord, battleGroup) == 0x4030);
 static_assert(offsetof(EnepcRecord, defaultMotions) == 0x405C);
 
 extern "C" {
-// Reach radii of the map's look-at points (0.0 free).
+// The map's look-at points and their reach radii (0.0 free).
+extern ZglVector enepcLookAtPointTable[ENEPC_LOOK_AT_POINTS];
 extern f32 enepcLookAtReachTable[ENEPC_LOOK_AT_POINTS];
-// The loaded table of enemy parameter sets; null none.
+// The loaded table of enemy parameter sets and its loaded size; null none.
 extern const void *enepcParamSets;
+extern u32 enepcParamSetBytes;
+// Frames the route chase still runs after its last step (one for all).
+extern s32 enemyRouteChaseDelayCount;
 
 // A slot back to its initial values: free, numbered `slot`.
 void enemySlotReset(EnepcRecord *e, s32 slot);
@@ -115,4 +146,26 @@ void enemySlotReset(EnepcRecord *e, s32 slot);
 void Enemy_After_Battle(s32 record);
 // A character's field AI for the frame.
 void ACT_updateEnemy(struct UwamonoRecord *record);
+// Enters a state (records of state 1 only).
+void Enemy_ActionReady(s32 object, s32 state);
+// The record's running state back to its start.
+void Enemy_Init(s32 object);
+// One step toward the point: 1 moved freely, 0 stopped.
+s32 uwamonoMoveAlongHeading(s32 object, const ZglVector *point, f32 speed);
+// Back onto the edge of the stop range when beyond it, facing home.
+void uwamonoClampToStopRange(s32 object);
+// 1 within 0.1 of the point (copied into the position with copy 1).
+s32 uwamonoCopyPointIfNear(s32 object, const ZglVector *point, s32 copy);
+// 1 when the way `distance` ahead along the target yaw is on ground and
+// free of characters.
+s32 TM_Check_Before_Eyes(s32 object, f32 distance);
+// Motion slots 0-15 resolved by the default motions, else bank x 100 + motion.
+void uwamonoSetMotion(s32 object, s32 motion, f32 speed);
 }
+
+// A new character's AI record: the creation's defaults, owned by `object`.
+void enemy_set_defaults(EnepcRecord *e, s32 object);
+// One field log line for each live enemy: its state and where it stands.
+void enemy_field_log(void);
+// The cycle count a slot draw uses: 2-7 whatever was stored.
+s32 enemy_cycle_count(s16 stored);

@@ -341,6 +341,7 @@ void field_log() {
   char line[256];
   game_field_log_line(line, sizeof line);
   pc_log("%s", line);
+  enemy_field_log();
 }
 
 // The load of a resource the field had before a battle, tried a frame at a

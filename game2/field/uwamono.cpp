@@ -304,6 +304,7 @@ void uwamonoResetRecords(s32 start, s32 keepPersistent) {
   uwamonoResetPoints();
   for (f32 &reach : enepcLookAtReachTable) reach = 0;
   enepcParamSets = nullptr;
+  enepcParamSetBytes = 0;
 }
 
 void uwamonoReleaseRecord(s32 index) {

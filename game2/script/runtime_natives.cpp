@@ -19,6 +19,7 @@
 #include "game2/field/movie.h"
 #include "game2/field/object_library.h"
 #include "game2/field/scene_sound.h"
+#include "game2/field/enemy.h"
 #include "game2/field/uwamono.h"
 #include "game2/field/vibration.h"
 #include "game2/motion/zorv_actor.h"
@@ -140,7 +141,7 @@ void make_character(s32 index, s32 type) {
     r.collisionShape = 0;
     r.sizeClass = r.source >= 0x10000 && r.source <= 0x13FFF ? UWAMONO_HUMAN_SIZE : UWAMONO_ROBOT_SIZE;
   }
-  if (type == UWAMONO_CHARACTER) PC_STUB("runtime", "uwamonoCreateRecord: the AI state's defaults come with the enemy AI");
+  if (type == UWAMONO_CHARACTER) enemy_set_defaults(r.aiState, index);
   r.flags &= ~kNoReach;
   r.breakEffect = UWAMONO_BREAK_EFFECT_CHARACTER;
 }

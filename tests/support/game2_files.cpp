@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zt {
 
@@ -159,7 +160,8 @@ const std::vector<Game2File> &game2_files() {
     f.push_back({"model\\map\\map01.txy", txy_box_texture()});
     ++seed;
     f.push_back({"model\\map\\map01.pxy", game2_map_model()});
-    add("cf\\cf7001.ene", 333);
+    f.push_back({"cf\\cf7001.ene", game2_enemy_params()});  // scene 7001's enemy parameter sets
+    ++seed;
     // The cut-scene's actor: the box as a model of its own.
     f.push_back({"model\\mobj\\lamp01.pxy", pxy_box_model()});
     f.push_back({"model\\mobj\\lamp01.txy", txy_box_texture()});
@@ -168,6 +170,27 @@ const std::vector<Game2File> &game2_files() {
     return f;
   }();
   return files;
+}
+
+std::string game2_enemy_params() {
+  std::string out;
+  auto f32le = [&](float v) {
+    uint32_t w;
+    memcpy(&w, &v, 4);
+    for (int i = 0; i < 4; ++i) out += (char)(w >> (8 * i));
+  };
+  auto s16le = [&](int v) {
+    out += (char)(v & 0xFF);
+    out += (char)((v >> 8) & 0xFF);
+  };
+  for (const Game2EnemyParams &p : GAME2_ENEMY_PARAMS) {
+    for (float v : {p.height, p.radius, p.roamStep, p.giveUpDistance, p.walkSpeed, p.chaseSpeed, p.sightDegrees,
+                    p.sightRange, p.hearingRange})
+      f32le(v);
+    out.append(4, '\0');
+    for (int v : {p.pauseFrames, p.pauseCount, p.threatFrames, p.threatCount}) s16le(v);
+  }
+  return out;
 }
 
 std::string game2_file(const std::string &path) {

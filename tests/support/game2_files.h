@@ -68,6 +68,18 @@ PxyModelDesc game2_map_water_desc();
 std::string game2_file_rows();
 // Every fixture file.
 const std::vector<Game2File> &game2_files();
+// Scene 7001's enemy parameter sets (cf7001.ene), 48 bytes a set: a guard
+// that sees and hears, one that keeps every stored value, a blind and deaf one.
+struct Game2EnemyParams {
+  float height, radius, roamStep, giveUpDistance, walkSpeed, chaseSpeed, sightDegrees, sightRange, hearingRange;
+  int pauseFrames, pauseCount, threatFrames, threatCount;
+};
+constexpr Game2EnemyParams GAME2_ENEMY_PARAMS[] = {
+    {1.7f, 0.3f, 2.0f, 8.0f, 0.02f, 0.04f, 60.0f, 5.0f, 2.0f, 30, 4, 20, 3},
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {1.7f, 0.3f, 1.0f, 6.0f, 0.015f, 0.03f, 60.0f, 0.0f, 0.0f, 40, 2, 0, 0},
+};
+std::string game2_enemy_params();
 // The bytes of a fixture file by its path ("" when none).
 std::string game2_file(const std::string &path);
 // The files as archive entries ('/' between folders).

@@ -12,6 +12,7 @@
 #include "game2/field/game_work.h"
 #include "game2/field/ladder.h"
 #include "game2/field/uwamono.h"
+#include "game2/field/enemy_fixture.h"
 #include "support/capture.h"
 
 namespace {
@@ -217,6 +218,191 @@ TEST_F(EnemySense, LookAtWishesBelowTheCurrentPriorityAreRefused) {
   EXPECT_EQ(e().lookAtPriority, ENEPC_LOOK_NONE);
   EXPECT_EQ(Actor_LookAt_Set(ENEMY, 0, PLAYER, nullptr), 1);
   EXPECT_EQ(e().lookAtTarget, PLAYER);
+}
+
+// ---- On the floor, with actors.
+struct SenseOnGround : EnemyOnGround {
+  void SetUp() override {
+    EnemyOnGround::SetUp();
+    e().algorithm = 8;
+    e().pauseFrames = 50;
+    e().threatFrames = 10;
+    Enemy_ActionReady(ENEMY, ENEPC_PAUSE);
+  }
+};
+
+TEST_F(SenseOnGround, DiscoveryIsRefusedWhileSomethingForbidsIt) {
+  const struct {
+    const char *why;
+    void (*set)(SenseOnGround &);
+  } cases[] = {
+      {"guarded", [](SenseOnGround &t) { t.e().flags |= ENEPC_GUARDED, t.e().discoveryGuard = -1; }},
+      {"dormant", [](SenseOnGround &t) { t.enemy().flags |= UWAMONO_DORMANT; }},
+      {"grace", [](SenseOnGround &) { gameWork.battleGrace = 3; }},
+      {"ladder", [](SenseOnGround &) { uwamonoLadderState = 1; }},
+      {"resume", [](SenseOnGround &) { gameWork.resume = 1; }},
+      {"placing at an entry", [](SenseOnGround &) {
+         gameWork.flags |= GAME_FLAG_MAP_PLACING;
+         gameWork.entryPoint = 4;
+       }},
+      {"chasing already", [](SenseOnGround &t) { t.e().state = ENEPC_CHASE; }},
+      {"escaping", [](SenseOnGround &t) { t.e().state = ENEPC_ESCAPE; }},
+      {"recoiling", [](SenseOnGround &t) { t.e().state = ENEPC_RECOIL; }},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    c.set(*this);
+    const u8 before = e().state;
+    Check_Discovery(ENEMY);
+    EXPECT_EQ(e().state, before) << c.why;
+    EXPECT_FALSE(e().actorBits & ENEPC_ACT_ALERTED) << c.why;
+    uwamonoLadderState = 0;
+  }
+  SetUp();
+  e().flags |= ENEPC_GUARDED;  // a guard of 0 lets it see
+  Check_Discovery(ENEMY);
+  EXPECT_EQ(e().state, ENEPC_ALERTED);
+  EXPECT_EQ(e().target, PLAYER);
+  EXPECT_EQ(e().chaseGoal.x, 1.0f);
+  // Algorithms 6 and 13 are only marked alerted.
+  for (u8 alg : {6, 13}) {
+    SetUp();
+    e().algorithm = alg;
+    Check_Discovery(ENEMY);
+    EXPECT_EQ(e().state, ENEPC_PAUSE) << (int)alg;
+    EXPECT_TRUE(e().actorBits & ENEPC_ACT_ALERTED) << (int)alg;
+  }
+}
+
+TEST_F(SenseOnGround, TheSightFanIsItsAngleWideAndItsRangeLong) {
+  const struct {
+    f32 degrees;  // off the enemy's facing (+z)
+    f32 range;
+    bool sees;
+  } cases[] = {{0, 2, true}, {29, 2, true}, {-29, 2, true}, {31, 2, false}, {0, 3.9f, true}, {0, 4.1f, false}};
+  for (const auto &c : cases) {
+    SetUp();
+    e().sightRange = 4.0f;
+    e().sightAngle = 1.0471976f;
+    const f32 a = c.degrees * PI / 180;
+    move(ENEMY, 2, 2);  // clear of the keep-off area on its right
+    move(PLAYER, 2 + c.range * sinf(a), 2 + c.range * cosf(a));
+    frame();
+    EXPECT_EQ(e().state == ENEPC_ALERTED, c.sees) << c.degrees << " " << c.range;
+  }
+  // Blind, or resting after a homing search.
+  for (s32 blind = 0; blind < 2; ++blind) {
+    SetUp();
+    e().sightRange = blind ? 0.0f : 5.0f;
+    e().sightAngle = 1.0471976f;
+    e().cooldown = blind ? 0 : 5;
+    move(PLAYER, 3, 5);
+    frame();
+    EXPECT_EQ(e().state, ENEPC_PAUSE) << blind;
+  }
+}
+
+TEST_F(SenseOnGround, HearingReachesOnlyWithinItsRange) {
+  const struct {
+    const char *what;
+    f32 range;
+    u32 flags;
+    s16 cooldown;
+    bool hears;
+  } cases[] = {
+      {"within", 3.0f, 0, 0, true},
+      {"beyond", 2.0f, 0, 0, false},
+      {"deaf", 0.0f, 0, 0, false},
+      {"held still", 3.0f, 0x00800000, 0, false},
+      {"resting", 3.0f, 0, 10, false},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    e().hearingRange = c.range;
+    enemy().flags = c.flags;
+    e().cooldown = c.cooldown;
+    const ZglVector at = {1, 0, 1, 1};  // 2.83 away
+    Enemy_FindByEar(PLAYER, &at);
+    EXPECT_EQ(e().state == ENEPC_ALERTED, c.hears) << c.what;
+  }
+}
+
+TEST_F(SenseOnGround, HomingWalksDownTheLinksToNodeZero) {
+  Homing_Add(ENEMY, -1, 1, 0, 1);  // 0: home
+  Homing_Add(ENEMY, 0, 1, 0, 4);   // 1
+  Homing_Add(ENEMY, 1, 4, 0, 4);   // 2, the nearest
+  Homing_Search(ENEMY);
+  ASSERT_EQ(e().routeCount, 4);
+  const f32 want_x[4] = {3, 4, 1, 1}, want_z[4] = {3, 4, 4, 1};  // where it stands, then 2, 1, 0
+  for (s32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(e().route[i].x, want_x[i]) << i;
+    EXPECT_EQ(e().route[i].z, want_z[i]) << i;
+  }
+  EXPECT_TRUE(e().actorBits & ENEPC_ACT_HOMING);
+  EXPECT_EQ(e().state, ENEPC_THREAT);
+  EXPECT_EQ(e().cooldown, 60);
+  EXPECT_EQ(e().algorithm, 8);
+}
+
+TEST_F(SenseOnGround, AGraphThatNeverReachesNodeZeroEndsInRoaming) {
+  zt::StderrCapture err;
+  // 1 and 2 link only to each other: node 2 leads to 1, 1 leads nowhere lower.
+  Homing_Add(ENEMY, -1, 7, 0, 7);
+  Homing_Add(ENEMY, -1, 3, 0, 5);
+  Homing_Add(ENEMY, 1, 3, 0, 4);
+  Homing_Search(ENEMY);
+  EXPECT_EQ(e().algorithm, 1);
+  EXPECT_FALSE(e().actorBits & ENEPC_ACT_HOMING);
+  EXPECT_NE(err.take().find("no node 0"), std::string::npos);
+}
+
+TEST_F(SenseOnGround, AfterABattleChasersGoHomeAndRecoilsEnd) {
+  constexpr s32 OTHER = 4;
+  place(OTHER, 5, 5);
+  uwamonoRecords[OTHER].aiState->algorithm = 8;
+  uwamonoRecords[OTHER].aiState->state = ENEPC_RECOIL;
+  uwamonoRecords[OTHER].aiState->recoilFrames = 200;
+  Enemy_ActionReady(ENEMY, ENEPC_CHASE);
+  Enemy_After_Battle(-1);
+  EXPECT_EQ(e().state, ENEPC_THREAT);
+  EXPECT_EQ(e().algorithm, 1) << "no homing nodes: it roams";
+  EXPECT_EQ(uwamonoRecords[OTHER].aiState->recoilFrames, 1);
+}
+
+TEST_F(SenseOnGround, TheRouteIsCopiedOnlyForRouteAlgorithms) {
+  e().authoredCount = 3;
+  for (s32 i = 0; i < 3; ++i) e().authoredRoute[i] = {(f32)i, 0, 1, 7};
+  for (u8 alg : {8, 12, 1}) {
+    e().algorithm = alg;
+    e().routeCount = 0;
+    Set_Spline_By_Route(ENEMY, 1);
+    if (alg == 1) {
+      EXPECT_EQ(e().routeCount, 0);
+      continue;
+    }
+    EXPECT_EQ(e().routeCount, 3);
+    EXPECT_EQ(e().route[2].x, 2.0f);
+    EXPECT_EQ(e().route[2].w, 1.0f);
+    EXPECT_EQ(e().routeCursor, (1 + 3) * 128 | 2);
+  }
+  e().authoredCount = 300;  // beyond the table: no further than it
+  e().algorithm = 8;
+  Set_Spline_By_Route(ENEMY, 0);
+  EXPECT_EQ(e().routeCount, ENEPC_ROUTE_POINTS);
+}
+
+TEST_F(SenseOnGround, TargetingPicksTheNearestMarkedCharacterInFront) {
+  UwamonoRecord &p = uwamonoRecords[PLAYER];
+  p.rotation.y = 0.0f;  // facing +z
+  enemy().flags = 0x01000000;
+  EXPECT_EQ(Get_MostNear_Actor(PLAYER), ENEMY);
+  place(5, 1, 2);
+  uwamonoRecords[5].flags = 0x01000000;
+  EXPECT_EQ(Get_MostNear_Actor(PLAYER), 5);
+  move(5, 1, 0.5f);  // behind him
+  EXPECT_EQ(Get_MostNear_Actor(PLAYER), ENEMY);
+  enemy().flags = 0;
+  EXPECT_EQ(Get_MostNear_Actor(PLAYER), -1);
 }
 
 }  // namespace

@@ -4,11 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "game2/field/enemy_sense.h"
 #include "game2/field/game_work.h"
+#include "game2/field/geometry.h"
 #include "game2/field/ladder.h"
+#include "game2/field/undu.h"
 #include "game2/field/uwamono.h"
+#include "game2/motion/zorv_actor.h"
+#include "game2/script/runtime_natives.h"
+#include "support/capture.h"
+#include "game2/field/enemy_fixture.h"
 
 namespace {
 
@@ -29,6 +39,7 @@ class Enemy : public ::testing::Test {
     place(ENEMY, 0.0f);
     e().flags = ENEPC_ENEMY;
     e().algorithm = 8;
+    e().state = 7;  // a state without behaviour: it stands
     for (s16 &id : e().battleGroup) id = -1;
   }
   void TearDown() override { uwamono_reset_for_tests(); }
@@ -97,6 +108,309 @@ TEST_F(Enemy, TheCooldownRunsDownEachFrame) {
     ACT_updateEnemy(&uwamonoRecords[ENEMY]);
     EXPECT_EQ(e().cooldown, want);
   }
+}
+
+TEST_F(EnemyOnGround, StatesRunExactlyTheirFrames) {
+  const struct {
+    const char *what;
+    u8 state;
+    s16 frames;
+    s32 runs;
+    u8 next;
+  } cases[] = {
+      {"a pause of 5", ENEPC_PAUSE, 5, 5, ENEPC_ROUTE},
+      {"a pause of 1", ENEPC_PAUSE, 1, 1, ENEPC_ROUTE},
+      {"a threat of 7", ENEPC_THREAT, 7, 7, ENEPC_ROUTE},
+      {"alerted", ENEPC_ALERTED, 0, 15, ENEPC_CHASE},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    e().algorithm = 8;
+    e().pauseFrames = e().threatFrames = c.frames;
+    move(PLAYER, 7.5f, 7.5f);  // far off: no contact, and blind anyway
+    Enemy_ActionReady(ENEMY, c.state);
+    EXPECT_EQ(frames_in(c.state), c.runs) << c.what;
+    EXPECT_EQ(e().state, c.next) << c.what;
+  }
+}
+
+TEST_F(EnemyOnGround, TheFirstStateInitialisesAndPausesOneFrame) {
+  e().algorithm = 8;
+  e().pauseFrames = 20;
+  e().state = ENEPC_INIT;
+  enemy().source = 0x18000;
+  e().flags = 0;
+  frame();
+  EXPECT_EQ(e().state, ENEPC_ROUTE) << "the first pause lasts one frame";
+  EXPECT_TRUE(e().flags & ENEPC_ENEMY);
+}
+
+TEST_F(EnemyOnGround, AlgorithmZeroNeverMovesTurnsSeesOrTouches) {
+  e().algorithm = 0;
+  e().sightRange = 10.0f;
+  e().sightAngle = 6.0f;
+  e().authoredCount = 2;
+  e().authoredRoute[0] = {3, 0, 5, 1};
+  e().authoredRoute[1] = {5, 0, 5, 1};
+  e().state = ENEPC_ROUTE;
+  enemy().actor->targetYaw = 1.0f;
+  move(PLAYER, 3, 3.5f);  // touching it, in front
+  for (s32 i = 0; i < 50; ++i) frame();
+  EXPECT_EQ(enemy().position.x, 3.0f);
+  EXPECT_EQ(enemy().position.z, 3.0f);
+  EXPECT_EQ(enemy().actor->rotation[1], 0.0f);
+  EXPECT_EQ(e().state, ENEPC_ROUTE);
+  EXPECT_EQ(gameWork.battleRequest, -1);
+  // The same enemy with an algorithm notices him.
+  e().algorithm = 8;
+  move(PLAYER, 3, 5.0f);
+  e().state = ENEPC_PAUSE;
+  e().stateDuration = 100;
+  frame();
+  EXPECT_EQ(e().state, ENEPC_ALERTED);
+}
+
+TEST_F(EnemyOnGround, WalksItsLoopedRouteInOrder) {
+  e().algorithm = 8;
+  const ZglVector pts[4] = {{3, 0, 3, 1}, {2, 0, 3, 1}, {2, 0, 5, 1}, {3, 0, 5, 1}};
+  for (s32 i = 0; i < 4; ++i) e().authoredRoute[i] = pts[i];
+  e().authoredCount = 4;
+  e().walkSpeed = 0.05f;
+  move(PLAYER, 7.5f, 0.5f);
+  Enemy_ActionReady(ENEMY, ENEPC_ROUTE);
+  std::string seen;
+  s16 last = -1;
+  for (s32 f = 0; f < 400; ++f) {
+    frame();
+    if (e().routePoint != last) seen += std::to_string(last = e().routePoint);
+    ASSERT_EQ(e().state, ENEPC_ROUTE);
+  }
+  EXPECT_EQ(seen.substr(0, 5), "12301") << seen;
+  EXPECT_EQ(e().routeCount, 4);
+}
+
+TEST_F(EnemyOnGround, EscapeAtTheFarthestPointStandsAndThinksAgain) {
+  e().algorithm = 12;
+  e().route[0] = {3, 0, 1, 1};
+  e().route[1] = {3, 0, 5, 1};  // the farthest from him
+  e().route[2] = {3, 0, 3, 1};
+  e().routeCount = 3;
+  e().routePoint = 1;
+  move(ENEMY, 3, 5);
+  move(PLAYER, 3, 0.5f);
+  Enemy_ActionReady(ENEMY, ENEPC_ESCAPE);
+  for (s32 i = 0; i < 5; ++i) {
+    frame();
+    EXPECT_EQ(e().stateCounter, 0) << "the leg starts again each frame";
+    EXPECT_EQ(e().routePoint, 1);
+    EXPECT_EQ(enemy().position.z, 5.0f);
+  }
+  // The player comes round: the point ahead is farther now, it runs.
+  move(PLAYER, 3, 7.5f);
+  frame();
+  EXPECT_EQ(e().routePoint, 0) << "the point behind is the farthest now";
+  EXPECT_EQ(e().previousPoint, 1);
+  EXPECT_LT(enemy().position.z, 5.0f);
+}
+
+TEST_F(EnemyOnGround, WithoutRoutePointsEscapeAndTheRouteChaseStandStill) {
+  for (u8 state : {ENEPC_ESCAPE, ENEPC_ROUTE_CHASE}) {
+    SetUp();
+    e().algorithm = 12;
+    e().routeCount = 0;
+    Enemy_ActionReady(ENEMY, state);
+    for (s32 i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(enemy().position.x, 3.0f) << (int)state;
+    EXPECT_EQ(enemy().position.z, 3.0f) << (int)state;
+    EXPECT_EQ(e().state, state);
+  }
+}
+
+TEST_F(EnemyOnGround, ChaseStepsTripleFarAndTrailsRunEightOrSixteenTimes) {
+  const struct {
+    const char *what;
+    bool trail;
+    f32 goal_z;  // the player / the trail entry, from the enemy at z 3
+    f32 times;
+  } cases[] = {
+      {"direct, far", false, 5.5f, 3.0f},
+      {"direct, near", false, 3.8f, 1.0f},
+      {"trail, far", true, 5.5f, 24.0f},
+      {"trail, near", true, 3.8f, 16.0f},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    e().algorithm = 8;
+    constexpr s32 LEADER = 5;
+    place(LEADER, 7.5f, 7.5f);
+    if (c.trail) {
+      enemy().parent = LEADER;
+      e().trail[0] = {3, 0, c.goal_z, 1};
+      e().trail[1] = {3, 0, c.goal_z + 1, 1};
+      e().trailRead = 0;
+      e().trailWrite = 2;
+      move(PLAYER, 0.5f, 7.5f);
+    } else {
+      move(PLAYER, 3, c.goal_z);
+    }
+    e().chaseGoal = {3, 0, c.goal_z, 1};
+    Enemy_ActionReady(ENEMY, ENEPC_CHASE);
+    enemy().actor->targetYaw = 0.0f;  // looking along +z for the trail's check
+    EXPECT_NEAR(moved_by_a_frame(), c.times * e().chaseSpeed, 1e-4f) << c.what;
+    EXPECT_EQ(e().state, ENEPC_CHASE) << c.what;
+  }
+}
+
+TEST_F(EnemyOnGround, TheTrailRingKeepsAtMost127Positions) {
+  constexpr s32 LEADER = 5;
+  place(LEADER, 7.5f, 7.5f);
+  e().algorithm = 8;
+  e().chaseSpeed = 0.0f;  // it stands while he runs on
+  enemy().parent = LEADER;
+  e().trail[0] = {3, 0, 4, 1};
+  e().trailRead = e().trailWrite = 0;
+  e().trailWrite = 1;
+  e().chaseGoal = e().trail[0];
+  Enemy_ActionReady(ENEMY, ENEPC_CHASE);
+  enemy().actor->targetYaw = 0.0f;
+  for (s32 i = 0; i < 300; ++i) {
+    move(LEADER, 7.5f, i % 2 ? 7.5f : 6.5f);
+    frame();
+    ASSERT_EQ(e().state, ENEPC_CHASE);
+  }
+  EXPECT_EQ((e().trailWrite - e().trailRead + ENEPC_TRAIL) % ENEPC_TRAIL, 127);
+}
+
+TEST_F(EnemyOnGround, ALostChaseWithoutHomingNodesRoams) {
+  e().algorithm = 8;
+  e().threatFrames = 10;
+  e().giveUpDistance = 2.0f;
+  move(PLAYER, 3, 7.5f);  // beyond the give-up distance
+  e().chaseGoal = uwamonoRecords[PLAYER].position;
+  Enemy_ActionReady(ENEMY, ENEPC_CHASE);
+  frame();
+  EXPECT_EQ(e().state, ENEPC_THREAT);
+  EXPECT_EQ(e().algorithm, 1) << "roaming";
+  EXPECT_EQ(e().cooldown, 60) << "sight rests 60 frames";
+  EXPECT_FALSE(e().actorBits & ENEPC_ACT_HOMING);
+}
+
+TEST_F(EnemyOnGround, InitClampsTheCyclesAndMarksOneSlotEach) {
+  const struct {
+    s32 source;
+    s16 pause, threat;
+    s16 want_pause, want_threat;
+    bool enemy;
+  } cases[] = {
+      {0x18000, 1, 0, 2, 0, true},  {0x1901E, 9, 7, 7, 7, true}, {0x17FFF, 4, 3, 4, 3, false},
+      {0x1901F, 0, 12, 0, 7, false},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    enemy().source = c.source;
+    e().pauseCount = c.pause;
+    e().threatCount = c.threat;
+    e().pauseFrames = 20;
+    e().routePoint = 9;
+    e().recoilFrames = 5;
+    Enemy_Init(ENEMY);
+    EXPECT_EQ(e().pauseCount, c.want_pause) << c.source;
+    EXPECT_EQ(e().threatCount, c.want_threat) << c.source;
+    EXPECT_EQ((e().flags & ENEPC_ENEMY) != 0, c.enemy) << c.source;
+    for (s32 k = 0; k < 2; ++k) {
+      const u8 *slots = k ? e().threatSlots : e().pauseSlots;
+      const s32 n = k ? c.want_threat : c.want_pause;
+      s32 marked = 0;
+      for (s32 i = 0; i < ENEPC_CYCLE_SLOTS; ++i) {
+        if (!slots[i]) continue;
+        ++marked;
+        EXPECT_GE(i, 1);
+        EXPECT_LE(i, n);
+      }
+      EXPECT_EQ(marked, n > 0 ? 1 : 0) << c.source << " cycle " << k;
+    }
+    EXPECT_EQ(e().state, ENEPC_PAUSE);
+    EXPECT_EQ(e().stateDuration, 0);
+    EXPECT_EQ(e().routePoint, 0);
+    EXPECT_EQ(e().recoilFrames, 0);
+  }
+}
+
+TEST_F(EnemyOnGround, CycleCountsStoredWithoutInitDrawWithinTheirSlots) {
+  e().algorithm = 8;
+  e().pauseCount = 12;  // a script's value, no Enemy_Init after it
+  e().pauseFrames = 1;
+  e().authoredRoute[0] = {3, 0, 3, 1};
+  e().authoredCount = 1;
+  move(PLAYER, 7.5f, 0.5f);
+  s32 pauses = 0;
+  for (s32 i = 0; i < 400; ++i) {
+    if (e().state != ENEPC_ROUTE) Enemy_ActionReady(ENEMY, ENEPC_ROUTE), ++pauses;
+    e().stateCounter = 0;  // a new leg every frame
+    frame();
+    for (u8 slot : e().threatSlots) ASSERT_EQ(slot, 0) << "a pause slot drawn past the row";
+    ASSERT_LT(e().cycleCursors[0], 7);
+  }
+  EXPECT_GT(pauses, 0);
+  for (s32 c : {-3, 0, 1, 2, 5, 7, 8, 300}) EXPECT_EQ(enemy_cycle_count((s16)c), c < 2 ? 2 : c > 7 ? 7 : c);
+}
+
+TEST_F(EnemyOnGround, TheStopRangeClampPutsItOnTheEdgeFacingHome) {
+  e().home = {3, 0, 3, 1};
+  e().stopRadius = 2.35f;  // the edge 2.0 from home
+  move(ENEMY, 3, 6);
+  uwamonoClampToStopRange(ENEMY);
+  EXPECT_NEAR(enemy().position.z, 5.0f, 1e-5f);
+  EXPECT_NEAR(enemy().position.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(std::fabs(enemy().actor->targetYaw), 3.14159265f, 1e-4f);
+  move(ENEMY, 3, 4);  // inside: stays
+  uwamonoClampToStopRange(ENEMY);
+  EXPECT_EQ(enemy().position.z, 4.0f);
+}
+
+TEST_F(EnemyOnGround, AStepIsStoppedByWallsAndOthers) {
+  e().algorithm = 8;
+  // Free.
+  const ZglVector ahead = {3, 0, 5, 1};
+  EXPECT_EQ(uwamonoMoveAlongHeading(ENEMY, &ahead, 0.1f), 1);
+  EXPECT_NEAR(enemy().position.z, 3.1f, 1e-4f);
+  // Another character where the step ends: back where it was.
+  place(6, 3, 3.5f);
+  EXPECT_EQ(uwamonoMoveAlongHeading(ENEMY, &ahead, 0.1f), 0);
+  EXPECT_NEAR(enemy().position.z, 3.1f, 1e-4f);
+  // The wall cells at x 6.
+  move(ENEMY, 5.7f, 1.5f);
+  enemy().actor->ground.wallGroup = 1;
+  const ZglVector wall = {7.5f, 0, 1.5f, 1};
+  EXPECT_EQ(uwamonoMoveAlongHeading(ENEMY, &wall, 0.5f), 0);
+  EXPECT_LT(enemy().position.x, 6.0f);
+}
+
+TEST_F(EnemyOnGround, ANewCharacterStartsWithTheCreationsDefaults) {
+  zt::StderrCapture err;  // no disc: made without its model
+  const s32 i = uwamonoCreateRecord(77, UWAMONO_CHARACTER, 0x10001, -1, -1);
+  ASSERT_GE(i, 0);
+  const EnepcRecord *e = uwamonoRecords[i].aiState;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->recordIndex, i);
+  EXPECT_EQ(e->home.x, -2.5f);
+  EXPECT_EQ(e->home.z, 10.0f);
+  EXPECT_EQ(e->stopRadius, 3.0f);
+  EXPECT_EQ(e->walkSpeed, 0.02f);
+  EXPECT_EQ(e->chaseSpeed, 0.04f);
+  EXPECT_FLOAT_EQ(e->sightAngle, 3.1415927f / 3);
+  EXPECT_EQ(e->sightRange, 5.0f);
+  EXPECT_EQ(e->hearingRange, 0.0f);
+  EXPECT_EQ(e->pauseFrames, 20);
+  EXPECT_EQ(e->threatCount, 4);
+  EXPECT_EQ(e->algorithm, 0) << "inactive until a script says otherwise";
+  EXPECT_EQ(e->uniqueMotions[255][3], -1);
+  EXPECT_EQ(e->lookAtTarget, -1);
+  for (s32 k = 0; k < ENEPC_DEFAULT_MOTIONS; ++k) EXPECT_EQ(e->defaultMotions[k], k);
+  // A persistent character's record is the script's to fill.
+  const s32 j = uwamonoCreateRecord(78, UWAMONO_PERSISTENT, 0x10001, -1, -1);
+  ASSERT_GE(j, 0);
+  EXPECT_EQ(uwamonoRecords[j].aiState->stopRadius, 0.0f);
 }
 
 }  // namespace
