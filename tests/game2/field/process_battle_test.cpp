@@ -71,7 +71,7 @@ TEST(Zorvanel2Battles, TheBattleReadsItsFilesFromTheBattleDesignersFolderAndKeep
   // Each file once: the data file is not read again for the battle.
   EXPECT_EQ(zt::times_said(r.err, "batdat.us ("), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " battle: party snapshot, stock "), 1u) << r.err;
-  EXPECT_EQ(r.err.find("data folder is not set"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("battle designer's data folder is not set"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("its tables are not used"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(" cannot be read\n"), std::string::npos) << r.err;
   // The field holds the face pack already: the battle takes it from there.
