@@ -10,6 +10,7 @@
 #include "common/engine/menu.h"
 #include "common/field/boot_hooks.h"
 #include "common/menu/mod_record.h"
+#include "game2/battle/gr_view.h"
 #include "game2/battle/tables.h"
 #include "game2/engine/cd.h"
 #include "game2/engine/font.h"
@@ -26,14 +27,15 @@ namespace {
 // What the shared code reads of this game: the debug menus' words, the
 // boot screens' card step, frame end and print, the quit request's frame end,
 // the archive directories the hard disk rebuilds and the save folders, the
-// frame packet of the battle's 2D packets, the test programs' way out and
-// frame end.
+// frame packet and the view (frame pages, camera) of the battle's 2D
+// packets, the test programs' way out and frame end.
 void game_hooks_init(void) {
   zgl_menu_bind(zgl_menu_game);
   boot_hooks_bind({zglMcMain, zglSleep, zglFontPrintDirectOT});
   zmod_record_bind(zglSleep);
   zgl_hdd_bind({zglCdArcCheck, [](s32 slot) -> const char * { return zglMcSetFullPath(slot, -1); }});
   grPacketBind({ov01PacketSend, [] { return zglRenderFrameCount; }});
+  grViewBind(grView);
   dev_exit_chord_bind({&PadData[0].buttons, &PadData[0].pressed, []() -> s32 {
                          zglSleep();
                          return 0;

@@ -1,10 +1,16 @@
 // The battle's 2D packet both programs build: a GS packet cursor in the
 // scratchpad, GS register writes through A+D, the open/put/close blocks of
-// primitives (the sprite block's put here; the projecting puts stay with
-// the first program's camera), and the send into the frame packet, which
-// each program binds (its frame packets differ). The packet holds at most
-// GR_GP_QWC quadwords: a write that would pass it is dropped and told once
-// a frame, and a close patches only what was written.
+// primitives (lines, flat quads, textured quads with UV or STQ, sprites),
+// 2D or projected through the program's camera, the send into the frame
+// packet, GS-memory copies between the three frame buffers, and the
+// projection of a battle object's position to the screen. Each program
+// binds its frame packet and its view (frame pages and camera): those
+// differ. The packet holds at most GR_GP_QWC quadwords: a write that would
+// pass it is dropped and told once a frame, and a close patches only what
+// was written.
+//
+// Screen pixel (x, y) of the 512 x 448 frame is GS coordinate
+// (0x7000 + 16x, 0x7200 + 16y).
 #pragma once
 #include <cstddef>
 
@@ -29,6 +35,46 @@ struct GrPacketBinding {
   u32 (*frame)(void);
 };
 void grPacketBind(const GrPacketBinding &binding);
+
+// What the projecting writers read of a program's camera: its
+// world-to-clip matrix and the clip-to-screen scale and offset.
+struct GrCamera {
+  const ZglMatrix *world;
+  const ZglVector *scale;
+  const ZglVector *offset;
+};
+
+// A program's view: the bases of its two in-use frame buffers, in the
+// order grDBIdxGet reports them, and camera 0 of its current studio
+// (false: none).
+struct GrViewBinding {
+  const u16 *pages[2];
+  bool (*camera)(GrCamera *out);
+};
+void grViewBind(const GrViewBinding &binding);
+
+// A battle object's transform as grCalcMatrix reads it: both positions
+// are added, the angles are radians.
+struct GrTransform {
+  ZglVector pos;
+  ZglVector posOfs;
+  ZglVector rot;
+  ZglVector scale;
+};
+static_assert(sizeof(GrTransform) == 64);
+
+constexpr u32 GR_ADC = 0x8000;  // the flags word's outside-the-view bit
+
+// A GS-memory copy: BITBLTBUF as four halfwords (source base in 64-word
+// units, source width in 64-pixel units with the format in its upper byte,
+// the same for the destination), TRXPOS (source x, y, destination x, y),
+// the rectangle's width and height.
+struct sGrVramCopy {
+  u16 sbp, sbw, dbp, dbw;
+  u16 sx, sy, dx, dy;
+  u16 w, h;
+};
+static_assert(sizeof(sGrVramCopy) == 20);
 
 extern "C" {
 void grGpInit(sGrGp *gp);
@@ -99,6 +145,38 @@ void grCloseFT4STQ(sGrGp *gp);
 void grCloseSpr(sGrGp *gp);
 void GS_REG_SET(sGrGp *gp, u32 reg, u64 value);
 void grGsRegListSet(sGrGp *gp, const sGrGsReg *list);
+
+// A null matrix: positions are screen pixels; else 3D points projected
+// through it. The STQ form always projects.
+void grPutF2(sGrGp *gp, const sGrPolyF2 *line, const ZglMatrix *m);
+void grPutF4(sGrGp *gp, const sGrPolyF4 *quad, const ZglMatrix *m);
+void grPutFT4(sGrGp *gp, const sGrPolyFT4 *quad, const ZglMatrix *m);
+void grPutFT4STQ(sGrGp *gp, const sGrPolyFT4 *quad, const ZglMatrix *m);
+
+// The frame buffers in 2,048-word units, ended by 0xFFFFF; in 64-word
+// units; a whole-frame copy's template.
+extern const u32 fb[4];
+extern const u16 grFrameBaseTable[3];
+extern const sGrVramCopy grVramCopyParams;
+
+void grVramCopy(const sGrVramCopy *request);
+void grVramCopyFBtoFB(s32 src, s32 dst);
+u32 grFBAdrGet(s32 i);
+// The first buffer neither in-use page names, or -1.
+s32 grBBIdxGet(void);
+// The indexes of the two in-use pages (an output whose page is not in the
+// table is left); 1.
+s32 grDBIdxGet(s32 *first, s32 *second);
+
+// The world-to-clip matrix of the bound camera, or null.
+const ZglMatrix *grWorldMatGet(void);
+void grRotMatrix(ZglMatrix *result, const ZglMatrix *src, const ZglVector *angles);
+void grCalcMatrix(const GrTransform *object, ZglMatrix *result);
+// Writes {16x, 16y, z, flags & GR_ADC}; returns 1/w.
+f32 grRotTransPers(u128 *xyz, const ZglMatrix *m, const ZglVector *p, u32 *flags);
+// The screen pixel of the object's origin: 1, or 0 (outputs untouched)
+// outside the view or without an object.
+s32 grBBCalc(const GrTransform *object, s32 *x, s32 *y);
 }
 
 // For the puts of a block kind: whether `qwc` quadwords may go into the

@@ -100,8 +100,10 @@ void game1_floors_bind(void) {
   zgl_hdd_bind({zglCdArcCheck, [](s32 slot) { return zglMcSetFullPath(slot, -1); }});
   // The model renderer: the effects drawn among the models.
   nml_flush_set_effects(sefDrawEffect);
-  // The battle's 2D packets: the frame packet they go into.
+  // The battle's 2D packets: the frame packet they go into, the frame pages
+  // and the camera they read.
   grPacketBind({grPacketSendFrame, [] { return (u32)FrameCount; }});
+  grViewBind(grView);
   // The effects: the battle's camera, movies, arena map, objects and packets.
   sef_set_battle_view(kBattleView);
   // The shared effect lists: read only within the current script.
