@@ -118,6 +118,8 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   // A second picture of the pause, a second or more later.
   for (const auto &x : k.shot_later("held", g.shot("held"))) s.push_back(x);
   s.push_back(until(k, "START", " cfe: play goes on at frame "));
+  // The stick held while the cut-scene plays moves no player.
+  s.push_back(k.line("LSLEFT/40", cut + "120" + range));
   s.push_back(zt::RunOptions::Signal(" field: scene 7001 starts\n", 0, 0, 2));
   s.push_back(zt::RunOptions::Signal(first + mapped, 0, 0, 4));
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", title, 2));
@@ -125,6 +127,20 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   g.o.signals = s;
   const zt::RunResult r = g.run();
 
+  // While the cut-scene holds the field, the held stick leaves the player
+  // where the cut-scene put it: every field line from frame 120 on says the
+  // same place.
+  {
+    const size_t from = r.err.find(" " + cut + "120" + range), to = r.err.find(" " + cut + "240" + range);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::vector<std::string> held;
+    const std::regex place(second + "[0-9]+ \\(1 map objects\\), (player \\([^)]*\\))");
+    const std::string during = r.err.substr(from, to - from);
+    for (std::sregex_iterator i(during.begin(), during.end(), place), e; i != e; ++i) held.push_back((*i)[1]);
+    ASSERT_GE(held.size(), 3u) << during;
+    for (const std::string &h : held) EXPECT_EQ(h, held.front()) << "the player moved during the cut-scene";
+  }
 
   const std::vector<std::string> lines = {
       title,
