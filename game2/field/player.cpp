@@ -277,6 +277,20 @@ struct PlayerState {
 };
 PlayerState st;
 
+// 15 (also after a ladder frame): the shared probe, then the record and
+// the parts follow the actor.
+void frame_end(UwamonoRecord &p, s32 mode) {
+  ZorvActor *a = p.actor;
+  ZglVector probe = {a->position[0], a->position[1], a->position[2], 1.0f};
+  UnduCheck(&probe, nullptr, &uwamonoProbeTemplate);
+  copy_out(p);
+  scene_player_set({true, {a->position[0], a->position[1], a->position[2]}, p.source, p.flags});
+  uwamonoPickTarget(uwamonoCurrentIndex);
+  Check_EnemyFound();
+  if (mode != st.lastMode) log_walk(p, mode);
+  st.lastMode = mode;
+}
+
 }  // namespace
 
 extern "C" {
@@ -465,6 +479,12 @@ void uwamonoPlayerUpdate(void) {
   u32 &flags = gameWork.flags;
   if ((flags & GAME_FLAG_PAUSE) || !studio_camera_is_field()) return;
   battle_grace(p);
+  // 4: on a ladder the ladder moves the player.
+  if (Ladder_Main()) {
+    fix_part_visibility(p);
+    frame_end(p, a->mode);
+    return;
+  }
   search_countdown(p);
 
   // 6: the stick.
@@ -560,15 +580,7 @@ void uwamonoPlayerUpdate(void) {
   exit_zones(a->ground.attribute);
   fix_part_visibility(p);
 
-  // 15: the shared probe, then the record and the parts follow the actor.
-  ZglVector probe = {a->position[0], a->position[1], a->position[2], 1.0f};
-  UnduCheck(&probe, nullptr, &uwamonoProbeTemplate);
-  copy_out(p);
-  scene_player_set({true, {a->position[0], a->position[1], a->position[2]}, p.source, p.flags});
-  uwamonoPickTarget(self);
-  Check_EnemyFound();
-  if (mode != st.lastMode) log_walk(p, mode);
-  st.lastMode = mode;
+  frame_end(p, mode);
 }
 
 void uwamonoPickTarget(s32 index) {

@@ -11,7 +11,6 @@ extern "C" {
 extern s32 uwamonoEventIds[10];
 
 void objxRegisterNatives(void);     // "objx"
-void ladderRegisterNatives(void);   // "ladder"
 void uwamonoRegisterNatives(void);  // "uwamono"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
 }

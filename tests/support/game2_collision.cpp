@@ -263,8 +263,16 @@ Undu2Block undu2_large(int triangles) {
 }
 
 std::string game2_map7001_id() {
+  constexpr float kCell = 2.0f, kFrom = -16.0f;
+  constexpr int kWallAttribute = 3;
+  const auto left_of = [&](int i, float x) { return kFrom + kCell * (float)i < x; };
   Undu2Mesh floor;
-  undu2_add_grid(floor, -16, -16, 4, 8, 8, [](float, float) { return 0.0f; });
+  undu2_add_cells(
+      floor, kFrom, kFrom, kCell, 16, 16,
+      [&](int i, int) { return left_of(i, G2_MAP01_STEP_X) ? G2_MAP01_STEP_DOWN : 0.0f; },
+      [&](int i, int) -> int32_t {
+        return left_of(i, G2_MAP01_WALL_X) && !left_of(i, G2_MAP01_WALL_X - kCell) ? kWallAttribute : 0;
+      });
   Undu2Block b;
   b.groups.push_back({0x100, 0, {floor}, {}});
   return undu2_block(b);

@@ -91,7 +91,10 @@ Undu2Mesh undu2_random_grid(uint32_t seed, int nx, int nz);
 // One ground mesh of that many triangles (a grid 50 cells wide, rest in a row).
 Undu2Block undu2_large(int triangles);
 
-// The ".id" file of the demo disc's map 7001: a floor under the player.
+// The ".id" file of the demo disc's map 7001: a floor under the player, 2
+// unit cells from -16 to 16; left of the step's x the floor lies lower, and
+// the cells from the wall's x 2 units on to the left are wall.
+constexpr float G2_MAP01_STEP_X = -6.0f, G2_MAP01_STEP_DOWN = -0.25f, G2_MAP01_WALL_X = -8.0f;
 std::string game2_map7001_id();
 
 }  // namespace zt

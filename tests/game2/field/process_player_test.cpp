@@ -2,7 +2,8 @@
 // script makes a kept character of the disc's plain orange cube, the
 // party's current member takes it as the player, and area slot 0's view
 // follows it. The left stick, held from the control file, walks it to the
-// left across the floor: the field log's positions say so, its camera
+// left across the floor, down its step and up to its wall, where it stops:
+// the field log's positions say so, its camera
 // part keeps the eye the same way behind the player all along, and two
 // shots on the walk show the orange cube in the middle of the screen each
 // time while the box it walked away from moved to the right.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game2_collision.h"
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/ppm.h"
@@ -78,6 +80,9 @@ TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
   s.push_back(k.line("LSLEFT+R2/20"));
   s.push_back(k.line("shot after", "", 1, stopped_left_of(-3.0f)));
   s.push_back(zt::Presses::taken(g.shot("after")));
+  // On to the left: down the step, then against the wall.
+  s.push_back(k.line("LSLEFT+R2/120"));
+  s.push_back(k.line("at the wall", "", 1, stopped_left_of(zt::G2_MAP01_STEP_X - 1.0f)));
   s.push_back(Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -98,7 +103,10 @@ TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
     SCOPED_TRACE(i);
     if (i) EXPECT_LE(p[i].x, p[i - 1].x);
     EXPECT_NEAR(p[i].z, p[0].z, 0.01f);
-    EXPECT_NEAR(p[i].y, 0.0f, 0.01f);
+    // On the floor: up to the step, then down on the lower floor once past
+    // it (fallen by the next line).
+    if (p[i].x > zt::G2_MAP01_STEP_X) EXPECT_NEAR(p[i].y, 0.0f, 0.01f);
+    if (p[i].x < zt::G2_MAP01_STEP_X - 0.5f) EXPECT_NEAR(p[i].y, zt::G2_MAP01_STEP_DOWN, 0.01f);
     const float at[3] = {p[i].x, p[i].y, p[i].z};
     for (int c = 0; c < 3; ++c) {
       EXPECT_NEAR(p[i].look[c], at[c], 0.002f) << c;
@@ -110,8 +118,15 @@ TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
   for (size_t i = 1; i < p.size(); ++i)
     if (std::fabs(p[i].x - p[i - 1].x) < 1e-3f && p[i].x < -1.0f && (stops.empty() || std::fabs(stops.back() - p[i].x) > 0.5f))
       stops.push_back(p[i].x);
-  ASSERT_EQ(stops.size(), 2u) << r.err;
+  ASSERT_EQ(stops.size(), 3u) << r.err;
   EXPECT_LT(stops[1], stops[0] - 1.0f) << "the second walk went on to the left";
+  // The third walk held on long after reaching the wall: it stopped there,
+  // not short of it and not through it.
+  EXPECT_GT(stops[2], zt::G2_MAP01_WALL_X) << "not into the wall";
+  EXPECT_LT(stops[2], zt::G2_MAP01_WALL_X + 1.0f) << "at the wall";
+  size_t down = 0;
+  for (const Place &q : p) down += std::fabs(q.y - zt::G2_MAP01_STEP_DOWN) < 0.01f;
+  EXPECT_GE(down, 2u) << "down the step";
 
   // What a person sees: the orange cube square in the middle of the screen
   // both times (the camera went with it); the box's front face, standing
