@@ -280,7 +280,7 @@ std::string txy_block(const TxyDesc &d, TxyLayout *layout) {
 const uint32_t BOX_FACE_COLOURS[6] = {0x800000E0u, 0x8000E000u, 0x80E00000u, 0x8000E0E0u, 0x80E000E0u, 0x80E0E000u};
 const uint32_t BOX_TEXTURE_COLOURS[4] = {0x80FFFFFFu, 0x80303030u, 0x80F0C000u, 0x8000C0F0u};
 
-PxyModelDesc pxy_box_desc() {
+PxyModelDesc pxy_box_desc(uint32_t plain) {
   PxyModelDesc d;
   d.name = "BOX";
   d.nodes = {PxyNodeDesc{"box"}};
@@ -290,7 +290,7 @@ PxyModelDesc pxy_box_desc() {
   static const int faces[6][4] = {{0, 1, 1, 2}, {0, -1, 2, 1}, {1, 1, 2, 0}, {1, -1, 0, 2}, {2, 1, 0, 1}, {2, -1, 1, 0}};
   for (int f = 0; f < 6; ++f) {
     const int axis = faces[f][0], sign = faces[f][1], u = faces[f][2], v = faces[f][3];
-    const uint32_t c = BOX_FACE_COLOURS[f];
+    const uint32_t c = plain ? plain : BOX_FACE_COLOURS[f];
     const float rgba[4] = {(float)(c & 0xFF), (float)((c >> 8) & 0xFF), (float)((c >> 16) & 0xFF), 128.0f};
     std::vector<PxyVertex> quad;
     const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};

@@ -150,7 +150,8 @@ constexpr const char *PXY_BOX_PATH = "MODEL/BOX.PXY";
 constexpr const char *TXY_BOX_PATH = "MODEL/BOX.TXY";
 extern const uint32_t BOX_FACE_COLOURS[6];
 extern const uint32_t BOX_TEXTURE_COLOURS[4];
-PxyModelDesc pxy_box_desc();
+// With `plain` (0xAABBGGRR) every face that one colour.
+PxyModelDesc pxy_box_desc(uint32_t plain = 0);
 std::string pxy_box_model();
 // The demo disc's water: the box with a water block of one 8 x 8 grid
 // (cell 0.25 from (-1, 1), its surface drawn).
