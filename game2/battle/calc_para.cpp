@@ -25,7 +25,7 @@ const u8 calcTables[2][16] = {
 namespace {
 
 constexpr s32 SKILL_ID_LAST = 127, LEARNED_BITS = 128;
-constexpr u16 SKILL_PASSIVE = 0x2000, FLAG_EVADE_DOUBLE = 0x4000;
+constexpr u16 SKILL_PASSIVE = 0x2000;
 constexpr s32 PARA_MAX = 999, PERCENT_MAX = 100, AGILITY_MAX = 15, EP_MAX = 99,
               HP_CAP = 9999, MECH_HP_CAP = 99999;
 
@@ -38,6 +38,15 @@ constexpr u32 CURE_CATEGORY = 0x800, CURE_SELECTOR = 0x4000;
 constexpr u8 HIT_MISSED = 0, HIT_CURE = 6;
 
 const BattleEntry *entry_of(BattleUnit *u) { return u ? (const BattleEntry *)unitEntryGet(u) : nullptr; }
+// The unit of the table whose entry `e` is, or none.
+const BattleUnit *unit_with(const BattleEntry *e) {
+  BattleUnit **units = nullptr;
+  const s32 n = unitTblGet(2, &units);
+  for (s32 i = 0; units && i < n; ++i)
+    if (units[i] && entry_of(units[i]) == e)
+      return units[i];
+  return nullptr;
+}
 bool group_ok(s32 group) { return group >= 1 && group <= 4; }
 // The data file's own resistance of groups 1 and 2, before any status.
 s32 resistance_of(const BattleEntry *e, s32 group, u32 bit) {
@@ -116,7 +125,9 @@ s32 calcEvadeRate(const BattleEntry *e) {
   if (!e)
     return 0;
   s32 v = lowered(e->record.evasion, e);
-  if (calcSkillEquChk(e, 28) && (e->record.flags & FLAG_EVADE_DOUBLE))
+  // Doubled by the unit's charged flag, not by a flag of its data record.
+  const BattleUnit *u = unit_with(e);
+  if (calcSkillEquChk(e, 28) && u && (u->flags & UNIT_CHARGED))
     v *= 2;
   return v < 0 ? 0 : v;
 }

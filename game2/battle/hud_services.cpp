@@ -118,12 +118,16 @@ void decoFlagsClearAll(void) { deco_all(false); }
 s32 decoFlagsSetFirst(void) { return deco_first(true); }
 s32 decoFlagsClearFirst(void) { return deco_first(false); }
 
-void effectPosTableSet(const EffectPos *table) {
+void effectPosTableSet(const EffectPos *table) { effectPosTableSetWithin(table, POS_MAX); }
+
+void effectPosTableSetWithin(const EffectPos *table, s32 most) {
   posTable = table;
   posCount = 0;
   if (!table) return;
-  while (posCount < POS_MAX && table[posCount].flags != POS_END) ++posCount;
-  if (posCount == POS_MAX) pc_log("battle: the position table has no end in %d records: counted so far", POS_MAX);
+  const s32 bound = most < 0 ? 0 : most < POS_MAX ? most : POS_MAX;
+  while (posCount < bound && table[posCount].flags != POS_END) ++posCount;
+  if (posCount == bound)
+    pc_log("battle: the position table has no end in %d records: counted so far", (int)bound);
 }
 
 const EffectPos *effectPosGet(s32 index) {

@@ -45,6 +45,9 @@ s32 decoFlagsClearFirst(void);
 
 // The table stays the caller's; none gives an empty table.
 void effectPosTableSet(const EffectPos *table);
+// The same over a table of which only `most` records can be read (a
+// script's table ends with its image).
+void effectPosTableSetWithin(const EffectPos *table, s32 most);
 // None when index is not below the count.
 const EffectPos *effectPosGet(s32 index);
 s32 effectPosGetCount(void);

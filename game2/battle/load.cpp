@@ -447,8 +447,9 @@ void dataUnitFileIdLoad(BattleDataSlot *slot, s32 key, s32 set) {
   DataModelSet &s = slot->model[set];
   if (!id || s.file[0].id == id) return;
   if (resident_set(s, id)) return;
+  // The file group's folder already names the model folder.
   char name[ZGL_CD_PATH_BYTES], base[PATH_BYTES];
-  if (!zglCdBuildFileName(name, id) || snprintf(base, sizeof base, "model\\%s", name) >= (int)sizeof base) {
+  if (!zglCdBuildFileName(name, id) || snprintf(base, sizeof base, "%s", name) >= (int)sizeof base) {
     PC_LOG_ONCE("battle: file number %#x of unit %d names no file", (unsigned)id, (int)key);
     return;
   }

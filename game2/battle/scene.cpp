@@ -27,10 +27,12 @@
 #include "game2/engine/services.h"
 #include "game2/engine/studio.h"
 #include "game2/field/game_work.h"
+#include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
 #include "game2/motion/ti_wind.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/pxy.h"
+#include "game2/script/battle_natives.h"
 #include "game2/script/sb_image.h"
 #include "game2/script/sb_interp.h"
 #include "game2/script/sb_native.h"
@@ -98,6 +100,25 @@ void hud_battle() {
   menuKeyGuideObjCreate();
   menuBoostGaugeCreate();
 }
+// The front line of the party's status block.
+const u8 *party_ids() {
+  const PartyStatusBlock *b = ptGetStatusBlock();
+  return b ? b->frontIds : nullptr;
+}
+// The script's enemy rows, as many as lie within its image (the rest
+// empty): a table set near the image's end is never read past it.
+BattleSpawnRow enemyRowsRead[OV01_ENEMY_ROWS];
+const BattleSpawnRow *enemy_rows() {
+  const s32 *table = monsTblGet();
+  if (!table) return nullptr;
+  const s32 whole = monsTblWordsGet() / (s32)(sizeof(BattleSpawnRow) / 4);
+  const s32 rows = whole < OV01_ENEMY_ROWS ? whole : OV01_ENEMY_ROWS;
+  memset(enemyRowsRead, 0, sizeof enemyRowsRead);
+  if (rows < 1) return nullptr;
+  memcpy(enemyRowsRead, table, (size_t)rows * sizeof(BattleSpawnRow));
+  return enemyRowsRead;
+}
+void positions_set() { effectPosTableSetWithin((const EffectPos *)posDataGet(), posDataWordsGet() / 4); }
 s32 points_mul() {
   PC_STUB("battle", "zmodPointsMul: the second game's mod options give no multiplier yet");
   return 1;
@@ -113,7 +134,7 @@ const BattleSceneCalls REAL = {
     dataCdSync, sefCheckLoad, battle_files_load, dataStreamOpen, dataUnitFileLoad,
     nullptr,  // a unit's effect files
     dataSlotVoiceUploaded, dataBattleSeUpload, dataSlotVoiceUpload, CreateThread, StartThread,
-    nullptr, nullptr, nullptr,  // party ids, enemy rows, position count
+    party_ids, enemy_rows, effectPosGetCount,
     unitPlCreate, unitEnCreate, unitEntryGet,
     unitLoadSnapshot, unitSetAngleDegrees, [](BattleUnit *u, BattleDataSlot *d) { unitBindActors(u, d); },
     unitFadeIn, nullptr, nullptr, nullptr,  // the command's end, readiness, the live party
@@ -123,7 +144,7 @@ const BattleSceneCalls REAL = {
     nullptr,  // the timer's display
     [](const u8 *q) { EffectRequest r; memcpy(&r, q, sizeof r); sefCreateEffect(&r); },  // the effect start
     partySnapshotBuild,
-    zglCdArenaClose, points_mul,
+    zglCdArenaClose, points_mul, positions_set,
 };
 const BattleSceneCalls *calls = &REAL;
 const BattleSceneCalls &C() { return *calls; }
@@ -263,6 +284,7 @@ void battle_step(bool drawn) {
 }
 
 void battle_setup() {
+  pc_log("battle: units placed, %d of the party and %d enemies", (int)unitNumGet(0), (int)unitNumGet(1));
   call(C().hudBattle);
   battleStartBonusApply();
 }
@@ -458,6 +480,7 @@ void ov01StepLoadPartyIds(void *p) {
   ov01PartyList = ov01PartyTable;
   const u8 *ids = C().partyIds ? C().partyIds() : nullptr;
   for (s32 i = 0; i < OV01_PARTY_ROWS; ++i) ov01PartyTable[i].key = ids ? ids[i] : 0;
+  call(C().positionsSet);
   go(S(p), ov01StepSpawnPartyMember);
 }
 

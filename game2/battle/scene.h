@@ -140,6 +140,8 @@ struct BattleSceneCalls {
   void (*partySnapshot)();
   void (*arenaClose)();
   s32 (*pointsMul)();
+  // The script's position table into the battle's positions.
+  void (*positionsSet)();
 };
 // Null: the real calls again.
 void battle_scene_calls_for_tests(const BattleSceneCalls *calls);

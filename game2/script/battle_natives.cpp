@@ -25,6 +25,7 @@ struct BatState {
   s32 runEffFirst, runEffSecond;
   s32 *posDataEntry;
   s32 *monsTblEntry;
+  s32 posDataWords, monsTblWords;  // from the entry to the image's last global
   s32 cameraSetting;
 };
 BatState bs;
@@ -49,6 +50,9 @@ s32 *global_at(SbThread *t, s64 index, const char *what) {
   pc_log("bat: %s: global %lld lies outside the image's %u", what, (long long)index, (unsigned)t->globalCount);
   return nullptr;
 }
+
+// The globals from `entry` (one of the image's) to the last.
+s32 words_from(SbThread *t, const s32 *entry) { return (s32)(t->globalCount - (u32)(entry - t->globals)); }
 
 // The rows whose battle operation is not built: the count checked, a unit
 // argument refused unless it names a live unit, then the least form.
@@ -92,6 +96,7 @@ s32 batPosDataSet(SbThread *t, s32 *) {
   s32 *entry = n ? global_at(t, *n, "posDataSet") : nullptr;
   if (!entry) return 0;
   bs.posDataEntry = entry;
+  bs.posDataWords = words_from(t, entry);
   return 1;
 }
 
@@ -118,6 +123,7 @@ s32 batMonsTblSet(SbThread *t, s32 *) {
   if (!second || !entry) return 0;
   monsTblMapNoSet(*second);
   bs.monsTblEntry = entry;
+  bs.monsTblWords = words_from(t, entry);
   return 1;
 }
 
@@ -346,6 +352,8 @@ void batRegisterNatives(void) { sbNativeOwnerAdd("bat", batMethods); }
 
 s32 *posDataGet(void) { return bs.posDataEntry; }
 s32 *monsTblGet(void) { return bs.monsTblEntry; }
+s32 posDataWordsGet(void) { return bs.posDataEntry ? bs.posDataWords : 0; }
+s32 monsTblWordsGet(void) { return bs.monsTblEntry ? bs.monsTblWords : 0; }
 s32 cameraSettingGet(void) { return bs.cameraSetting; }
 void runtimeFogPtrGet(f32 **pos, s32 **dir) {
   if (pos) *pos = bs.runtimePos;

@@ -30,6 +30,10 @@ void batRegisterNatives(void);
 // music index and the run effect.
 s32 *posDataGet(void);
 s32 *monsTblGet(void);
+// The globals the tables above can read, from their entry to the image's
+// last (0 when unset).
+s32 posDataWordsGet(void);
+s32 monsTblWordsGet(void);
 s32 cameraSettingGet(void);
 void runtimeFogPtrGet(f32 **pos, s32 **dir);
 sLightSet *lightBlockGet(void);

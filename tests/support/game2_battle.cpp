@@ -5,6 +5,7 @@
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/iso.h"
+#include "support/pxy_model.h"
 #include "support/sb_asm.h"
 #if defined(__i386__)
 #include "support/korg_module.h"
@@ -112,6 +113,9 @@ const std::vector<G2BattleFile> &game2_battle_files() {
       // btl_part1 has no .epf; btl_big's .pxy passes a unit arena.
       {"model\\char\\pc\\btl_big.pxy", pattern(900000, 2123)},
       {"model\\char\\pc\\btl_big.txy", pattern(100, 2124)},
+      // The scripted battle's enemy (unit key G2_BATTLE_ENEMY_KEY): a box in
+      // the enemies' colour.
+      {"model\\enemy\\" + std::string(G2_BATTLE_ENEMY_MODEL) + ".pxy", pxy_plain_box_model(G2_ENEMY_COLOUR, 1.0f)},
   };
   return files;
 }
@@ -136,11 +140,33 @@ std::string game2_battle_rows() {
          "map2 1 btl_map1\n"
          "special_path 7 spc_b1\n"
          "bst2 1 bst_a 1 2 0 0 0 0 0 0 0 0 0\n"
-         "bed2 1 bed_a 1 1 7 0 0 0 0 0 0 0 0\n";
+         "bed2 1 bed_a 1 1 7 0 0 0 0 0 0 0 0\n"
+         "file_group 7/61 " +
+         G2_BATTLE_ENEMY_MODEL + "\n";
 }
 
+// Globals: 1 names the position table (10: G2_BATTLE_POSITIONS records
+// and the end record, x y z in hundredths and flags), 2 the monster table
+// list (50: one entry, so map 0); the entry leads through 52 to the rows
+// at 53.
 std::string game2_battle_script() {
-  const std::vector<uint8_t> b = sb_assemble(".main steps\nsteps:\n yield\n jmp steps\n").bytes;
+  std::string src = ".main start\n.import pos bat posDataSet\n.import mons bat monsTblSet\n.globals 80\n"
+                    ".global 1 10\n.global 2 50\n.global 50 52\n.global 52 53\n";
+  auto global = [&](int at, int v) { src += ".global " + std::to_string(at) + " " + std::to_string(v) + "\n"; };
+  for (int i = 0; i < G2_BATTLE_POSITIONS; ++i) {
+    global(10 + 4 * i, G2_BATTLE_POSITION_X[i]);
+    global(12 + 4 * i, G2_BATTLE_POSITION_Z[i]);
+  }
+  global(10 + 4 * G2_BATTLE_POSITIONS + 3, -1);
+  for (int i = 0; i < G2_BATTLE_ENEMIES; ++i) {
+    global(53 + 5 * i, G2_BATTLE_ENEMY_KEY);
+    global(54 + 5 * i, 3 + i);  // the enemies' positions after the party's three
+  }
+  src += "start:\n";
+  src += " push 1\n push 1\n push 1\n native pos\n drop\n"
+         " push 2\n push 1\n push 0\n push 1\n push 2\n native mons\n drop\n"
+         "steps:\n yield\n jmp steps\n";
+  const std::vector<uint8_t> b = sb_assemble(src).bytes;
   std::string s(b.begin(), b.end());
   if (s.size() < G2_BATTLE_SCRIPT_BYTES) s.resize(G2_BATTLE_SCRIPT_BYTES, '\0');
   return s;

@@ -43,7 +43,17 @@ std::string game2_battle_rows();
 
 // The map's battle script (map01.bin, support/sb_asm.h) and its text
 // library (en\map01.sbl), as the map resource carries them: a main thread
-// that yields each step. The script is padded to G2_BATTLE_SCRIPT_BYTES.
+// that sets the positions and the enemy rows, then yields each step. The
+// script is padded to G2_BATTLE_SCRIPT_BYTES.
+// Positions 0-2 the party's (left, x < 0), 3-4 the enemies' (right); y 0.
+constexpr int G2_BATTLE_POSITIONS = 5, G2_BATTLE_ENEMIES = 2;
+constexpr int G2_BATTLE_POSITION_X[G2_BATTLE_POSITIONS] = {-300, -300, -300, 300, 300};
+constexpr int G2_BATTLE_POSITION_Z[G2_BATTLE_POSITIONS] = {0, -250, 250, -150, 150};
+// The enemies' unit key, the base name its file number has in the tables
+// file, and the colour of its box (0xAABBGGRR).
+constexpr int G2_BATTLE_ENEMY_KEY = 16;
+inline const char *const G2_BATTLE_ENEMY_MODEL = "btl_en16";
+constexpr uint32_t G2_ENEMY_COLOUR = 0x800000E0u;
 constexpr size_t G2_BATTLE_SCRIPT_BYTES = 1000;
 std::string game2_battle_script();
 std::string game2_battle_library();

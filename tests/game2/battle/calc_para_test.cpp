@@ -9,6 +9,7 @@
 
 #include "common/math/scalar.h"
 #include "game2/battle/batdat.h"
+#include "game2/battle/unit.h"
 #include "support/capture.h"
 #include "support/game2_battle.h"
 
@@ -82,6 +83,41 @@ TEST_F(CalcPara, ParametersFollowTheStatusFactors) {
     status(c.g1, c.g2, 0, c.g4);
     EXPECT_EQ(c.calc(&e), c.want);
   }
+}
+
+// Skill 28 doubles the evasion only while the unit is charged (its flag
+// 0x4000), whatever its data record's flags say; the party's skill check
+// asks the party's places only.
+TEST_F(CalcPara, ChargedUnitsWithSkill28EvadeTwiceAndOnlyThePartysSkillsCount) {
+  BattleUnit u = {};
+  u.entry = &e;
+  const struct {
+    const char *what;
+    s32 place;
+    u32 unitFlags;
+    u16 recordFlags;
+    s16 skill;
+    s32 evade, party;
+  } cases[] = {
+      {"charged with the skill", 3, UNIT_CHARGED, 0, 28, 60, 0},
+      {"the record's flag only", 3, 0, 0x4000, 28, 30, 0},
+      {"charged without the skill", 3, UNIT_CHARGED, 0, 0, 30, 0},
+      {"charged, in no place", -1, UNIT_CHARGED, 0, 28, 30, 0},
+      {"a charged member with the skill", 1, UNIT_CHARGED, 0, 28, 60, 1},
+      {"a member without it", 1, 0, 0, 7, 30, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    unitInit();
+    if (c.place >= 0) unitTbl[c.place] = &u;
+    u.flags = c.unitFlags;
+    e.record.flags = c.recordFlags;
+    e.record.evasion = 30;
+    e.record.skills[0] = c.skill;
+    EXPECT_EQ(calcEvadeRate(&e), c.evade);
+    EXPECT_EQ(calcSkillEquChkAll(28), c.party);
+  }
+  unitInit();
 }
 
 TEST_F(CalcPara, GroupsReadProtectionAndResistanceOnlyWhereTheyHaveThem) {

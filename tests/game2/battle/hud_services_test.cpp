@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/battle/gr.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/tables.h"
+#include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"
 
@@ -53,6 +55,24 @@ TEST_F(HudServices, PositionsCountToTheEndRecordAndTheCountIndexIsNone) {
   EXPECT_EQ(effectPosGet(0), nullptr);
   effectPosTableSet(nullptr);
   EXPECT_EQ(effectPosGetCount(), 0);
+}
+
+// A table that can be read only so far counts no further, with or without
+// its end record inside.
+TEST_F(HudServices, APositionTableIsCountedOnlyAsFarAsItCanBeRead) {
+  const EffectPos four[] = {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}, {0, 0, 0, -1}};
+  struct Case {
+    s32 most, count;
+    bool told;
+  } cases[] = {{4, 3, false}, {3, 3, true}, {2, 2, true}, {0, 0, true}, {-5, 0, true}, {100000, 3, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.most);
+    zt::StderrCapture cap;
+    effectPosTableSetWithin(four, c.most);
+    EXPECT_EQ(effectPosGetCount(), c.count);
+    EXPECT_EQ(effectPosGet(c.count), nullptr);
+    EXPECT_EQ(cap.take().find("has no end in") != std::string::npos, c.told);
+  }
 }
 
 // The levels the fade draws, one per battle step (update, then draw),

@@ -78,6 +78,32 @@ TEST(Zorvanel2Battles, TheBattleReadsItsFilesFromTheBattleDesignersFolderAndKeep
   EXPECT_EQ(r.err.find("face_all.fap"), std::string::npos) << r.err;
 }
 
+// The map's battle script sets the positions and the enemy rows: each
+// enemy is made with its entry (the data file's HP of key 16), its box
+// model read from the enemies' folder, and placed before the turns start.
+TEST(Zorvanel2Battles, TheBattleScriptsEnemyRowsAreMadeIntoUnitsWithTheirModels) {
+  const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
+  const std::string hp = std::to_string(1000 + zt::G2_BATTLE_ENEMY_KEY);
+  const std::string key = std::to_string(zt::G2_BATTLE_ENEMY_KEY);
+  const std::string model = "model\\enemy\\" + std::string(zt::G2_BATTLE_ENEMY_MODEL) + ".pxy";
+  const std::vector<std::string> lines = {
+      " battle: scene entered\n",
+      " battle: entry 0, key " + key + ", HP " + hp + " of " + hp + "\n",
+      " battle: reading " + model + " (",
+      " battle: entry 1, key " + key + ", HP " + hp + " of " + hp + "\n",
+      " battle: units placed, 0 of the party and " + std::to_string(zt::G2_BATTLE_ENEMIES) + " enemies\n",
+      " battle: scene ended, code 1\n",
+      kField,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // Both enemies share the one model set; no row was refused.
+  EXPECT_EQ(zt::times_said(r.err, " battle: reading " + model), 1u) << r.err;
+  EXPECT_EQ(r.err.find("is not valid: skipped"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("gives no enemy rows"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("names no file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("lies outside the image"), std::string::npos) << r.err;
+}
+
 TEST(Zorvanel2Battles, ABattleScriptThatDoesNotLinkEndsTheBattleWithCode4AndTheFieldComesBack) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(false), 4);
   const std::vector<std::string> lines = {

@@ -89,6 +89,37 @@ class BatNatives : public zt::SbMachine {
   static constexpr s32 ABSENT = -7777;  // pushed with tag 0
 };
 
+// The tables' reach ends with the image's globals; the scene reads only the
+// enemy rows that lie wholly within it, the rest empty.
+TEST_F(BatNatives, TheScriptsTablesAreReadOnlyWithinItsGlobals) {
+  struct Case {
+    s32 row_at, words, rows;
+  } cases[] = {{15, GLOBALS - 15, 5}, {30, 10, 2}, {34, 6, 1}, {36, 4, 0}, {39, 1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row_at);
+    // Global 1: the list at 10, one entry (11 ends it); the entry names
+    // global 2, which holds the rows' index. Row r's key is 20 + 5 r.
+    std::vector<std::pair<int, s32>> g = {{1, 10}, {10, 2}, {11, 0}, {2, c.row_at}};
+    for (s32 i = c.row_at; i < GLOBALS; ++i) g.push_back({i, 20 + (i - c.row_at)});
+    ASSERT_EQ(call("monsTblSet", {1, 0}, g), 1);
+    EXPECT_EQ(monsTblGet(), image->global(c.row_at));
+    EXPECT_EQ(monsTblWordsGet(), c.words);
+    const BattleSpawnRow *rows = battle_scene_real_calls().enemyRows();
+    if (c.rows == 0) {
+      EXPECT_EQ(rows, nullptr);
+      continue;
+    }
+    ASSERT_NE(rows, nullptr);
+    for (s32 r = 0; r < OV01_ENEMY_ROWS; ++r) EXPECT_EQ(rows[r].key, r < c.rows ? 20 + 5 * r : 0) << r;
+  }
+  EXPECT_EQ(call("posDataSet", {1}, {{1, 36}}), 1);
+  EXPECT_EQ(posDataWordsGet(), GLOBALS - 36);
+  runtimeInitState();
+  EXPECT_EQ(monsTblWordsGet(), 0);
+  EXPECT_EQ(posDataWordsGet(), 0);
+  EXPECT_EQ(battle_scene_real_calls().enemyRows(), nullptr) << "no table set";
+}
+
 TEST_F(BatNatives, PartyDirectionsComeIntoATurn) {
   struct Case {
     s32 degrees, stored;
