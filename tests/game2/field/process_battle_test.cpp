@@ -81,6 +81,8 @@ TEST(Zorvanel2Battles, TheBattleReadsItsFilesFromTheBattleDesignersFolderAndKeep
 // The map's battle script sets the positions and the enemy rows: each
 // enemy is made with its entry (the data file's HP of key 16), its box
 // model read from the enemies' folder, and placed before the turns start.
+// The party is the new game's front line, the two mechs of its split (13
+// and 12), whose model rows are release data this build has not got.
 TEST(Zorvanel2Battles, TheBattleScriptsEnemyRowsAreMadeIntoUnitsWithTheirModels) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
   const std::string hp = std::to_string(1000 + zt::G2_BATTLE_ENEMY_KEY);
@@ -88,10 +90,12 @@ TEST(Zorvanel2Battles, TheBattleScriptsEnemyRowsAreMadeIntoUnitsWithTheirModels)
   const std::string model = "model\\enemy\\" + std::string(zt::G2_BATTLE_ENEMY_MODEL) + ".pxy";
   const std::vector<std::string> lines = {
       " battle: scene entered\n",
+      " battle: entry 0, key 13, HP 1013 of 1013\n",
+      " battle: entry 1, key 12, HP 1012 of 1012\n",
       " battle: entry 0, key " + key + ", HP " + hp + " of " + hp + "\n",
       " battle: reading " + model + " (",
       " battle: entry 1, key " + key + ", HP " + hp + " of " + hp + "\n",
-      " battle: units placed, 0 of the party and " + std::to_string(zt::G2_BATTLE_ENEMIES) + " enemies\n",
+      " battle: units placed, 2 of the party and " + std::to_string(zt::G2_BATTLE_ENEMIES) + " enemies\n",
       " battle: scene ended, code 1\n",
       kField,
   };
@@ -100,7 +104,7 @@ TEST(Zorvanel2Battles, TheBattleScriptsEnemyRowsAreMadeIntoUnitsWithTheirModels)
   EXPECT_EQ(zt::times_said(r.err, " battle: reading " + model), 1u) << r.err;
   EXPECT_EQ(r.err.find("is not valid: skipped"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("gives no enemy rows"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("names no file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("of unit " + key + " names no file"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("lies outside the image"), std::string::npos) << r.err;
 }
 
