@@ -6,6 +6,7 @@
 #include "common/field/geometry.h"
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
+#include "game2/engine/sound.h"
 #include "game2/field/camera.h"
 #include "game2/field/enemy.h"
 #include "game2/field/enemy_sense.h"
@@ -65,6 +66,9 @@ bool within(f32 a, f32 theta, f32 lo, f32 hi) {
   return d >= lo && d <= hi;
 }
 
+constexpr u32 RUNG_SOUND = 0x200000D;
+constexpr s32 CLIMB_LAST_FRAME = 29;  // one rung's climb plays frames 0-29
+
 void play(ZorvActor *a, s32 motion, f32 speed) {
   ZorvActorCheckMode(a, motion);
   tiMRStateSetSpeed(&a->motionPack.stateA, speed);
@@ -108,7 +112,9 @@ void climb(ZorvActor *a, s32 step, s32 state, f32 speed) {
   ladderRungIndex = next;
   ladderClimbTo = ladderStepHeights[next];
   uwamonoLadderState = state;
+  seVoiceStartDefault(RUNG_SOUND);
   play(a, MOTION_CLIMB, speed);
+  tiMRStateSetRange(&a->motionPack.stateA, 0, CLIMB_LAST_FRAME);
   hold(a, false);
 }
 

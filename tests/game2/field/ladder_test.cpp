@@ -203,8 +203,11 @@ TEST_F(Ladder, ClimbingDownPastTheFootLeavesAtTheFoot) {
   ladder(0, 3, 0, 0, 0, 0, 5.0f);
   mount_at_the_foot();
   hold(VERTICAL_PLUS);
+  a->motionPack.stateA.rangeStart = a->motionPack.stateA.rangeEnd = -1;
   Ladder_Main();
   EXPECT_EQ(uwamonoLadderState, LADDER_UP);
+  EXPECT_EQ(a->motionPack.stateA.rangeStart, 0) << "a rung's climb plays frames 0-29";
+  EXPECT_EQ(a->motionPack.stateA.rangeEnd, 29);
   hold(0);
   ASSERT_TRUE(until(LADDER_ON));
   EXPECT_NEAR(a->position[1], 1.2f, 1e-4f);
