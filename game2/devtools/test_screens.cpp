@@ -73,6 +73,14 @@ void run_edge(s32) { EdgeTest(); }
 
 bool line_break(char c) { return c == '\r' || c == '\n'; }
 
+// A list line's name, up to its '.' or its end, cut to the room: its length.
+u32 name_of_line(const char *line, char *out, u32 room) {
+  u32 k = 0;
+  while (line[k] && !line_break(line[k]) && line[k] != '.' && k + 1 < room) out[k] = line[k], ++k;
+  out[k] = 0;
+  return k;
+}
+
 // The development host's folders of the list tests: the release build's
 // names are not known here; test rows `host_folder N` give them.
 const char *const kHostFolderSetting[HOST_FOLDERS] = {"sound", "movie"};
@@ -520,18 +528,13 @@ bool dev_list_name(const char *list, s32 n, char *out, u32 room) {
     q = next;
   }
   if (!*q || line_break(*q)) return false;
-  u32 k = 0;
-  while (q[k] && !line_break(q[k]) && q[k] != '.' && k + 1 < room) out[k] = q[k], ++k;
-  out[k] = 0;
+  name_of_line(q, out, room);
   return true;
 }
 
 bool dev_list_line_name(const char *start, const char *line, char *out, u32 room) {
   if (!start || !line || !out || !room || line < start || !*line || line_break(*line)) return false;
-  u32 k = 0;
-  while (line[k] && !line_break(line[k]) && line[k] != '.' && k + 1 < room) out[k] = line[k], ++k;
-  out[k] = 0;
-  return k > 0;
+  return name_of_line(line, out, room) > 0;
 }
 
 const char *dev_host_folder(HostFolder folder) {
