@@ -50,6 +50,7 @@
 #include "game2/render/culling.h"
 #include "game2/render/fade.h"
 #include "game2/render/pxy_upload.h"
+#include "game2/script/runtime_natives.h"
 #include "game2/script/sb_interp.h"
 #include "game2/script/sb_native.h"
 #include "game2/script/sb_thread.h"
@@ -654,6 +655,7 @@ GameFlow game_frame(void) {
   if (!paused) {
     C().scripts();
     if (flag(GAME_FLAG_GAME_OVER | GAME_FLAG_TO_TITLE)) return GAME_END_SCENE;
+    uwamonoTransitionStep();
   }
   const bool cutscene = flag(GAME_FLAG_CUTSCENE);
   if (!cutscene) {

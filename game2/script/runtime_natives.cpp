@@ -317,6 +317,21 @@ void uwamonoSetTransition(s32 mode, s32 scene, s32 entry, s32 frames) {
   gameWork.entryPoint = entry;
 }
 
+// A timed scene change ends once its fade-out has had its frames. Counted by
+// the field frame itself, so a jump at a cut-scene's end (whose frames run no
+// player update) still leaves.
+void uwamonoTransitionStep(void) {
+  UwamonoRecord *p = player();
+  if (!p) return;
+  UwamonoTransition &tr = p->transition;
+  if (tr.word == -1 || tr.values[0] != 0) return;
+  if (tr.word > 0 && --tr.word > 0) return;
+  tr.word = -1;
+  tr.values[0] = -1;
+  gameWork.nextSceneId = tr.values[1];
+  gameWork.entryPoint = tr.values[2];
+}
+
 void uwamonoSetRoboMode(s32 mode) {
   UwamonoRecord *p = player();
   if (!p) return;

@@ -33,6 +33,8 @@ s32 uwamonoCreateRecord(s32 key, s32 type, s32 source, s32 row, s32 variant);
 // The player's scene transition (mode 1 replays the last input).
 void uwamonoSetTransition(s32 mode, s32 scene, s32 entry, s32 frames);
 // 0 human-sized, 1 robot-sized: a size change through a transition.
+// Counts a timed scene change down, once a field frame.
+void uwamonoTransitionStep(void);
 void uwamonoSetRoboMode(s32 mode);
 
 s32 runtimeSetNumber(SbThread *t, s32 *block);

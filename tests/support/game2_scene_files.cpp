@@ -148,9 +148,9 @@ std::string cutscene_steps(int actor, int next, bool fade, int caption, int end)
   s += "frames:\n pushg 1\n push 1\n push 1\n native stFrm\n push 1\n stg\n yield\n"
        " pushg 1\n push " + std::to_string(end) + "\n gt\n jz frames\n";
   s += native_call("destroy", {});
-  // At once (no frames): a cut-scene frame has no map pass to count a
-  // transition down, and scene 7001's player would carry one.
-  s += call("jump", {next, 1, 1, 0});
+  // The default 30 frames: the fade-out runs, then the scene changes, the
+  // cut-scene's frames counting the transition down as the field's do.
+  s += call("jump", {next, 1, 1});
   s += "cut_idle:\n yield\n jmp cut_idle\n";
   return s;
 }

@@ -433,6 +433,27 @@ TEST_F(FieldLoop, AJumpEventEndsTheSceneForItsScene) {
   EXPECT_EQ(gameWork.nextSceneId, -1);
 }
 
+// A jump with frames counts down in every unpaused frame, a cut-scene's
+// too, and ends the scene on its last one.
+TEST_F(FieldLoop, ATimedJumpEndsTheSceneOnItsLastFrameInACutSceneToo) {
+  for (const u32 flags : {0u, (u32)GAME_FLAG_CUTSCENE}) {
+    SCOPED_TRACE(flags);
+    UwamonoRecord &p = player();
+    p.transition = UwamonoTransition{3, {0, 7002, 1}};
+    gameWork.flags = flags;
+    gameWork.nextSceneId = -1;
+    EXPECT_EQ(game_frame(), GAME_NEXT_FRAME);
+    EXPECT_EQ(game_frame(), GAME_NEXT_FRAME);
+    gameWork.flags = flags | GAME_FLAG_PAUSE;
+    EXPECT_EQ(game_frame(), GAME_NEXT_FRAME) << "a paused frame counts nothing";
+    gameWork.flags = flags;
+    EXPECT_EQ(game_frame(), GAME_END_SCENE);
+    EXPECT_EQ(gameWork.nextSceneId, 7002);
+    EXPECT_EQ(gameWork.entryPoint, 1);
+    gameWork.entryPoint = -1;
+  }
+}
+
 struct FieldPutAway : FieldLoop {};
 
 TEST_F(FieldPutAway, PopRestoresWhatPushKept) {

@@ -118,6 +118,46 @@ TEST_F(RuntimeNatives, JumpWithoutFramesSetsTheNextSceneAtOnceWithFramesOnlyTheT
   EXPECT_EQ(tr.values[1], 7003);
 }
 
+// A timed jump leaves on the frame its count runs out, not before; the step
+// is the field frame's own, so nothing else (a player update, a cut-scene's
+// frames) has to run for it.
+TEST_F(RuntimeNatives, ATimedJumpSetsTheNextSceneWhenItsFramesHaveRun) {
+  struct Case {
+    s32 frames;
+    s32 scene, entry;
+  };
+  for (const Case c : {Case{30, 7003, 4}, Case{1, 7002, -1}, Case{3, 7001, 2}}) {
+    SCOPED_TRACE(c.frames);
+    gameWork.nextSceneId = gameWork.entryPoint = -1;
+    gameWork.flags = 0;
+    uwamonoRecords[PLAYER].transition.word = -1;
+    ASSERT_EQ(call("jumpCF", {c.scene, c.entry, 2, c.frames}), 1);
+    for (s32 f = 1; f < c.frames; ++f) {
+      uwamonoTransitionStep();
+      ASSERT_EQ(gameWork.nextSceneId, -1) << "frame " << f;
+    }
+    uwamonoTransitionStep();
+    EXPECT_EQ(gameWork.nextSceneId, c.scene);
+    EXPECT_EQ(gameWork.entryPoint, c.entry);
+    const UwamonoTransition &tr = uwamonoRecords[PLAYER].transition;
+    EXPECT_EQ(tr.word, -1) << "idle again";
+    EXPECT_EQ(tr.values[0], -1) << "done";
+    // Done, it steps no more and a new jump is taken.
+    gameWork.nextSceneId = -1;
+    uwamonoTransitionStep();
+    EXPECT_EQ(gameWork.nextSceneId, -1);
+    EXPECT_EQ(call("jumpCF", {7009, 1, 1, 0}), 1);
+    EXPECT_EQ(gameWork.nextSceneId, 7009);
+  }
+  // A size change pending (state 1) is not a scene change.
+  gameWork.nextSceneId = -1;
+  UwamonoTransition &tr = uwamonoRecords[PLAYER].transition;
+  tr = UwamonoTransition{1, {1, -1, -1}};
+  uwamonoTransitionStep();
+  EXPECT_EQ(gameWork.nextSceneId, -1);
+  EXPECT_EQ(tr.word, 1);
+}
+
 TEST_F(RuntimeNatives, ItemRemovesThreeAndTellsTheCountInTwoDigits) {
   constexpr s32 ID = 7;
   dataBoxQuantityTable2[ID - 1] = 5;
