@@ -23,10 +23,10 @@
 #include "game2/effect/sef_light.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/light.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
-#include "game2/engine/light.h"
 #include "game2/engine/studio.h"
 #include "game2/field/camera.h"
 #include "game2/field/game_work.h"
@@ -34,6 +34,7 @@
 #include "game2/menu/save_data.h"
 #include "game2/motion/ti_wind.h"
 #include "game2/motion/zorv_actor.h"
+#include "game2/render/gif_state.h"
 #include "game2/render/pxy.h"
 #include "game2/script/battle_natives.h"
 #include "game2/script/sb_image.h"
@@ -485,6 +486,7 @@ void ov01StepOpenHandles(void *p) {
 void ov01StepBindAndShow(void *p) {
   if (monsSlotHandle && ov01StreamBuffer) monsSlotCopyParams(monsSlotHandle, ov01StreamBuffer);
   monsSlotShow(monsSlotHandle);
+  nmlModelEnableSubWindow0();
   go(S(p), ov01StepLoadPartyIds);
 }
 
