@@ -146,7 +146,10 @@ s32 unitFileIdGet(s32 u) {
   return b ? (s32)b->modelIds[u - 1] : -1;
 }
 
-Ov01Task *fadeOut(s32 speed, s32 delay) { return fade_start(FADE_FULL, speed, delay, fadeOutObj); }
+Ov01Task *fadeOut(s32 speed, s32 delay) {
+  pc_log("battle: the screen fades out");
+  return fade_start(FADE_FULL, speed, delay, fadeOutObj);
+}
 Ov01Task *fadeIn(s32 speed, s32 delay) { return fade_start(0, speed, delay, fadeInObj); }
 s32 fadeEndChk(void) { return screenFadeTask ? 0 : 1; }
 
@@ -181,6 +184,7 @@ void fadeObjDraw(void *task) {
   }
   grPacketSend(&gp);
   if (!t->work[FADE_DONE].i) return;
+  pc_log("battle: the screen fade ends at level %d", (int)level);
   // A later fade holds the reference: it goes on.
   if (screenFadeTask == t) screenFadeTask = nullptr;
   ov01TaskRelease(t);

@@ -146,13 +146,18 @@ s32 model_files(DataModelSet &set, const char *base, DataOwner *owner, s32 pass)
   return total;
 }
 
-// The four files of a resident resource: the loaded set's files as the
-// resource block holds them (each rounded up to whole sectors).
+// The four files of a set the field holds already: its resource block
+// starts with the header of the addresses its files were placed at.
 bool resident_set(DataModelSet &set, s32 id) {
-  u8 *found = (u8 *)ov01LookupNonHeap(id);
+  const u8 *found = (const u8 *)ov01LookupNonHeap(id);
   if (!found) return false;
   clear_set(set);
-  set.file[0] = {id, found, 0};
+  for (s32 k = 0; k < DATA_MODEL_FILES; ++k) {
+    u32 at;
+    memcpy(&at, found + 4 * k, 4);
+    set.file[k].address = (u8 *)(uintptr_t)at;
+  }
+  set.file[0].id = id;
   return true;
 }
 

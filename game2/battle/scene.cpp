@@ -20,17 +20,21 @@
 #include "game2/battle/unit.h"
 #include "game2/effect/load_queue.h"
 #include "game2/effect/sef_engine.h"
+#include "game2/effect/sef_light.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/light.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "game2/engine/studio.h"
+#include "game2/field/camera.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
 #include "game2/motion/ti_wind.h"
 #include "game2/motion/zorv_actor.h"
+#include "game2/render/gif_state.h"
 #include "game2/render/pxy.h"
 #include "game2/script/battle_natives.h"
 #include "game2/script/sb_image.h"
@@ -118,6 +122,14 @@ const BattleSpawnRow *enemy_rows() {
   memcpy(enemyRowsRead, table, (size_t)rows * sizeof(BattleSpawnRow));
   return enemyRowsRead;
 }
+// The game camera in its first state, and the script's light block the
+// default set for the models and the effects.
+void view_reset() {
+  cameraInit();
+  sLightSet *lights = lightBlockGet();
+  zglLightSetDefault(lights);
+  sefLightSetsApply(lights);
+}
 void positions_set() { effectPosTableSetWithin((const EffectPos *)posDataGet(), posDataWordsGet() / 4); }
 s32 points_mul() {
   PC_STUB("battle", "zmodPointsMul: the second game's mod options give no multiplier yet");
@@ -144,7 +156,7 @@ const BattleSceneCalls REAL = {
     nullptr,  // the timer's display
     [](const u8 *q) { EffectRequest r; memcpy(&r, q, sizeof r); sefCreateEffect(&r); },  // the effect start
     partySnapshotBuild,
-    zglCdArenaClose, points_mul, positions_set,
+    zglCdArenaClose, points_mul, positions_set, view_reset, cameraApplyView,
 };
 const BattleSceneCalls *calls = &REAL;
 const BattleSceneCalls &C() { return *calls; }
@@ -274,6 +286,7 @@ bool script_images(SbImage **image, u32 *size, SbLibrary **library, u32 *library
 void battle_step(bool drawn) {
   call(C().runScripts);
   ov01UpdateAll();
+  call(C().cameraView);
   call(C().windAdvance);
   call(C().actorsDoit);
   if (drawn) call(C().actorsDisp);
@@ -328,6 +341,7 @@ void ov01SceneInit(void) {
   unitInit();
   battleEntryPoolsClear();
   tgtSelectInit();
+  call(C().viewReset);
   tiWindClearTables();
   ov01SceneFrames = 0;
   sRender.renderHooks[OVERLAY_DRAW_HOOK] = draw_hook;
@@ -472,6 +486,7 @@ void ov01StepOpenHandles(void *p) {
 void ov01StepBindAndShow(void *p) {
   if (monsSlotHandle && ov01StreamBuffer) monsSlotCopyParams(monsSlotHandle, ov01StreamBuffer);
   monsSlotShow(monsSlotHandle);
+  nmlModelEnableSubWindow0();
   go(S(p), ov01StepLoadPartyIds);
 }
 

@@ -142,6 +142,10 @@ struct BattleSceneCalls {
   s32 (*pointsMul)();
   // The script's position table into the battle's positions.
   void (*positionsSet)();
+  // The battle's view: the game camera and the script's lights reset as the
+  // scene starts, and the camera placed on the studio camera every step.
+  void (*viewReset)();
+  void (*cameraView)();
 };
 // Null: the real calls again.
 void battle_scene_calls_for_tests(const BattleSceneCalls *calls);

@@ -1,5 +1,6 @@
 #include "support/game2_battle.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "support/game2_files.h"
@@ -95,6 +96,32 @@ std::string batdat_us() {
   return f;
 }
 
+std::string game2_arena_model() {
+  PxyModelDesc d;
+  d.name = "ARENA";
+  d.nodes = {PxyNodeDesc{"arena"}};
+  const float y = -G2_BATTLE_UNIT_HALF;
+  const uint32_t c = G2_ARENA_COLOUR;
+  // One strip facing up, laid as the box's top face is: z across, x along.
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  std::vector<PxyVertex> quad;
+  for (const auto &k : corners)
+    quad.push_back({{k[1] * G2_ARENA_HALF_X, y, k[0] * G2_ARENA_HALF_Z, 1},
+                    {(float)(c & 0xFF), (float)(c >> 8 & 0xFF), (float)(c >> 16 & 0xFF), 128.0f},
+                    {(k[0] + 1) / 2, (k[1] + 1) / 2, 1, 0}});
+  d.geometry = {pxy_drawn_vertex_stream(quad)};
+  PxyPartDesc p;
+  p.box_min[0] = -G2_ARENA_HALF_X, p.box_max[0] = G2_ARENA_HALF_X;
+  p.box_min[1] = p.box_max[1] = y;
+  p.box_min[2] = -G2_ARENA_HALF_Z, p.box_max[2] = G2_ARENA_HALF_Z;
+  p.sphere[1] = y;
+  p.sphere[3] = std::sqrt(G2_ARENA_HALF_X * G2_ARENA_HALF_X + G2_ARENA_HALF_Z * G2_ARENA_HALF_Z);
+  d.parts = {p};
+  for (int k = 0; k < 3; ++k) d.box_min[k] = p.box_min[k], d.box_max[k] = p.box_max[k];
+  d.radius = p.sphere[3] + 1.0f;
+  return pxy_model(d);
+}
+
 const std::vector<G2BattleFile> &game2_battle_files() {
   static const std::vector<G2BattleFile> files = {
       {std::string(G2_BATTLE_FOLDER) + "batdat.us", batdat_us()},
@@ -102,8 +129,8 @@ const std::vector<G2BattleFile> &game2_battle_files() {
       {std::string(G2_BATTLE_FOLDER) + "think\\jp\\think001.sbl", pattern(900, 2112)},
       {std::string(G2_BATTLE_FOLDER) + "stat\\stat.ztx", pattern(40000, 2113)},
       {std::string(G2_BATTLE_FOLDER) + "mot\\btl_mot1.zap", pattern(5000, 2114)},
-      {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.pxy", pattern(7000, 2115)},
-      {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.txy", pattern(4100, 2116)},
+      {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.pxy", game2_arena_model()},
+      {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.txy", txy_box_texture()},
       {"motion\\face_all.fap", pattern(20000, 2117)},
       {"sound\\vsf\\battle\\bts_se.prj", pattern(1500, 2118)},
       {"sound\\vsf\\battle\\bts_se.vsf", pattern(60000, 2119)},
@@ -115,7 +142,13 @@ const std::vector<G2BattleFile> &game2_battle_files() {
       {"model\\char\\pc\\btl_big.txy", pattern(100, 2124)},
       // The scripted battle's enemy (unit key G2_BATTLE_ENEMY_KEY): a box in
       // the enemies' colour.
-      {"model\\enemy\\" + std::string(G2_BATTLE_ENEMY_MODEL) + ".pxy", pxy_plain_box_model(G2_ENEMY_COLOUR, 1.0f)},
+      {"model\\enemy\\" + std::string(G2_BATTLE_ENEMY_MODEL) + ".pxy",
+       pxy_plain_box_model(G2_ENEMY_COLOUR, G2_BATTLE_UNIT_HALF)},
+      // The party's two mechs: boxes in the party's colour.
+      {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[0]) + ".pxy",
+       pxy_plain_box_model(G2_PARTY_COLOUR, G2_BATTLE_UNIT_HALF)},
+      {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[1]) + ".pxy",
+       pxy_plain_box_model(G2_PARTY_COLOUR, G2_BATTLE_UNIT_HALF)},
   };
   return files;
 }
@@ -142,17 +175,29 @@ std::string game2_battle_rows() {
          "bst2 1 bst_a 1 2 0 0 0 0 0 0 0 0 0\n"
          "bed2 1 bed_a 1 1 7 0 0 0 0 0 0 0 0\n"
          "file_group 7/61 " +
-         G2_BATTLE_ENEMY_MODEL + "\n";
+         G2_BATTLE_ENEMY_MODEL + "\n" + "file_group 4/5 " + G2_BATTLE_PARTY_MODELS[0] + "\n" + "file_group 4/3 " +
+         G2_BATTLE_PARTY_MODELS[1] + "\n";
 }
 
 // Globals: 1 names the position table (10: G2_BATTLE_POSITIONS records
 // and the end record, x y z in hundredths and flags), 2 the monster table
-// list (50: one entry, so map 0); the entry leads through 52 to the rows
-// at 53.
+// list (50: one entry, whose second word at 51 is the map number); the
+// entry leads through 52 to the rows at 53.
 std::string game2_battle_script() {
-  std::string src = ".main start\n.import pos bat posDataSet\n.import mons bat monsTblSet\n.globals 80\n"
-                    ".global 1 10\n.global 2 50\n.global 50 52\n.global 52 53\n";
+  std::string src = ".main start\n.import pos bat posDataSet\n.import mons bat monsTblSet\n"
+                    ".import light bat initLight\n.import camset bat cameraSet\n"
+                    ".import campos camera SetCamPos\n"
+                    ".import refpos camera SetRefPos\n.globals 80\n"
+                    ".global 1 10\n.global 2 50\n.global 50 52\n.global 52 53\n.global 51 " +
+                    std::to_string(G2_BATTLE_MAP) + "\n";
   auto global = [&](int at, int v) { src += ".global " + std::to_string(at) + " " + std::to_string(v) + "\n"; };
+  // Each argument a value of tag 1, the count, the call, its answer dropped.
+  auto call = [](const std::string &native, const std::vector<std::string> &args) {
+    std::string c;
+    for (const std::string &a : args) c += " push " + a + "\n push 1\n";
+    return c + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
+  };
+  auto n = [](int v) { return std::to_string(v); };
   for (int i = 0; i < G2_BATTLE_POSITIONS; ++i) {
     global(10 + 4 * i, G2_BATTLE_POSITION_X[i]);
     global(12 + 4 * i, G2_BATTLE_POSITION_Z[i]);
@@ -163,9 +208,13 @@ std::string game2_battle_script() {
     global(54 + 5 * i, 3 + i);  // the enemies' positions after the party's three
   }
   src += "start:\n";
-  src += " push 1\n push 1\n push 1\n native pos\n drop\n"
-         " push 2\n push 1\n push 0\n push 1\n push 2\n native mons\n drop\n"
-         "steps:\n yield\n jmp steps\n";
+  src += call("pos", {"1"}) + call("mons", {"2", "0"}) + call("light", {}) +
+         " push camera\n spawn\n" + call("camset", {"camera"}) +
+         "steps:\n yield\n jmp steps\n"
+         "camera:\n" +
+         call("campos", {n(G2_BATTLE_EYE[0]), n(G2_BATTLE_EYE[1]), n(G2_BATTLE_EYE[2])}) +
+         call("refpos", {n(G2_BATTLE_LOOK[0]), n(G2_BATTLE_LOOK[1]), n(G2_BATTLE_LOOK[2])}) +
+         "views:\n yield\n jmp views\n";
   const std::vector<uint8_t> b = sb_assemble(src).bytes;
   std::string s(b.begin(), b.end());
   if (s.size() < G2_BATTLE_SCRIPT_BYTES) s.resize(G2_BATTLE_SCRIPT_BYTES, '\0');

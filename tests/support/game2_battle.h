@@ -43,17 +43,34 @@ std::string game2_battle_rows();
 
 // The map's battle script (map01.bin, support/sb_asm.h) and its text
 // library (en\map01.sbl), as the map resource carries them: a main thread
-// that sets the positions and the enemy rows, then yields each step. The
-// script is padded to G2_BATTLE_SCRIPT_BYTES.
+// that sets the positions and the enemy rows, the default lights, and
+// starts the camera thread (the battle's camera-setting thread), which
+// takes the battle's view from G2_BATTLE_EYE onto G2_BATTLE_LOOK; both then
+// yield each step. The script is padded to G2_BATTLE_SCRIPT_BYTES.
 // Positions 0-2 the party's (left, x < 0), 3-4 the enemies' (right); y 0.
 constexpr int G2_BATTLE_POSITIONS = 5, G2_BATTLE_ENEMIES = 2;
 constexpr int G2_BATTLE_POSITION_X[G2_BATTLE_POSITIONS] = {-300, -300, -300, 300, 300};
-constexpr int G2_BATTLE_POSITION_Z[G2_BATTLE_POSITIONS] = {0, -250, 250, -150, 150};
+constexpr int G2_BATTLE_POSITION_Z[G2_BATTLE_POSITIONS] = {-150, 150, 0, -150, 150};
 // The enemies' unit key, the base name its file number has in the tables
 // file, and the colour of its box (0xAABBGGRR).
 constexpr int G2_BATTLE_ENEMY_KEY = 16;
 inline const char *const G2_BATTLE_ENEMY_MODEL = "btl_en16";
 constexpr uint32_t G2_ENEMY_COLOUR = 0x800000E0u;
+// The party's two units, the new game's front line mechs 13 and 12: the
+// base names their file numbers (0x14005, 0x14003) have in the tables file
+// (fixture rows), each a box in the party's colour.
+inline const char *const G2_BATTLE_PARTY_MODELS[2] = {"btl_mech13", "btl_mech12"};
+constexpr uint32_t G2_PARTY_COLOUR = 0x80E03010u;
+constexpr float G2_BATTLE_UNIT_HALF = 0.75f;
+// The arena: map 1 of the name rows (btl_map1), a floor of our own at the
+// units' feet, G2_ARENA_HALF_X by G2_ARENA_HALF_Z about the middle.
+constexpr int G2_BATTLE_MAP = 1;
+constexpr uint32_t G2_ARENA_COLOUR = 0x80306040u;
+constexpr float G2_ARENA_HALF_X = 7.0f, G2_ARENA_HALF_Z = 5.0f;
+std::string game2_arena_model();
+// The view the script's camera thread sets (hundredths): from the front,
+// above, on the arena's middle.
+constexpr int G2_BATTLE_EYE[3] = {0, 1300, 700}, G2_BATTLE_LOOK[3] = {0, 0, 0};
 constexpr size_t G2_BATTLE_SCRIPT_BYTES = 1000;
 std::string game2_battle_script();
 std::string game2_battle_library();

@@ -176,11 +176,15 @@ TEST_F(Load, AResidentModelLoadsNothing) {
   slot->owner = {arena, arena, UNIT_ARENA_BYTES};
   const u32 resident = GameResFindID(0x10008, nullptr);
   ASSERT_NE(resident, 0u);
+  // The field's set: its header holds where the model, texture and
+  // hierarchy lie in the block; it has no .epf.
+  const u32 placed[4] = {resident + 64, resident + 1024, resident + 2048, 0};
+  memcpy(zt::bytes_at(resident), placed, sizeof placed);
   zt::StderrCapture err;
   dataModelLoad(slot, 7, 1);
   EXPECT_EQ(dataCdSync(), 0);
   EXPECT_EQ(err.take().find("battle: reading"), std::string::npos);
-  EXPECT_EQ(slot->model[1].file[0].address, (u8 *)(uintptr_t)resident);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(slot->model[1].file[k].address, (u8 *)(uintptr_t)placed[k]) << k;
   EXPECT_EQ(slot->model[1].file[0].id, 7);
   EXPECT_EQ(slot->owner.cursor, arena) << "nothing of the arena used";
   // It lies outside the battle heap: resident.

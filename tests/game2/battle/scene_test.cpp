@@ -17,10 +17,13 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
+#include "game2/engine/light.h"
 #include "game2/engine/studio.h"
+#include "game2/field/camera.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/save_data.h"
 #include "game2/motion/zorv_actor.h"
+#include "game2/script/battle_natives.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/kernel_internal.h"
 #include "support/capture.h"
@@ -642,6 +645,68 @@ TEST_F(Scene, TheOverlaysFirstInitEmptiesTheItemBox) {
   }
   EXPECT_EQ(dataBoxChkCategory2(5), 0);
   EXPECT_EQ(dataBoxChkCategory4(255), 0);
+}
+
+// Each battle step, the extra ones too, puts the battle camera on the
+// studio camera after the tables' update (which runs the scene's steps)
+// and before the actors move: what they draw is seen from this step's view.
+TEST_F(Scene, EveryBattleStepPlacesTheCameraAfterTheUpdateAndBeforeTheActors) {
+  static std::string trace;
+  trace.clear();
+  g_calls.runScripts = [] {
+    trace += 's';
+    return (s32)0;
+  };
+  g_calls.registerNatives = [] { trace += 'u'; };
+  g_calls.cameraView = [] { trace += 'c'; };
+  g_calls.windAdvance = [] { trace += 'w'; };
+  g_calls.actorsDoit = [] { trace += 'a'; };
+  g_calls.sleep = [] {
+    trace += '|';
+    if (++n.sleeps == 3) PadData[0].pressed = START, PadData[0].buttonsA = 0x010F;
+  };
+  SaveData.head[24 + 4] = 1;  // battle speed: one extra step a frame
+  g_loads_busy = true;        // the chain stays at its first wait
+  battle();
+  EXPECT_EQ(trace, "sucwascwa|scwascwa|scwascwa|") << "s scripts, u the scene's first step, c camera, w wind, a actors";
+}
+
+// The scene starts from the game camera's first state and the script's
+// lights as the default set; the view the battle script's camera natives
+// leave in the camera block is the studio camera's after the next step.
+TEST_F(Scene, TheSceneResetsTheViewAndItsStepsMoveTheStudioCameraToTheScriptsView) {
+  g_calls.viewReset = battle_scene_real_calls().viewReset;
+  g_calls.cameraView = battle_scene_real_calls().cameraView;
+  ASSERT_NE(g_calls.viewReset, nullptr);
+  ASSERT_NE(g_calls.cameraView, nullptr);
+  zglStudioInit();
+  cameraBlock().flags = 0xFFFF;
+  cameraBlock().live.camera[0] = 77.0f;
+  sLightSet *lights = lightBlockGet();
+  memset(lights, 0, sizeof *lights);
+  sLightSet want;
+  zglLightSetDefault(&want);
+  g_loads_busy = true;
+  g_reset_at_sleep = 2;
+  ov01SceneEnter();
+  EXPECT_EQ(cameraBlock().flags, CAMERA_FLAG_RESTART);
+  EXPECT_EQ(cameraBlock().live.camera[0], 0.0f);
+  EXPECT_EQ(memcmp(lights, &want, sizeof want), 0) << "the default light set";
+  // What "SetCamPos" and "SetRefPos" of the battle script leave.
+  CameraSetup &live = cameraBlock().live;
+  live.camera[0] = 2.0f, live.camera[1] = 5.0f, live.camera[2] = 14.0f;
+  live.reference[0] = 0.0f, live.reference[1] = 1.0f, live.reference[2] = -1.0f;
+  live.anchor = -1;
+  sCamera *studio = zglStudioGetCamera2(0);
+  ASSERT_NE(studio, nullptr);
+  EXPECT_EQ(studio->shootPlace.x, 1000.0f) << "the reset's far eye until a step runs";
+  ov01SceneLoop();
+  ov01SceneEnd();
+  EXPECT_EQ(studio->shootPlace.x, 2.0f);
+  EXPECT_EQ(studio->shootPlace.y, 5.0f);
+  EXPECT_EQ(studio->shootPlace.z, 14.0f);
+  EXPECT_EQ(studio->chaseRefPos.y, 1.0f);
+  EXPECT_EQ(studio->chaseRefPos.z, -1.0f);
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/game2_battle.h"
 #include "support/game2_files.h"
+#include "support/ppm.h"
 #include "zorvanel2_rig.h"
 
 namespace {
@@ -82,7 +86,7 @@ TEST(Zorvanel2Battles, TheBattleReadsItsFilesFromTheBattleDesignersFolderAndKeep
 // enemy is made with its entry (the data file's HP of key 16), its box
 // model read from the enemies' folder, and placed before the turns start.
 // The party is the new game's front line, the two mechs of its split (13
-// and 12), whose model rows are release data this build has not got.
+// and 12), whose models the demo disc names in rows of its own.
 TEST(Zorvanel2Battles, TheBattleScriptsEnemyRowsAreMadeIntoUnitsWithTheirModels) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
   const std::string hp = std::to_string(1000 + zt::G2_BATTLE_ENEMY_KEY);
@@ -123,6 +127,109 @@ TEST(Zorvanel2Battles, ABattleScriptThatDoesNotLinkEndsTheBattleWithCode4AndTheF
   const size_t ended = r.err.find(" battle: scene ended, code 4\n");
   ASSERT_LT(entered, ended);
   EXPECT_EQ(r.err.substr(entered, ended - entered).find("tgtSelectStep"), std::string::npos) << r.err;
+}
+
+// What a person sees of the battle: the script's camera thread has set the
+// view from the front and above onto the arena's floor, the party's two
+// mechs stand on its left and the two enemies on its right, each a box of
+// its side's colour, while the screen starts to fade out; once the fade
+// has ended the screen is black in every pixel.
+enum Hue { NONE, BLACK, PARTY, ENEMY, ARENA };
+Hue hue_of(const unsigned char *c) {
+  const int r = c[0], g = c[1], b = c[2];
+  if (r < 24 && g < 24 && b < 24) return BLACK;
+  if (r >= 64 && r > 2 * g && r > 2 * b) return ENEMY;
+  if (b >= 64 && b > 2 * r && b > g + g / 2) return PARTY;
+  if (g >= 40 && g > r && g > b) return ARENA;
+  return NONE;
+}
+// The pieces of `hue` (4-connected) of at least `least` pixels, as blobs.
+std::vector<zorvanel2_rig::Blob> pieces(const zt::Ppm &p, Hue hue, int least) {
+  std::vector<int> seen((size_t)p.w * p.h, 0);
+  std::vector<zorvanel2_rig::Blob> out;
+  for (int y0 = 0; y0 < p.h; ++y0)
+    for (int x0 = 0; x0 < p.w; ++x0) {
+      if (seen[(size_t)y0 * p.w + x0] || hue_of(p.at(x0, y0)) != hue) continue;
+      zorvanel2_rig::Blob b;
+      b.x0 = b.x1 = x0, b.y0 = b.y1 = y0;
+      std::vector<std::pair<int, int>> todo = {{x0, y0}};
+      seen[(size_t)y0 * p.w + x0] = 1;
+      while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        ++b.n;
+        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= p.w || ny >= p.h || seen[(size_t)ny * p.w + nx]) continue;
+          if (hue_of(p.at(nx, ny)) != hue) continue;
+          seen[(size_t)ny * p.w + nx] = 1;
+          todo.push_back({nx, ny});
+        }
+      }
+      if (b.n >= least) out.push_back(b);
+    }
+  return out;
+}
+
+TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBlack) {
+  zorvanel2_rig::Game g(zt::game2_battle_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(zorvanel2_rig::until(k, "START", " battle: scene entered"));
+  for (const zt::RunOptions::Signal &x : k.shot("units", g.shot("units"), " battle: the screen fades out")) s.push_back(x);
+  for (const zt::RunOptions::Signal &x : k.shot("black", g.shot("black"), " battle: the screen fade ends at level "))
+    s.push_back(x);
+  s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::vector<std::string> lines = {
+      " battle: reading btl_data\\map\\btl_map1.pxy (",
+      " battle: reading model\\robo\\pc_robo\\" + std::string(zt::G2_BATTLE_PARTY_MODELS[0]) + ".pxy (",
+      " battle: units placed, 2 of the party and 2 enemies\n",
+      " battle: the screen fades out\n",
+      " battle: the screen fade ends at level ",
+      " battle: scene ended, code 1\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+
+  zt::Ppm units;
+  ASSERT_TRUE(zt::read_ppm(g.shot("units"), &units)) << r.err;
+  const int least = units.w * units.h / 400;  // a box is far more than a quarter of a percent
+  const std::vector<zorvanel2_rig::Blob> party = pieces(units, PARTY, least), enemies = pieces(units, ENEMY, least);
+  ASSERT_EQ(party.size(), 2u) << "the party's two mechs, apart";
+  ASSERT_EQ(enemies.size(), 2u) << "the two enemies, apart";
+  for (const zorvanel2_rig::Blob &b : party) EXPECT_LT(b.x1, units.w / 2) << "the party stands on the left";
+  for (const zorvanel2_rig::Blob &b : enemies) EXPECT_GT(b.x0, units.w / 2) << "the enemies stand on the right";
+  // Each side's two stand one behind the other (z -1.5 and 1.5), the same
+  // columns for both sides.
+  for (const auto *side : {&party, &enemies}) {
+    const zorvanel2_rig::Blob &a = (*side)[0], &b = (*side)[1];
+    EXPECT_TRUE(a.y1 < b.y0 || b.y1 < a.y0) << "one above the other on the screen";
+    EXPECT_LT(std::abs((a.x0 + a.x1) / 2 - (b.x0 + b.x1) / 2), units.w / 8);
+  }
+  // The arena's floor holds them all: its colour on both sides of each
+  // unit, and below them a floor, not the field or an undrawn screen.
+  size_t arena = 0, other = 0;
+  for (int y = 0; y < units.h; ++y)
+    for (int x = 0; x < units.w; ++x) {
+      const Hue h = hue_of(units.at(x, y));
+      arena += h == ARENA;
+      other += h == NONE;
+    }
+  EXPECT_GT(arena, (size_t)units.w * units.h / 3) << "the floor fills much of the view";
+  EXPECT_LT(other, (size_t)units.w * units.h / 100) << "only the arena, the units and the black beyond it";
+  for (const zorvanel2_rig::Blob &b : party) {
+    EXPECT_EQ(hue_of(units.at(std::max(b.x0 - 4, 0), (b.y0 + b.y1) / 2)), ARENA);
+    EXPECT_EQ(hue_of(units.at(b.x1 + 4, (b.y0 + b.y1) / 2)), ARENA);
+  }
+
+  zt::Ppm black;
+  ASSERT_TRUE(zt::read_ppm(g.shot("black"), &black)) << r.err;
+  int brightest = 0;
+  for (unsigned char c : black.rgb) brightest = std::max(brightest, (int)c);
+  EXPECT_LE(brightest, 4) << "the faded-out screen is black in every pixel";
 }
 
 }  // namespace
