@@ -5,16 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+extern char **environ;
 
 namespace zt {
 
-bool run_host_tool(const std::vector<std::string> &args, const std::string &log, int *status) {
+bool run_host_tool(const std::vector<std::string> &args, const std::string &log, int *status,
+                   const HostToolEnv &env) {
   if (status) *status = -1;
   if (args.empty()) return false;
   std::vector<std::string> copy = args;
   std::vector<char *> argv;
   for (std::string &a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Made before the fork: the child of a threaded test may only make
+  // async-signal-safe calls.
+  std::vector<std::string> vars;
+  for (char **e = environ; *e; ++e) {
+    bool given = false;
+    for (const auto &kv : env) given |= strncmp(*e, kv.first.c_str(), kv.first.size()) == 0 && (*e)[kv.first.size()] == '=';
+    if (!given) vars.push_back(*e);
+  }
+  for (const auto &kv : env) vars.push_back(kv.first + "=" + kv.second);
+  std::vector<char *> envp;
+  for (std::string &v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -25,7 +41,7 @@ bool run_host_tool(const std::vector<std::string> &args, const std::string &log,
     }
     const int in = open("/dev/null", O_RDONLY);
     if (in >= 0) dup2(in, 0);
-    execvp(argv[0], argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   int st = 0;
