@@ -19,6 +19,7 @@
 #include "platform/core/thread.h"
 #include "platform/device/dma.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
 
@@ -63,6 +64,13 @@ struct DmaRequests {
     DmaMark mark;
   } readouts[16];
   u32 readouts_n = 0;
+  // A GIF recording's frame marks, put in the file in the same order.
+  struct FrameMark {
+    u32 frame, recording;
+    bool last;
+    DmaMark mark;
+  } marks[64];
+  u32 marks_n = 0;
   // Syncs asked and done, by number; one served covers all asked before
   // it, so the newest ask's mark (which holds what the older ones wait on)
   // is the one kept.
@@ -124,6 +132,17 @@ void post_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
   kick_dma_thread();
 }
 
+// Posted by the recorder at the blank, as a read-out is: false (the mark
+// written at once) when a second of marks already waits.
+bool post_record_mark(u32 frame, u32 recording, bool last) {
+  pthread_mutex_lock(&req.lock);
+  const bool room = req.marks_n < sizeof req.marks / sizeof req.marks[0];
+  if (room) req.marks[req.marks_n++] = {frame, recording, last, dmac_mark()};
+  pthread_mutex_unlock(&req.lock);
+  if (room) kick_dma_thread();
+  return room;
+}
+
 // Serves the requests whose transfers are all behind them, oldest read-out
 // first. Returns whether some still wait, and in `wait_on` the running
 // channels they wait for (`running`: the channels running as the pass began).
@@ -140,6 +159,13 @@ bool serve_ready_requests(u32 running, u32 *wait_on) {
   memmove(req.readouts, req.readouts + n, (req.readouts_n - n) * sizeof req.readouts[0]);
   req.readouts_n -= n;
   for (u32 i = 0; i < req.readouts_n; ++i) *wait_on |= dmac_still_before(req.readouts[i].mark) & running;
+  DmaRequests::FrameMark marks[sizeof req.marks / sizeof req.marks[0]];
+  u32 m = 0;
+  while (m < req.marks_n && !(dmac_still_before(req.marks[m].mark) & running)) ++m;
+  memcpy(marks, req.marks, m * sizeof marks[0]);
+  memmove(req.marks, req.marks + m, (req.marks_n - m) * sizeof req.marks[0]);
+  req.marks_n -= m;
+  for (u32 i = 0; i < req.marks_n; ++i) *wait_on |= dmac_still_before(req.marks[i].mark) & running;
   if (req.syncs_asked != req.syncs_done) {
     const u32 before = dmac_still_before(req.sync_mark) & running;
     if (before)
@@ -147,9 +173,10 @@ bool serve_ready_requests(u32 running, u32 *wait_on) {
     else
       sync = true, sync_to = req.syncs_asked;
   }
-  const bool waiting = req.readouts_n > 0 || (req.syncs_asked != req.syncs_done && !sync);
+  const bool waiting = req.readouts_n > 0 || req.marks_n > 0 || (req.syncs_asked != req.syncs_done && !sync);
   pthread_mutex_unlock(&req.lock);
   for (u32 i = 0; i < n; ++i) gs_capture_queue(taken[i].pmode, taken[i].dispfb, taken[i].display, taken[i].seq);
+  for (u32 i = 0; i < m; ++i) gs_record_mark(marks[i].frame, marks[i].recording, marks[i].last);
   if (sync) {
     gs_sync_local_mem();
     pthread_mutex_lock(&req.lock);
@@ -301,6 +328,7 @@ extern "C" void pc_device_init(void) {
     return;
   }
   gs_set_readout_poster(post_readout);
+  gs_record_set_mark_poster(post_record_mark);
   running = true;
 }
 
@@ -324,8 +352,10 @@ void pc_device_reset(void) {
   }
   // Nobody serves read-outs now: the asker queues its own.
   gs_set_readout_poster(nullptr);
+  gs_record_set_mark_poster(nullptr);
   pthread_mutex_lock(&req.lock);
   req.readouts_n = 0;
+  req.marks_n = 0;
   req.syncs_asked = req.syncs_done = 0;
   req.sync_mark = DmaMark{};
   ++req.epoch;
