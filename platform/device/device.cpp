@@ -36,6 +36,7 @@ std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 std::atomic<void (*)(void)> vsync_interrupts{nullptr};
+std::atomic<void (*)(void)> pass_hook{nullptr};  // tests
 // The two running threads, while they run, and the requests that end them:
 // the blanks' waits are on `wake`, the DMA thread's on its kick, so a stop
 // needs no blank or poll to come first.
@@ -145,15 +146,18 @@ bool post_record_mark(u32 frame, u32 recording, bool last) {
 
 // Serves the requests whose transfers are all behind them, oldest read-out
 // first. Returns whether some still wait, and in `wait_on` the running
-// channels they wait for (`running`: the channels running as the pass began).
-bool serve_ready_requests(u32 running, u32 *wait_on) {
+// channels they wait for.
+bool serve_ready_requests(u32 *wait_on) {
   *wait_on = 0;
   DmaRequests::Readout taken[16];
   u32 n = 0, sync_to = 0;
   bool sync = false;
   pthread_mutex_lock(&req.lock);
   // A channel no longer running that was never served was stopped by the
-  // game: nothing of it is still to come.
+  // game: nothing of it is still to come. Looked at after the requests are
+  // in view, never as the pass began: a transfer started and a request
+  // asked since then would seem stopped.
+  const u32 running = dmac_running();
   while (n < req.readouts_n && !(dmac_still_before(req.readouts[n].mark) & running)) ++n;
   memcpy(taken, req.readouts, n * sizeof taken[0]);
   memmove(req.readouts, req.readouts + n, (req.readouts_n - n) * sizeof req.readouts[0]);
@@ -195,8 +199,9 @@ bool dma_pass() {
   u32 ended = 0;
   for (int round = 0; round < 4; ++round) {
     const u32 running = dmac_running();
+    if (void (*hook)(void) = pass_hook.load(std::memory_order_acquire)) hook();
     u32 wait_on;
-    if (!serve_ready_requests(running, &wait_on)) return ended + dmac_serve(running) > 0;
+    if (!serve_ready_requests(&wait_on)) return ended + dmac_serve(running) > 0;
     // Only what the waiting requests follow; the rest comes after them.
     if (!wait_on) break;
     ended += dmac_serve(wait_on);
@@ -334,6 +339,8 @@ extern "C" void pc_device_init(void) {
 
 bool pc_device_running(void) { return running; }
 
+void pc_device_set_pass_hook_for_tests(void (*hook)(void)) { pass_hook.store(hook, std::memory_order_release); }
+
 void pc_device_reset(void) {
   if (running) {
     // A transfer that met a queue a test holds full would never end.
@@ -370,6 +377,7 @@ void pc_device_reset(void) {
   held_ns.store(0);
   video_init = video_present = nullptr;
   vsync_interrupts.store(nullptr);
+  pass_hook.store(nullptr);
   __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELEASE);
 }
 
