@@ -209,6 +209,29 @@ TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
   EXPECT_EQ(one_apart, WANT) << "of " << calls << " calls";
 }
 
+// The drawing environment of a w x h frame at `fbp` (64 wide, the depth
+// test passing all), a sprite of one colour over all of it, and a packet
+// put in console memory.
+zt::GifPacket frame_env(u32 fbp, u32 w, u32 h) {
+  zt::GifPacket env;
+  env.ad_writes({{zt::R_FRAME_1, zt::frame_reg(fbp, 1, 0)},
+                 {zt::R_ZBUF_1, zt::zbuf_reg(300, 0, true)},
+                 {zt::R_SCISSOR_1, zt::scissor_reg(0, w - 1, 0, h - 1)},
+                 {zt::R_XYOFFSET_1, 0},
+                 {zt::R_TEST_1, zt::test_reg(1)},
+                 {0x1A, 1}});  // PRMODECONT
+  return env;
+}
+zt::GifPacket frame_sprite(u32 rgba, u32 w, u32 h) {
+  zt::GifPacket p;
+  p.ad_writes({{zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false)},
+               {zt::R_RGBAQ, rgba},
+               {zt::R_XYZ2, zt::xyz2_reg(0, 0, 0)},
+               {zt::R_XYZ2, zt::xyz2_reg(w, h, 0)}});
+  return p;
+}
+void put_packet(u32 at, const zt::GifPacket &p) { memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size()); }
+
 // A frame as the engine sends it, many times over: its environment and its
 // clear by GIF DMA, then its packet by VIF1 (started as soon as the clear
 // is, the clear starting as soon as the environment has ended), a read-out
@@ -219,22 +242,9 @@ TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
 TEST_F(GsLibLive, ReadOutsAndStoresSeeEveryTransferStartedBeforeThemAndNoneAfter) {
   constexpr u32 FBP = 200, W = 64, H = 32, ROUNDS = 300;
   constexpr u32 ENV_AT = 0x00340000, CLEAR_AT = 0x00341000, VIF_AT = 0x00342000;
-  zt::GifPacket env;
-  env.ad_writes({{zt::R_FRAME_1, zt::frame_reg(FBP, 1, 0)},
-                 {zt::R_ZBUF_1, zt::zbuf_reg(300, 0, true)},
-                 {zt::R_SCISSOR_1, zt::scissor_reg(0, W - 1, 0, H - 1)},
-                 {zt::R_XYOFFSET_1, 0},
-                 {zt::R_TEST_1, zt::test_reg(1)},
-                 {0x1A, 1}});  // PRMODECONT
-  auto sprite = [](u32 rgba) {
-    zt::GifPacket p;
-    p.ad_writes({{zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false)},
-                 {zt::R_RGBAQ, rgba},
-                 {zt::R_XYZ2, zt::xyz2_reg(0, 0, 0)},
-                 {zt::R_XYZ2, zt::xyz2_reg(W, H, 0)}});
-    return p;
-  };
-  auto put = [](u32 at, const zt::GifPacket &p) { memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size()); };
+  const zt::GifPacket env = frame_env(FBP, W, H);
+  auto sprite = [](u32 rgba) { return frame_sprite(rgba, W, H); };
+  auto put = put_packet;
   put(ENV_AT, env);
   const zt::GifPacket clear = sprite(zt::rgbaq_reg(0, 0, 0, 0x80));
   put(CLEAR_AT, clear);
@@ -310,25 +320,11 @@ void start_and_ask_in_pass(void) {
 
 TEST_F(GsLibLive, AReadOutAskedAsAPassLooksAtTheChannelsHoldsTheTransferStartedBeforeIt) {
   constexpr u32 FBP = 200, W = 64, H = 32, ENV_AT = 0x00340000, CLEAR_AT = 0x00341000, SPRITE_AT = 0x00342000;
-  zt::GifPacket env;
-  env.ad_writes({{zt::R_FRAME_1, zt::frame_reg(FBP, 1, 0)},
-                 {zt::R_SCISSOR_1, zt::scissor_reg(0, W - 1, 0, H - 1)},
-                 {zt::R_XYOFFSET_1, 0},
-                 {zt::R_TEST_1, zt::test_reg(1)},
-                 {0x1A, 1}});  // PRMODECONT
-  auto sprite = [](u32 rgba) {
-    zt::GifPacket p;
-    p.ad_writes({{zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false)},
-                 {zt::R_RGBAQ, rgba},
-                 {zt::R_XYZ2, zt::xyz2_reg(0, 0, 0)},
-                 {zt::R_XYZ2, zt::xyz2_reg(W, H, 0)}});
-    return p;
-  };
-  auto put = [](u32 at, const zt::GifPacket &p) { memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size()); };
-  const zt::GifPacket clear = sprite(zt::rgbaq_reg(0, 0, 0, 0x80)), drawn = sprite(zt::rgbaq_reg(0x30, 0x60, 0x90, 0x80));
-  put(ENV_AT, env);
-  put(CLEAR_AT, clear);
-  put(SPRITE_AT, drawn);
+  const zt::GifPacket env = frame_env(FBP, W, H), clear = frame_sprite(zt::rgbaq_reg(0, 0, 0, 0x80), W, H),
+                      drawn = frame_sprite(zt::rgbaq_reg(0x30, 0x60, 0x90, 0x80), W, H);
+  put_packet(ENV_AT, env);
+  put_packet(CLEAR_AT, clear);
+  put_packet(SPRITE_AT, drawn);
   ASSERT_EQ(gif_dma_normal(ENV_AT, env.size()), 0);
   ASSERT_EQ(gif_dma_normal(CLEAR_AT, clear.size()), 0);
   ASSERT_EQ(sceGsSyncPath(0, 0), 0);
