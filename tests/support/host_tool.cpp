@@ -11,6 +11,19 @@ extern char **environ;
 
 namespace zt {
 
+std::vector<std::string> environment_with(const HostToolEnv &given, bool (*drop)(const char *var)) {
+  std::vector<std::string> vars;
+  for (char **e = environ; *e; ++e) {
+    if (drop && drop(*e)) continue;
+    bool replaced = false;
+    for (const auto &kv : given)
+      replaced |= strncmp(*e, kv.first.c_str(), kv.first.size()) == 0 && (*e)[kv.first.size()] == '=';
+    if (!replaced) vars.push_back(*e);
+  }
+  for (const auto &kv : given) vars.push_back(kv.first + "=" + kv.second);
+  return vars;
+}
+
 bool run_host_tool(const std::vector<std::string> &args, const std::string &log, int *status,
                    const HostToolEnv &env) {
   if (status) *status = -1;
@@ -21,13 +34,7 @@ bool run_host_tool(const std::vector<std::string> &args, const std::string &log,
   argv.push_back(nullptr);
   // Made before the fork: the child of a threaded test may only make
   // async-signal-safe calls.
-  std::vector<std::string> vars;
-  for (char **e = environ; *e; ++e) {
-    bool given = false;
-    for (const auto &kv : env) given |= strncmp(*e, kv.first.c_str(), kv.first.size()) == 0 && (*e)[kv.first.size()] == '=';
-    if (!given) vars.push_back(*e);
-  }
-  for (const auto &kv : env) vars.push_back(kv.first + "=" + kv.second);
+  std::vector<std::string> vars = environment_with(env);
   std::vector<char *> envp;
   for (std::string &v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
