@@ -19,6 +19,7 @@
 #include "platform/core/thread.h"
 #include "platform/device/dma.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
 
@@ -35,6 +36,7 @@ std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 std::atomic<void (*)(void)> vsync_interrupts{nullptr};
+std::atomic<void (*)(void)> pass_hook{nullptr};  // tests
 // The two running threads, while they run, and the requests that end them:
 // the blanks' waits are on `wake`, the DMA thread's on its kick, so a stop
 // needs no blank or poll to come first.
@@ -63,6 +65,13 @@ struct DmaRequests {
     DmaMark mark;
   } readouts[16];
   u32 readouts_n = 0;
+  // A GIF recording's frame marks, put in the file in the same order.
+  struct FrameMark {
+    u32 frame, recording;
+    bool last;
+    DmaMark mark;
+  } marks[64];
+  u32 marks_n = 0;
   // Syncs asked and done, by number; one served covers all asked before
   // it, so the newest ask's mark (which holds what the older ones wait on)
   // is the one kept.
@@ -124,22 +133,43 @@ void post_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
   kick_dma_thread();
 }
 
+// Posted by the recorder at the blank, as a read-out is: false (the mark
+// written at once) when a second of marks already waits.
+bool post_record_mark(u32 frame, u32 recording, bool last) {
+  pthread_mutex_lock(&req.lock);
+  const bool room = req.marks_n < sizeof req.marks / sizeof req.marks[0];
+  if (room) req.marks[req.marks_n++] = {frame, recording, last, dmac_mark()};
+  pthread_mutex_unlock(&req.lock);
+  if (room) kick_dma_thread();
+  return room;
+}
+
 // Serves the requests whose transfers are all behind them, oldest read-out
 // first. Returns whether some still wait, and in `wait_on` the running
-// channels they wait for (`running`: the channels running as the pass began).
-bool serve_ready_requests(u32 running, u32 *wait_on) {
+// channels they wait for.
+bool serve_ready_requests(u32 *wait_on) {
   *wait_on = 0;
   DmaRequests::Readout taken[16];
   u32 n = 0, sync_to = 0;
   bool sync = false;
   pthread_mutex_lock(&req.lock);
   // A channel no longer running that was never served was stopped by the
-  // game: nothing of it is still to come.
+  // game: nothing of it is still to come. Looked at after the requests are
+  // in view, never as the pass began: a transfer started and a request
+  // asked since then would seem stopped.
+  const u32 running = dmac_running();
   while (n < req.readouts_n && !(dmac_still_before(req.readouts[n].mark) & running)) ++n;
   memcpy(taken, req.readouts, n * sizeof taken[0]);
   memmove(req.readouts, req.readouts + n, (req.readouts_n - n) * sizeof req.readouts[0]);
   req.readouts_n -= n;
   for (u32 i = 0; i < req.readouts_n; ++i) *wait_on |= dmac_still_before(req.readouts[i].mark) & running;
+  DmaRequests::FrameMark marks[sizeof req.marks / sizeof req.marks[0]];
+  u32 m = 0;
+  while (m < req.marks_n && !(dmac_still_before(req.marks[m].mark) & running)) ++m;
+  memcpy(marks, req.marks, m * sizeof marks[0]);
+  memmove(req.marks, req.marks + m, (req.marks_n - m) * sizeof req.marks[0]);
+  req.marks_n -= m;
+  for (u32 i = 0; i < req.marks_n; ++i) *wait_on |= dmac_still_before(req.marks[i].mark) & running;
   if (req.syncs_asked != req.syncs_done) {
     const u32 before = dmac_still_before(req.sync_mark) & running;
     if (before)
@@ -147,9 +177,10 @@ bool serve_ready_requests(u32 running, u32 *wait_on) {
     else
       sync = true, sync_to = req.syncs_asked;
   }
-  const bool waiting = req.readouts_n > 0 || (req.syncs_asked != req.syncs_done && !sync);
+  const bool waiting = req.readouts_n > 0 || req.marks_n > 0 || (req.syncs_asked != req.syncs_done && !sync);
   pthread_mutex_unlock(&req.lock);
   for (u32 i = 0; i < n; ++i) gs_capture_queue(taken[i].pmode, taken[i].dispfb, taken[i].display, taken[i].seq);
+  for (u32 i = 0; i < m; ++i) gs_record_mark(marks[i].frame, marks[i].recording, marks[i].last);
   if (sync) {
     gs_sync_local_mem();
     pthread_mutex_lock(&req.lock);
@@ -168,8 +199,9 @@ bool dma_pass() {
   u32 ended = 0;
   for (int round = 0; round < 4; ++round) {
     const u32 running = dmac_running();
+    if (void (*hook)(void) = pass_hook.load(std::memory_order_acquire)) hook();
     u32 wait_on;
-    if (!serve_ready_requests(running, &wait_on)) return ended + dmac_serve(running) > 0;
+    if (!serve_ready_requests(&wait_on)) return ended + dmac_serve(running) > 0;
     // Only what the waiting requests follow; the rest comes after them.
     if (!wait_on) break;
     ended += dmac_serve(wait_on);
@@ -301,10 +333,13 @@ extern "C" void pc_device_init(void) {
     return;
   }
   gs_set_readout_poster(post_readout);
+  gs_record_set_mark_poster(post_record_mark);
   running = true;
 }
 
 bool pc_device_running(void) { return running; }
+
+void pc_device_set_pass_hook_for_tests(void (*hook)(void)) { pass_hook.store(hook, std::memory_order_release); }
 
 void pc_device_reset(void) {
   if (running) {
@@ -324,8 +359,10 @@ void pc_device_reset(void) {
   }
   // Nobody serves read-outs now: the asker queues its own.
   gs_set_readout_poster(nullptr);
+  gs_record_set_mark_poster(nullptr);
   pthread_mutex_lock(&req.lock);
   req.readouts_n = 0;
+  req.marks_n = 0;
   req.syncs_asked = req.syncs_done = 0;
   req.sync_mark = DmaMark{};
   ++req.epoch;
@@ -340,6 +377,7 @@ void pc_device_reset(void) {
   held_ns.store(0);
   video_init = video_present = nullptr;
   vsync_interrupts.store(nullptr);
+  pass_hook.store(nullptr);
   __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELEASE);
 }
 

@@ -29,6 +29,9 @@ void pc_device_init(void);
 // sync request left (a sync still waited for fails).
 bool pc_device_running(void);
 void pc_device_reset(void);
+// Tests: run on the DMA thread in each pass, after its look at the running
+// channels and before it serves the requests (a reset clears it).
+void pc_device_set_pass_hook_for_tests(void (*hook)(void));
 
 // The window registers its start (the device thread's first act) and its
 // presentation (each vertical blank once the GS is up) before the device

@@ -36,11 +36,14 @@ struct Recorder {
   u32 ctl_frames;
   bool ctl_pending;
   u32 last_frame;  // the last frame mark written
+  u32 number;      // of the open recording, for the marks still queued
   char path[1024];  // of the open recording
   bool failed;      // a write failed: the recording was stopped
 };
 
 Recorder rec;
+u32 recordings;  // opened so far, never reset: a queued mark knows its own
+std::atomic<gs_record_mark_poster> mark_poster{nullptr};
 std::atomic<u32 (*)(void)> movies_closed{nullptr};  // set at start-up, read by the device thread
 // Held over each whole record, so an end from another thread (a signal's
 // watchdog, the game's quit, a deadlock) closes the file between records.
@@ -153,6 +156,12 @@ void finish(u32 frame) {
   if (close_file()) pc_log("gif record: done at frame %u", frame);
 }
 
+void write_mark(u32 frame, bool last) {
+  if (!put3(GS_REC_FRAME, frame, 0)) return;
+  rec.last_frame = frame;
+  if (last) finish(frame);
+}
+
 // The program ends with a recording open: it ends after the last whole
 // record. A writer that keeps the lock past a second (a stalled thread)
 // leaves the file as the buffer's flush has it.
@@ -178,6 +187,7 @@ bool open_recording(const char *path, u32 frame) {
   snprintf(rec.path, sizeof rec.path, "%s", path);
   rec.failed = false;
   rec.last_frame = frame;
+  rec.number = ++recordings;
   rec.file = fopen(path, "wb");
   if (!rec.file) {
     pc_log("gif record: cannot write %s: %s", path, strerror(errno));
@@ -223,6 +233,13 @@ void gs_record_start(const char *path, u32 frames) {
 bool gs_recording(void) {
   RecLock hold;
   return rec.file != nullptr;
+}
+
+void gs_record_set_mark_poster(gs_record_mark_poster post) { mark_poster.store(post, std::memory_order_release); }
+
+void gs_record_mark(u32 frame, u32 recording, bool last) {
+  RecLock hold;
+  if (rec.file && rec.number == recording) write_mark(frame, last);
 }
 
 void gs_record_set_movie_count(u32 (*closed)(void)) { movies_closed.store(closed, std::memory_order_release); }
@@ -272,9 +289,10 @@ void record_frame(u32 f) {
     return;
   }
   if (rec.file) {
-    if (!put3(GS_REC_FRAME, f, 0)) return;
-    rec.last_frame = f;
-    if (--rec.left == 0) finish(f);
+    if (rec.left == 0) return;  // the last mark is still queued
+    const bool last = --rec.left == 0;
+    const gs_record_mark_poster post = mark_poster.load(std::memory_order_acquire);
+    if (!post || !post(f, rec.number, last)) write_mark(f, last);
     return;
   }
   if (env_start_due(f)) {

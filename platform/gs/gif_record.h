@@ -20,6 +20,16 @@ constexpr u32 GS_RECORD_FRAMES_MAX = 100000;
 void gs_record_start(const char *path, u32 frames);
 // Once per presented frame: starts, advances and ends recordings.
 void gs_record_frame(u32 frame);
+// While a device thread feeds the GS, a frame's mark belongs where the
+// frame's read-out is: behind every transfer started before its blank. The
+// poster (the device's) queues it so and calls gs_record_mark once those
+// are fed; false when it cannot, and the mark is written at once, as it is
+// without a poster.
+using gs_record_mark_poster = bool (*)(u32 frame, u32 recording, bool last);
+void gs_record_set_mark_poster(gs_record_mark_poster post);
+// Writes a queued frame mark into recording number `recording` (`last`:
+// the recording's last frame, which ends it) if that one is still open.
+void gs_record_mark(u32 frame, u32 recording, bool last);
 // A GIF path reset, recorded while a recording is open.
 void gs_record_paths_reset(void);
 // Whether a recording is open (tests, the replayer).

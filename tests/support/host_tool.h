@@ -4,12 +4,22 @@
 // fixture writers on it too.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zt {
 
+// Variables given to the program over the inherited environment (each
+// replaces an inherited one of the same name).
+using HostToolEnv = std::vector<std::pair<std::string, std::string>>;
+
+// The inherited environment ("NAME=value" each) without the variables
+// `given` replaces and those `drop` (if given) turns away, then `given`.
+std::vector<std::string> environment_with(const HostToolEnv &given, bool (*drop)(const char *var) = nullptr);
+
 // True when it exited with 0; `status` (if given) gets the wait status, or
 // -1 when it could not be started.
-bool run_host_tool(const std::vector<std::string> &argv, const std::string &log, int *status = nullptr);
+bool run_host_tool(const std::vector<std::string> &argv, const std::string &log, int *status = nullptr,
+                   const HostToolEnv &env = {});
 
 }  // namespace zt

@@ -13,6 +13,16 @@
 
 namespace zt {
 
+namespace {
+
+// tesseract on one thread: its recogniser's threads meet at a barrier at
+// every step of a line and spin while they wait, so on a loaded machine
+// each meeting waits for a preempted partner and a read of a second took
+// minutes.
+const HostToolEnv ocr_tool_env = {{"OMP_THREAD_LIMIT", "1"}};
+
+}  // namespace
+
 std::string ocr_text(const Ppm &shot, const OcrArea &area, int scale, bool light_on_dark) {
   return ocr_text_in(shot, "eng", area, scale, light_on_dark);
 }
@@ -36,7 +46,7 @@ std::string ocr_text_in(const Ppm &shot, const char *language, const OcrArea &ar
   TempDir dir;
   const std::string picture = dir / "area.png", log = dir / "tesseract.log", base = dir / "text";
   if (!write_file(picture, png_of_rgb(w, h, rgb.data()))) return "";
-  if (!run_host_tool({"tesseract", picture, base, "--psm", "6", "-l", language}, log)) {
+  if (!run_host_tool({"tesseract", picture, base, "--psm", "6", "-l", language}, log, nullptr, ocr_tool_env)) {
     ADD_FAILURE() << "tesseract cannot read the shot (is scripts/setup.sh run?): " << read_file(log);
     return "";
   }

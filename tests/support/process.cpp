@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include "support/capture.h"
+#include "support/host_tool.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-extern char **environ;
 
 namespace zt {
 
@@ -35,15 +34,10 @@ RunResult run(const std::string &path, const RunOptions &opts) {
   argv_s.push_back(path);
   for (const auto &a : opts.args) argv_s.push_back(a);
 
-  std::vector<std::string> env_s;
-  for (char **e = environ; *e; ++e) {
-    // SDL's audio driver is the test's or the dummy one, never inherited.
-    if (strncmp(*e, "ZORV_", 5) == 0 || strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0) continue;
-    bool given = false;  // a variable the test gives replaces the inherited one
-    for (const auto &kv : opts.env) given |= strncmp(*e, kv.first.c_str(), kv.first.size()) == 0 && (*e)[kv.first.size()] == '=';
-    if (!given) env_s.push_back(*e);
-  }
-  for (const auto &kv : opts.env) env_s.push_back(kv.first + "=" + kv.second);
+  // SDL's audio driver is the test's or the dummy one, never inherited.
+  std::vector<std::string> env_s = environment_with(opts.env, [](const char *var) {
+    return strncmp(var, "ZORV_", 5) == 0 || strncmp(var, "SDL_AUDIODRIVER=", 16) == 0;
+  });
   // Headless unless the test asks for a window: under user-mode emulation a
   // window's software rendering costs tens of milliseconds a frame.
   bool headless_given = false, audio_given = false, driver_given = false;

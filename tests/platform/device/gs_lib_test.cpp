@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,6 +209,29 @@ TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
   EXPECT_EQ(one_apart, WANT) << "of " << calls << " calls";
 }
 
+// The drawing environment of a w x h frame at `fbp` (64 wide, the depth
+// test passing all), a sprite of one colour over all of it, and a packet
+// put in console memory.
+zt::GifPacket frame_env(u32 fbp, u32 w, u32 h) {
+  zt::GifPacket env;
+  env.ad_writes({{zt::R_FRAME_1, zt::frame_reg(fbp, 1, 0)},
+                 {zt::R_ZBUF_1, zt::zbuf_reg(300, 0, true)},
+                 {zt::R_SCISSOR_1, zt::scissor_reg(0, w - 1, 0, h - 1)},
+                 {zt::R_XYOFFSET_1, 0},
+                 {zt::R_TEST_1, zt::test_reg(1)},
+                 {0x1A, 1}});  // PRMODECONT
+  return env;
+}
+zt::GifPacket frame_sprite(u32 rgba, u32 w, u32 h) {
+  zt::GifPacket p;
+  p.ad_writes({{zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false)},
+               {zt::R_RGBAQ, rgba},
+               {zt::R_XYZ2, zt::xyz2_reg(0, 0, 0)},
+               {zt::R_XYZ2, zt::xyz2_reg(w, h, 0)}});
+  return p;
+}
+void put_packet(u32 at, const zt::GifPacket &p) { memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size()); }
+
 // A frame as the engine sends it, many times over: its environment and its
 // clear by GIF DMA, then its packet by VIF1 (started as soon as the clear
 // is, the clear starting as soon as the environment has ended), a read-out
@@ -217,22 +242,9 @@ TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
 TEST_F(GsLibLive, ReadOutsAndStoresSeeEveryTransferStartedBeforeThemAndNoneAfter) {
   constexpr u32 FBP = 200, W = 64, H = 32, ROUNDS = 300;
   constexpr u32 ENV_AT = 0x00340000, CLEAR_AT = 0x00341000, VIF_AT = 0x00342000;
-  zt::GifPacket env;
-  env.ad_writes({{zt::R_FRAME_1, zt::frame_reg(FBP, 1, 0)},
-                 {zt::R_ZBUF_1, zt::zbuf_reg(300, 0, true)},
-                 {zt::R_SCISSOR_1, zt::scissor_reg(0, W - 1, 0, H - 1)},
-                 {zt::R_XYOFFSET_1, 0},
-                 {zt::R_TEST_1, zt::test_reg(1)},
-                 {0x1A, 1}});  // PRMODECONT
-  auto sprite = [](u32 rgba) {
-    zt::GifPacket p;
-    p.ad_writes({{zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false)},
-                 {zt::R_RGBAQ, rgba},
-                 {zt::R_XYZ2, zt::xyz2_reg(0, 0, 0)},
-                 {zt::R_XYZ2, zt::xyz2_reg(W, H, 0)}});
-    return p;
-  };
-  auto put = [](u32 at, const zt::GifPacket &p) { memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size()); };
+  const zt::GifPacket env = frame_env(FBP, W, H);
+  auto sprite = [](u32 rgba) { return frame_sprite(rgba, W, H); };
+  auto put = put_packet;
   put(ENV_AT, env);
   const zt::GifPacket clear = sprite(zt::rgbaq_reg(0, 0, 0, 0x80));
   put(CLEAR_AT, clear);
@@ -290,6 +302,53 @@ TEST_F(GsLibLive, ReadOutsAndStoresSeeEveryTransferStartedBeforeThemAndNoneAfter
   EXPECT_EQ(not_cleared, 0u) << "stores that missed the last clear";
   const std::string err = cap.take();
   EXPECT_EQ(err.find("sync timed out"), std::string::npos) << "a store read GS memory unsettled:\n" << err;
+}
+
+// A transfer started, and a read-out asked, between the DMA thread's look at
+// the running channels and its serving of the requests (as a loaded host
+// preempts it there): the transfer is still to come, not one the game
+// stopped, and the read-out holds it.
+std::atomic<int> ask_in_pass{0};
+std::atomic<u32> asked_in_pass{0};
+u64 pass_dispfb, pass_display;
+u32 pass_sprite_at, pass_sprite_qwc;
+void start_and_ask_in_pass(void) {
+  if (ask_in_pass.exchange(0) != 1) return;
+  if (gif_dma_normal(pass_sprite_at, pass_sprite_qwc) != 0) return;
+  asked_in_pass.store(gs_capture_request(1, pass_dispfb, pass_display));
+}
+
+TEST_F(GsLibLive, AReadOutAskedAsAPassLooksAtTheChannelsHoldsTheTransferStartedBeforeIt) {
+  constexpr u32 FBP = 200, W = 64, H = 32, ENV_AT = 0x00340000, CLEAR_AT = 0x00341000, SPRITE_AT = 0x00342000;
+  const zt::GifPacket env = frame_env(FBP, W, H), clear = frame_sprite(zt::rgbaq_reg(0, 0, 0, 0x80), W, H),
+                      drawn = frame_sprite(zt::rgbaq_reg(0x30, 0x60, 0x90, 0x80), W, H);
+  put_packet(ENV_AT, env);
+  put_packet(CLEAR_AT, clear);
+  put_packet(SPRITE_AT, drawn);
+  ASSERT_EQ(gif_dma_normal(ENV_AT, env.size()), 0);
+  ASSERT_EQ(gif_dma_normal(CLEAR_AT, clear.size()), 0);
+  ASSERT_EQ(sceGsSyncPath(0, 0), 0);
+  pass_dispfb = (u64)FBP | 1ull << 9;  // PSMCT32, width 64
+  pass_display = (u64)(W - 1) << 32 | (u64)(H - 1) << 44;
+  pass_sprite_at = SPRITE_AT;
+  pass_sprite_qwc = drawn.size();
+  asked_in_pass.store(0);
+  ask_in_pass.store(1);
+  pc_device_set_pass_hook_for_tests(start_and_ask_in_pass);
+  for (int i = 0; i < 200000 && asked_in_pass.load() == 0; ++i) usleep(50);  // a hang guard only
+  pc_device_set_pass_hook_for_tests(nullptr);
+  const u32 seq = asked_in_pass.load();
+  ASSERT_NE(seq, 0u) << "the pass started the sprite and asked for the read-out";
+  ASSERT_TRUE(gs_capture_settle(5000));
+  pthread_mutex_lock(&gs_ro_lock);
+  const bool ours = gs_ro.ro_ready >= 0 && gs_ro.ro_ready_seq == seq && gs_ro.ro_w[gs_ro.ro_ready] == W &&
+                    gs_ro.ro_h[gs_ro.ro_ready] == H;
+  u32 sprite_px = 0;
+  if (ours)
+    for (u32 k = 0; k < W * H; ++k) sprite_px += (gs_ro.ro_buf[gs_ro.ro_ready][k] & 0xFFFFFF) == 0x906030;
+  pthread_mutex_unlock(&gs_ro_lock);
+  ASSERT_TRUE(ours) << "the published read-out is the one asked for";
+  EXPECT_EQ(sprite_px, W * H) << "the read-out holds the sprite started before it was asked";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/vsync.h"
+#include "platform/device/dma.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
@@ -21,7 +24,9 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/soft/soft.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/gif_packet.h"
+#include "support/live_gs.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -523,5 +528,67 @@ void record_and_replay(const char *gs_threads) {
 // pictures as the run's own screenshots.
 TEST(RecordReplay, AReplayedRecordingGivesTheSameFrames) { record_and_replay("0"); }
 TEST(RecordReplay, ARecordingMadeWithGsWorkersReplaysTheSame) { record_and_replay("2"); }
+
+// With the device's threads feeding the GS, a frame's mark stands where the
+// frame's read-out does: behind every transfer started before its blank,
+// also one the DMA thread has not reached (it is held at the end of the
+// one before, as a loaded host holds it), so a replayed frame is the run's.
+std::atomic<int> ends_seen{0};
+std::atomic<bool> ends_let_go{false};
+void hold_the_first_end(int) {
+  if (ends_seen.fetch_add(1) == 0)
+    while (!ends_let_go.load()) usleep(500);
+}
+
+TEST(RecordLive, AFrameMarkFollowsTheTransfersStartedBeforeItsBlank) {
+  ASSERT_TRUE(zt::console_windows());
+  zt::live_gs_start();
+  gs_record_reset();
+  auto packet = [](u32 at, u64 rgbaq) {
+    zt::GifPacket p;
+    p.ad_writes({{GS_REG_RGBAQ, rgbaq}});
+    memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size());
+    return p;
+  };
+  const zt::GifPacket first = packet(0x00340000, 0x11223344AABBCCDDull);
+  const zt::GifPacket held = packet(0x00341000, 0x5566778899EEFF00ull);
+  ends_seen.store(0);
+  ends_let_go.store(false);
+  dma_set_end_hook_for_tests(hold_the_first_end);
+  ASSERT_EQ(gif_dma_normal(0x00340000, first.size()), 0);
+  for (int i = 0; i < 200000 && ends_seen.load() == 0; ++i) usleep(50);  // a hang guard only
+  ASSERT_EQ(ends_seen.load(), 1) << "the DMA thread is held at the first packet's end";
+  ASSERT_EQ(gif_dma_normal(0x00341000, held.size()), 0);
+  // Every blank of the recording comes after the second packet started.
+  zt::TempDir tmp;
+  const std::string path = tmp / "held.gif";
+  gs_record_start(path.c_str(), 2);
+  for (int i = 0; i < 600 && !gs_recording(); ++i) pc_vsync_wait();
+  ASSERT_TRUE(gs_recording());
+  for (int i = 0; i < 4; ++i) pc_vsync_wait();
+  ends_let_go.store(true);
+  for (int i = 0; i < 600 && gs_recording(); ++i) pc_vsync_wait();
+  dma_set_end_hook_for_tests(nullptr);
+  ASSERT_FALSE(gs_recording());
+
+  // The records after the snapshot: the held packet's data (H), other data
+  // (D) and the frame marks (F).
+  const std::string s = zt::read_file(path);
+  const std::string held_bytes((const char *)held.data(), 16 * (size_t)held.size());
+  std::string order;
+  size_t at = 12 + SNAPSHOT_BYTES;
+  while (at + 12 <= s.size() && word_at(s, at) != GS_REC_END) {
+    const u32 kind = word_at(s, at), n = word_at(s, at + 8);
+    at += 12;
+    if (kind == GS_REC_FRAME) order += 'F';
+    if (kind != GS_REC_DATA) continue;
+    ASSERT_LE(at + 16 * (size_t)n, s.size());
+    order += s.compare(at, 16 * (size_t)n, held_bytes) == 0 ? 'H' : 'D';
+    at += 16 * (size_t)n;
+  }
+  ASSERT_LE(at + 12, s.size());
+  EXPECT_EQ(word_at(s, at), GS_REC_END);
+  EXPECT_EQ(order, "HFF");
+}
 
 }  // namespace
