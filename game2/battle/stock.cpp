@@ -9,6 +9,7 @@
 #include "game2/battle/calc_item.h"
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/hud_status.h"
 #include "game2/battle/tables.h"
 #include "game2/battle/unit.h"
 #include "platform/console/log.h"
@@ -320,6 +321,7 @@ void *actStepIconCreate(void) {
     return nullptr;
   o->head.update = actStepIconUpdate;
   o->head.draw = actStepIconDraw;
+  actStepIconObj = &o->head;  // the HUD's suspension reaches it there
   return o;
 }
 

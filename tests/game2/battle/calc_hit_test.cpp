@@ -17,18 +17,14 @@
 #include "game2/battle/unit.h"
 #include "game2/menu/save_data.h"
 #include "support/capture.h"
+#include "game2/battle/batdat_fixture.h"
 #include "support/game2_battle.h"
 
 namespace {
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+bool take(const std::string &file) { return zt::batdat_take(file); }
 
-TecRecord *tec(s32 id) { return const_cast<TecRecord *>(tecRecordGet(id)); }
+TecRecord *tec(s32 id) { return zt::batdat_tec(id); }
 
 constexpr s32 TEC = 20;  // power 20 in the fixture
 
@@ -451,6 +447,36 @@ TEST_F(CalcHit, BrokenEnemyBitsTakeKeys16To143) {
   for (s32 i = 0; i < 16; ++i)
     EXPECT_EQ(brokenEnemyBuf[i], 0);
   EXPECT_EQ(brokenEnemyBuf[16], 0x5A);
+}
+
+TEST_F(CalcHit, DataRowsOutsideTheirTablesAreSaidOnceABattle) {
+  calc_hit_reset();
+  BattleHit hit = {};
+  hit.target = &target;
+  const BattleCalc bad = {&user, 1, 999, 0};
+  {
+    zt::StderrCapture log;
+    EXPECT_EQ(calcHitDmg(&bad, &hit), nullptr);
+    EXPECT_EQ(calcHitDmg(&bad, &hit), nullptr);
+    const std::string said = log.take();
+    EXPECT_EQ(zt::times_said(said, "battle: technique 999 from the data file is outside its table"), 1u) << said;
+  }
+  // A body category past the technique's three flag bytes: no raised
+  // critical, no halving; said again in the next battle.
+  calc_hit_reset();
+  reset();
+  actStepCounterSet(1);
+  te.record.flags = 3;
+  for (u8 &b : tec(TEC)->bodyFlags)
+    b = 0x6;
+  hit = {};
+  hit.target = &target;
+  battle_hit_flags_set(&hit, HIT_HP_DAMAGE | HIT_GUARDED);  // no critical roll
+  zt::StderrCapture log;
+  const s32 x = 200 + next_rnd(22);
+  const BattleCalc k = calc();
+  EXPECT_EQ(calcDmg(&k, &hit), x - x / 2);
+  EXPECT_EQ(zt::times_said(log.take(), "battle: body category 3 from the data file is outside its table"), 1u);
 }
 
 }  // namespace

@@ -11,22 +11,20 @@
 #include "game2/battle/batdat.h"
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/hud_services.h"
+#include "game2/battle/scene.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/tables.h"
 #include "game2/battle/unit.h"
 #include "support/capture.h"
+#include "game2/battle/batdat_fixture.h"
 #include "support/game2_battle.h"
 
 namespace {
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+bool take(const std::string &file) { return zt::batdat_take(file); }
 
-TecRecord *tec(s32 id) { return const_cast<TecRecord *>(tecRecordGet(id)); }
+TecRecord *tec(s32 id) { return zt::batdat_tec(id); }
 UsableItemRecord *item(s32 id) { return const_cast<UsableItemRecord *>(usableItemRecordGet(id)); }
 EtherRecord *ether(s32 id) { return const_cast<EtherRecord *>(etherRecordGet(id)); }
 
@@ -37,7 +35,11 @@ struct CalcItem : testing::Test {
   BattleUnit u[UNIT_PLACES] = {};
   u32 seed[2] = {};
   BattleEntry slots[BATTLE_SLOTS];
+  SlotRecord records[BATTLE_SLOTS];
+  u32 events = 0;
   void SetUp() override {
+    memcpy(records, slotRecordTable, sizeof records);
+    events = cfEventGet();
     ASSERT_TRUE(take(zt::batdat_us()));
     memcpy(seed, iRandSeed, sizeof seed);
     memcpy(slots, battleSlotTable, sizeof slots);
@@ -59,6 +61,8 @@ struct CalcItem : testing::Test {
     for (BattleUnit *&p : unitTbl)
       p = nullptr;
     memcpy(battleSlotTable, slots, sizeof slots);
+    memcpy(slotRecordTable, records, sizeof records);
+    cfEventSet(events);
     battlePartyStatusBlock = nullptr;
     memcpy(iRandSeed, seed, sizeof seed);
     take("");
@@ -308,6 +312,106 @@ TEST_F(CalcItem, MenuItemsAndEthersWorkOnTheBattleSlots) {
   EXPECT_EQ(calcUseEtherMenu(1, 1, ETHER), 1);
   EXPECT_EQ(slot.hp, 500);
   EXPECT_EQ(slot.ep, 8);
+}
+
+TEST_F(CalcItem, PairAndRecordListsAskForTheBoostPartner) {
+  memset(slotRecordTable, 0, sizeof slotRecordTable);
+  PairLinkRecord *pair = const_cast<PairLinkRecord *>(pairLinkGet(3));
+  ASSERT_NE(pair, nullptr);
+  *pair = PairLinkRecord{};
+  pair->firstKey = 2;
+  pair->secondKey = 1;
+  pair->actionLevel = 2;
+  ASSERT_EQ(slotPairSet(3), 1);
+  s32 out[32] = {};
+  EXPECT_EQ(calcKeyPairRecords(&u[0], out), 0) << "no partner yet";
+  actStock.boost[0] = &u[0];
+  actStock.boost[1] = &u[1];
+  ASSERT_EQ(calcKeyPairRecords(&u[0], out), 1);
+  EXPECT_EQ(out[0], 3);
+  EXPECT_EQ(calcKeyPairRecords(&u[1], out), 1) << "either order";
+  actEntryFlagSet(3);
+  EXPECT_EQ(calcKeyPairRecords(&u[0], out), 0) << "used this battle";
+  e[0].actionLevel = 2;
+  e[1].actionLevel = 1;
+  EXPECT_EQ(calcLevelsMeetRecord(&u[0], 3), 0);
+  e[1].actionLevel = 2;
+  EXPECT_EQ(calcLevelsMeetRecord(&u[0], 3), 1);
+  // Pair ethers: the partner has learned the other half.
+  ether(61)->pairFirst = 9;
+  ether(61)->pairSecond = 7;
+  ether(62)->pairFirst = 7;
+  ether(62)->pairSecond = 8;
+  ASSERT_EQ(slotCodeSet(&e[1], 9), 1);
+  ASSERT_EQ(calcPairedRecords(&u[0], 7, out), 1);
+  EXPECT_EQ(out[0], 61);
+  // Attack level records of mech 12 (8-14) whose mask admits its linked key.
+  e[0].key = 12;
+  e[0].linked = 2;
+  e[0].boostMax = 200;
+  const struct {
+    s32 id;
+    u16 mask;
+    s16 boost;
+  } levels[] = {{7, 0x4000, 0}, {9, 0x4000, 100}, {10, 0x4000, 300}, {11, 0x8000, 0}, {14, 0xC000, 200}};
+  for (const auto &l : levels) {
+    AttackLevelRecord *r = const_cast<AttackLevelRecord *>(attackLevelRecordGet(l.id));
+    ASSERT_NE(r, nullptr);
+    r->secondKeyMask = l.mask;
+    r->boost = l.boost;
+  }
+  ASSERT_EQ(calcKeyBandRecords(&u[0], out), 2);
+  EXPECT_EQ(out[0], 9);
+  EXPECT_EQ(out[1], 14);
+  e[0].boost = 150;
+  EXPECT_EQ(calcCurrentMeetsRecord(&u[0], 9), 1);
+  EXPECT_EQ(calcCurrentMeetsRecord(&u[0], 14), 0);
+  e[0].key = 1;
+  EXPECT_EQ(calcKeyBandRecords(&u[0], out), 0) << "mechs only";
+  // Marks 1-10 name the attack target records.
+  for (s32 m : {3, 10, 11})
+    slotMarkSet(&e[0], m);
+  ASSERT_EQ(slotFlagCollect(&u[0], out), 2);
+  EXPECT_EQ(out[0], 3);
+  EXPECT_EQ(out[1], 10);
+}
+
+TEST_F(CalcItem, AttackTargetsEventKeysAndFreePositions) {
+  AttackTargetRecord *r = const_cast<AttackTargetRecord *>(attackTargetRecordGet(2));
+  ASSERT_NE(r, nullptr);
+  r->technique = TEC;
+  r->actionLevel = 1;
+  tec(TEC)->targetFlags = 0x02;
+  EXPECT_EQ(tgtSideAccepts(&u[0], 2), 0) << "the action level is below the record's";
+  e[0].actionLevel = 1;
+  EXPECT_EQ(tgtSideAccepts(&u[0], 2), 1);
+  tec(TEC)->hitKinds[0] = 0x80;  // no enemy has it
+  EXPECT_EQ(tgtSideAccepts(&u[0], 2), 0);
+  for (s32 key : {3, 6, 12, 4}) {
+    e[0].key = (s16)key;
+    cfEventSet(0);
+    EXPECT_EQ(calcCfEventKeyTest(&u[0]), key == 4 ? 0 : 1) << key;
+    cfEventSet(0x400);
+    EXPECT_EQ(calcCfEventKeyTest(&u[0]), 0) << key;
+  }
+  static const EffectPos table[] = {{0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, -1}};
+  effectPosTableSet(table);
+  for (s32 i = 0; i < UNIT_PLACES; ++i)
+    e[i].positionSlot = 10;
+  e[3].positionSlot = 3;
+  EXPECT_EQ(effectPosIsFree(&u[0], 0), 1);
+  EXPECT_EQ(effectPosIsFree(&u[0], 1), 0) << "blocked";
+  EXPECT_EQ(effectPosIsFree(&u[0], 2), 1) << "raised is not blocked";
+  EXPECT_EQ(effectPosIsFree(&u[0], 3), 0) << "taken";
+  EXPECT_EQ(effectPosIsFree(&u[0], 4), 0) << "past the table";
+  EXPECT_EQ(effectPosCountFree(&u[0]), 2);
+  // A raised position is reached only by a ranged technique.
+  tec(TEC)->hitKinds[0] = 0;
+  e[3].positionSlot = 2;
+  EXPECT_EQ(battleEffectApplies(&u[0], TEC, &u[3]), 0);
+  tec(TEC)->targetFlags = 0x22;
+  EXPECT_EQ(battleEffectApplies(&u[0], TEC, &u[3]), 1);
+  effectPosTableSet(nullptr);
 }
 
 }  // namespace

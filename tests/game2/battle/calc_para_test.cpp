@@ -11,18 +11,14 @@
 #include "game2/battle/batdat.h"
 #include "game2/battle/unit.h"
 #include "support/capture.h"
+#include "game2/battle/batdat_fixture.h"
 #include "support/game2_battle.h"
 
 namespace {
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+bool take(const std::string &file) { return zt::batdat_take(file); }
 
-TecRecord *tec(s32 id) { return const_cast<TecRecord *>(tecRecordGet(id)); }
+TecRecord *tec(s32 id) { return zt::batdat_tec(id); }
 
 SkillRecord *skill(s32 id) {
   return const_cast<SkillRecord *>(skillRecordGet(id));
