@@ -33,9 +33,9 @@ constexpr u16 BODY_CATEGORY_MASK = 0x3;
 constexpr u32 BODY_CATEGORIES = 3;
 constexpr u8 BODY_NO_STATUS = 0x1, EFFECT_CURE = 5;
 constexpr s32 ITEM_CURE_BASE = 200;
+constexpr u8 TARGET_ALL = 0x08, TEC_NO_GAUGE_ROLL = 0x04;
+constexpr u16 HAS_PERCENT_GAUGE = 0x800;
 constexpr u32 CURE_CATEGORY = 0x800, CURE_SELECTOR = 0x4000;
-
-constexpr u8 HIT_MISSED = 0, HIT_CURE = 6;
 
 const BattleEntry *entry_of(BattleUnit *u) { return u ? (const BattleEntry *)unitEntryGet(u) : nullptr; }
 // The unit of the table whose entry `e` is, or none.
@@ -160,6 +160,18 @@ s32 unitRecordStateGet(const BattleEntry *e, s32 technique) {
 
 s32 calcBattleChk(const BattleEntry *e) {
   return e && !g(e, 1, 0x20) && !g(e, 2, 0x20) && !g(e, 2, 0x1) ? 1 : 0;
+}
+
+s32 calcStatusHitRoll(const BattleUnit *user, const BattleUnit *target, s32 technique) {
+  const TecRecord *t = tecRecordGet(technique);
+  if (!user || !target || !user->entry || !target->entry || (user->flags & UNIT_OUT) || (target->flags & UNIT_OUT) ||
+      !t)
+    return 0;
+  if ((t->targetFlags & TARGET_ALL) || t->rangeKind || (t->flags & TEC_NO_GAUGE_ROLL))
+    return 0;
+  if (!(target->entry->record.flags & HAS_PERCENT_GAUGE) || !(target->flags & UNIT_CHARGED))
+    return 0;
+  return ov01RollPercent(target->entry->percent);
 }
 
 s32 calcStatBit2Idx(u32 mask) {

@@ -21,6 +21,8 @@ s32 calcTakeEpGet(const BattleEntry *e, s32 technique);
 s32 calcTakeEpGetMenu(s32 key, s32 ether);
 s32 unitRecordStateGet(const BattleEntry *e, s32 technique);
 s32 calcBattleChk(const BattleEntry *e);
+// 1 when the target answers the technique with a counter-attack.
+s32 calcStatusHitRoll(const BattleUnit *user, const BattleUnit *target, s32 technique);
 
 // 16 when no bit of 0-15 is set.
 s32 calcStatBit2Idx(u32 mask);

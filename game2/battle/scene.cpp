@@ -16,6 +16,7 @@
 #include "game2/battle/hud_status.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/load.h"
+#include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/effect/load_queue.h"
@@ -103,6 +104,7 @@ void hud_battle() {
   menuBoostObjCreate();
   menuKeyGuideObjCreate();
   menuBoostGaugeCreate();
+  actStepIconCreate();
 }
 // The front line of the party's status block.
 const u8 *party_ids() {
@@ -339,7 +341,7 @@ void ov01SceneInit(void) {
   ov01SceneInitDummy();
   monsSlotReset();
   unitInit();
-  battleEntryPoolsClear();
+  battleWorkTablesReset();
   tgtSelectInit();
   call(C().viewReset);
   tiWindClearTables();

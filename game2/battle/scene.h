@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 
+#include "game2/battle/calc_hit.h"
 #include "game2/battle/tables.h"
 #include "platform/console/kernel.h"
 #include "platform/console/types.h"
@@ -52,23 +53,6 @@ enum : u32 {
   ENTRY_EVENT_THREAD = 252,
   ENTRY_BYTES = 264,
 };
-
-// What one hit of an action does to one target.
-struct BattleHit {
-  BattleUnit *target;
-  s32 word1;
-  s32 amount;
-  s32 words3[3];
-  u8 type;  // 1 HP, 3 EP damage; 7-10 drains
-  u8 rest[3];
-  s32 inflictGroup;  // the statuses it adds
-  u32 inflictBits;
-  s32 cureGroup;  // the statuses it removes
-  u32 cureBits;
-};
-static_assert(sizeof(void *) != 4 || offsetof(BattleHit, amount) == 8);
-static_assert(sizeof(void *) != 4 || offsetof(BattleHit, type) == 24);
-static_assert(sizeof(void *) != 4 || (offsetof(BattleHit, inflictGroup) == 28 && sizeof(BattleHit) == 44));
 
 // The calls the scene makes into the rest of the program, which tests
 // replace by counting doubles. A null entry is a part of the battle that is

@@ -284,8 +284,10 @@ s32 batStockGet(SbThread *t, s32 *) {
   if (too_few(t, 1)) return 0;
   const s32 i = arg(t, 1);
   if (i < 0 || i >= ACT_STOCK_ENTRIES) return 0;
-  const u16 *entry = actStockGet()[i];
-  return entry ? *entry : 0;
+  const BattleUnit *unit = actStockGet()->order[i];
+  u16 first = 0;
+  if (unit) memcpy(&first, unit, sizeof first);
+  return first;
 }
 
 }  // namespace

@@ -14,17 +14,13 @@
 #include "game2/engine/cd_fixture.h"
 #include "game2/engine/cd_read.h"
 #include "support/capture.h"
+#include "game2/battle/batdat_fixture.h"
 #include "support/game2_battle.h"
 #include "support/game2_disc.h"
 
 namespace {
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+bool take(const std::string &file) { return zt::batdat_take(file); }
 
 struct Batdat : testing::Test {
   void SetUp() override { ASSERT_TRUE(take(zt::batdat_us())); }

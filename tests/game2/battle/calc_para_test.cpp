@@ -11,18 +11,14 @@
 #include "game2/battle/batdat.h"
 #include "game2/battle/unit.h"
 #include "support/capture.h"
+#include "game2/battle/batdat_fixture.h"
 #include "support/game2_battle.h"
 
 namespace {
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+bool take(const std::string &file) { return zt::batdat_take(file); }
 
-TecRecord *tec(s32 id) { return const_cast<TecRecord *>(tecRecordGet(id)); }
+TecRecord *tec(s32 id) { return zt::batdat_tec(id); }
 
 SkillRecord *skill(s32 id) {
   return const_cast<SkillRecord *>(skillRecordGet(id));
@@ -361,3 +357,44 @@ TEST_F(CalcPara, ACureTechniqueMarksTheTargetsStatusesOfItsGroup) {
 }
 
 } // namespace
+
+TEST_F(CalcPara, ACounterAttackNeedsTheGaugeTheChargeAndAPlainCloseTechnique) {
+  const struct {
+    const char *what;
+    u8 targetFlags, rangeKind, tecFlags;
+    u16 recordFlags;
+    u32 userFlags, unitFlags;
+    s16 percent;
+    s32 want;
+  } cases[] = {
+      {"a full gauge always counters", 0, 0, 0, 0x800, 0, UNIT_CHARGED, 100, 1},
+      {"an empty gauge never", 0, 0, 0, 0x800, 0, UNIT_CHARGED, 0, 0},
+      {"no percent gauge", 0, 0, 0, 0, 0, UNIT_CHARGED, 100, 0},
+      {"not charged", 0, 0, 0, 0x800, 0, 0, 100, 0},
+      {"an all-targets technique", 0x08, 0, 0, 0x800, 0, UNIT_CHARGED, 100, 0},
+      {"a technique with a range", 0, 2, 0, 0x800, 0, UNIT_CHARGED, 100, 0},
+      {"a technique without the gauge roll", 0, 0, 0x04, 0x800, 0, UNIT_CHARGED, 100, 0},
+      {"the target out of action", 0, 0, 0, 0x800, 0, UNIT_CHARGED | UNIT_OUT, 100, 0},
+      {"the user out of action", 0, 0, 0, 0x800, UNIT_OUT, UNIT_CHARGED, 100, 0},
+  };
+  BattleEntry ue = {};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TecRecord *t = tec(9);
+    t->targetFlags = c.targetFlags;
+    t->rangeKind = c.rangeKind;
+    t->flags = c.tecFlags;
+    e.record.flags = c.recordFlags;
+    e.percent = c.percent;
+    BattleUnit user = {}, target = {};
+    user.entry = &ue;
+    user.flags = c.userFlags;
+    target.entry = &e;
+    target.flags = c.unitFlags;
+    EXPECT_EQ(calcStatusHitRoll(&user, &target, 9), c.want);
+  }
+  BattleUnit target = {};
+  target.entry = &e;
+  EXPECT_EQ(calcStatusHitRoll(nullptr, &target, 9), 0);
+  EXPECT_EQ(calcStatusHitRoll(&target, &target, 0), 0) << "no technique";
+}

@@ -12,16 +12,12 @@
 #include "game2/battle/batdat.h"
 #include "game2/battle/turn.h"
 #include "support/capture.h"
+#include "game2/battle/batdat_fixture.h"
 #include "support/game2_battle.h"
 
 namespace {
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+bool take(const std::string &file) { return zt::batdat_take(file); }
 
 template <class R> R *writable(const R *r) { return const_cast<R *>(r); }
 
