@@ -13,6 +13,7 @@
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_services.h"
 #include "game2/battle/load.h"
+#include "game2/battle/unit_cmd.h"
 #include "game2/effect/scheduler.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/script/battle_natives.h"
@@ -477,7 +478,14 @@ void unitHitFlagsClear(BattleUnit *unit) {
 }
 
 s32 unitCurrentPhase(const BattleUnit *unit) { return unit && unit->actor ? unit->actor->mode + 1 : 0; }
-s32 unitIsDone(const BattleUnit *unit) { return unit && unit->actor ? ZorvActorIsDone(unit->actor) : 1; }
+// A motion the unit's set has not got has nothing to play: it counts as
+// played, so no command waits on it.
+s32 unitIsDone(const BattleUnit *unit) {
+  if (!unit || !unit->actor) return 1;
+  const ZorvActor *a = unit->actor;
+  if (!zorvActorSlotRangeValid(a, 0, a->mode)) return 1;
+  return ZorvActorIsDone(a);
+}
 
 void objPosePublish(BattleUnit *unit) {
   if (!unit) return;
@@ -677,7 +685,29 @@ s32 unitDeadSpecChk(const BattleUnit *unit) {
   }
 }
 
-void unitUpdate(void *slot) { ((BattleUnit *)slot)->flags &= ~UNIT_LANDED; }
+void unitUpdate(void *slot) {
+  BattleUnit *u = (BattleUnit *)slot;
+  u->flags &= ~UNIT_LANDED;
+  unitRunCommands(u);
+  // A command may have removed the unit.
+  if (!(u->head.flags & OV01_SLOT_USED) || !u->actor) return;
+  memcpy(u->motion.pos, u->actor->position, sizeof u->motion.pos);
+}
+
+void unitRefreshPhase(BattleUnit *unit) {
+  if (!unit) return;
+  const s32 key = key_of(unit);
+  const bool low_member = partyUnitHpLow(unit) && key >= 1 && key <= MEMBER_KEY_LAST;
+  unitSetPhase(unit, low_member ? 2 : 1);
+  unitSetSelector(unit, low_member ? 6 : 0);
+}
+
+void unitCmdMoveNext(BattleUnit *unit, s32 kind) {
+  if (!unit || kind != 1) return;
+  const ObjCmd *c = objCmdPtrGet(&unit->cmd);
+  if (c && unit->entry) unit->entry->positionSlot = (s16)c->arg[0];
+  unitRefreshPhase(unit);
+}
 void unitDrawNone(void *) {}
 
 }  // extern "C"

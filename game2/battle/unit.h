@@ -107,6 +107,7 @@ void unitSetTimedPhase(BattleUnit *unit, s32 phase);
 // The face selector of a party member (keys 1-10).
 void unitSetSelector(BattleUnit *unit, s32 selector);
 s32 unitCurrentPhase(const BattleUnit *unit);
+// 1 once the current motion has played, or when the unit has not got it.
 s32 unitIsDone(const BattleUnit *unit);
 void unitSetVectorZ(BattleUnit *unit, f32 z);
 // Taken over by a pair or an event: its actors hidden, its flag bit 1.
@@ -156,6 +157,13 @@ void unitMoveKey(const BattleUnit *unit, s32 *key, s32 *variant);
 s32 unitEffectKeyFree(const BattleUnit *unit, s32 key, s32 variant);
 s32 unitDeadSpecChk(const BattleUnit *unit);
 
+// The resting motion: a party member low on HP rests tired.
+void unitRefreshPhase(BattleUnit *unit);
+// Kind 1: the running command's position slot becomes the unit's, and it
+// rests; kind 0 nothing.
+void unitCmdMoveNext(BattleUnit *unit, s32 kind);
+
+// Clears landing, runs the commands and takes the actor's position back.
 void unitUpdate(void *slot);
 void unitDrawNone(void *slot);
 }

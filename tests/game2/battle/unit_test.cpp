@@ -18,40 +18,15 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/game2_battle.h"
+#include "battle_turn_rig.h"
 
 namespace {
 
 constexpr f32 TWO_PI = 6.2831855f, PI = 3.1415927f;
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+constexpr s32 ENEMY = zt::BattleTurnRig::ENEMY;
 
-constexpr s32 ENEMY = 20;
-
-struct Units : testing::Test {
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    ASSERT_TRUE(take(zt::batdat_us()));
-    ov01ResetAll();
-    ZorvActorPoolInitDefault();
-    unitInit();
-    battleEntryPoolsClear();
-    for (s32 i = 0; i < BATTLE_SLOTS; ++i) battleSlotTable[i].key = (s16)(i + 1);
-    effectPosTableSet(nullptr);
-  }
-  void TearDown() override {
-    ov01ResetAll();
-    unitInit();
-    battleEntryPoolsClear();
-    memset(battleSlotTable, 0, sizeof battleSlotTable);
-    zorv_actor_reset_for_tests();
-    effectPosTableSet(nullptr);
-    take("");
-  }
+struct Units : zt::BattleTurnRig {
   s32 used_side_slots() {
     s32 n = 0;
     for (const UnitSideSlot &s : unitSideTable) n += (s.head.flags & OV01_SLOT_USED) ? 1 : 0;
