@@ -11,6 +11,7 @@
 
 struct BattleEntry;
 struct BattleDataSlot;
+struct DataEntryBlock;
 struct ZorvActor;
 
 constexpr s32 UNIT_PLACES = 8;
@@ -157,6 +158,12 @@ void unitMoveKey(const BattleUnit *unit, s32 *key, s32 *variant);
 s32 unitEffectKeyFree(const BattleUnit *unit, s32 key, s32 variant);
 s32 unitDeadSpecChk(const BattleUnit *unit);
 
+// An action's motion of `place` on every actor, and its model (when the
+// block has one) as part 2 on the attach joint; 0 without unit or block.
+s32 unitAttachChild(BattleUnit *unit, const DataEntryBlock *block, s32 place);
+// The action's motions off again; a technique that loaded a model lets its
+// part go. Flag bit 11 when the command ring is empty.
+void unitSlotsClear(BattleUnit *unit, s32 technique);
 // The resting motion: a party member low on HP rests tired.
 void unitRefreshPhase(BattleUnit *unit);
 // Kind 1: the running command's position slot becomes the unit's, and it
