@@ -123,6 +123,7 @@ void unitEffectStart(BattleUnit *, s32, s32) { PC_STUB("battle", "unitEffectStar
 void unitEffectStartMode(BattleUnit *, s32, s32) { PC_STUB("battle", "unitEffectStartMode: no unit effects yet"); }
 void statEffOff(BattleUnit *) { PC_STUB("battle", "statEffOff: no status auras yet"); }
 void statEffOn(BattleUnit *) { PC_STUB("battle", "statEffOn: no status auras yet"); }
+void statEffProc(BattleUnit *) { PC_STUB("battle", "statEffProc: no status auras yet"); }
 
 s32 eventAttackRun(BattleEvent *) {
   PC_STUB("battle", "eventAttackRun: no attacks yet");

@@ -58,6 +58,8 @@ void unitEffectStart(BattleUnit *unit, s32 group, s32 variant);
 void unitEffectStartMode(BattleUnit *unit, s32 group, s32 variant);
 void statEffOff(BattleUnit *unit);
 void statEffOn(BattleUnit *unit);
+// The unit's status auras brought up to its statuses.
+void statEffProc(BattleUnit *unit);
 
 s32 eventAttackRun(BattleEvent *event);
 s32 eventAttackActionSkip(BattleEvent *event);

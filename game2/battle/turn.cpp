@@ -149,6 +149,10 @@ void tgtSelectBegin(void) {
   W.choosing = u;
   u->flags = (u->flags & ~UNIT_BOOSTED) | UNIT_ACTING;
   W.phaseFlags = (W.phaseFlags & ~TGT_PHASE_BEGIN) | TGT_PHASE_ACTIVATE;
+  const s32 state = stock->pickState ? stock->pickState() : 0;
+  if (state == 0) menuStockStart();
+  else if (state == 1) menuStockNext();
+  else menuStockBoost();
   if (stock->turnStart) stock->turnStart(u);
 }
 
@@ -172,6 +176,7 @@ s32 battleCtrlBoostPl(void) {
     menuBoostDispOff();
     return 0;
   }
+  menuBoostDispOn();
   const u32 pressed = dataPadRead(1);
   const s32 place = pressed & BATTLE_PAD_BOOST_0 ? 0 : pressed & BATTLE_PAD_BOOST_1 ? 1 : pressed & BATTLE_PAD_BOOST_2 ? 2 : -1;
   if (place < 0) return 1;

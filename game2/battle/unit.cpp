@@ -695,6 +695,7 @@ void unitUpdate(void *slot) {
   // A command may have removed the unit.
   if (!(u->head.flags & OV01_SLOT_USED) || !u->actor) return;
   memcpy(u->motion.pos, u->actor->position, sizeof u->motion.pos);
+  statEffProc(u);
 }
 
 s32 unitAttachChild(BattleUnit *unit, const DataEntryBlock *block, s32 place) {

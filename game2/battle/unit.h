@@ -170,7 +170,8 @@ void unitRefreshPhase(BattleUnit *unit);
 // rests; kind 0 nothing.
 void unitCmdMoveNext(BattleUnit *unit, s32 kind);
 
-// Clears landing, runs the commands and takes the actor's position back.
+// Clears landing, runs the commands, takes the actor's position back and
+// brings its status auras up to date.
 void unitUpdate(void *slot);
 void unitDrawNone(void *slot);
 }
