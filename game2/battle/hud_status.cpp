@@ -16,4 +16,8 @@ void menuBoostObjCreate(void) { PC_STUB("battle", "menuBoostObjCreate: no HUD ye
 void menuKeyGuideObjCreate(void) { PC_STUB("battle", "menuKeyGuideObjCreate: no HUD yet"); }
 void menuBoostGaugeCreate(void) { PC_STUB("battle", "menuBoostGaugeCreate: no HUD yet"); }
 void menuBoostDispOff(void) { PC_STUB("battle", "menuBoostDispOff: no HUD yet"); }
+void menuBoostDispOn(void) { PC_STUB("battle", "menuBoostDispOn: no HUD yet"); }
+void menuStockStart(void) { PC_STUB("battle", "menuStockStart: no HUD yet"); }
+void menuStockNext(void) { PC_STUB("battle", "menuStockNext: no HUD yet"); }
+void menuStockBoost(void) { PC_STUB("battle", "menuStockBoost: no HUD yet"); }
 }

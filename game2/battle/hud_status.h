@@ -17,4 +17,9 @@ void menuBoostObjCreate(void);
 void menuKeyGuideObjCreate(void);
 void menuBoostGaugeCreate(void);
 void menuBoostDispOff(void);
+void menuBoostDispOn(void);
+// The stock panel at a turn's start: a fresh order, the next in it, a boost.
+void menuStockStart(void);
+void menuStockNext(void);
+void menuStockBoost(void);
 }

@@ -1,6 +1,7 @@
 // The virtual pad's mode is only recorded until the battle's command input reads it.
 #include "game2/battle/key_cmd.h"
 
+#include "game2/engine/pad.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -13,4 +14,8 @@ void dataVPadModeSet(s32 mode) {
   vpadMode = mode;
 }
 s32 dataVPadModeGet(void) { return vpadMode; }
+u32 dataPadRead(s32 kind) {
+  PC_STUB("battle", "dataPadRead: the pad's bits as they are, no battle mapping yet");
+  return kind == 0 ? PadData[0].buttons : PadData[0].pressed;
+}
 }

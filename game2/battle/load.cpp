@@ -814,3 +814,9 @@ s32 data_file_load_within(const char *path, void *dst, u32 area, s32 *size) {
     pc_log("battle: read %s (%d bytes)", path, (int)r);
   return r;
 }
+
+extern "C" s32 partyUnitHpLow(const BattleUnit *unit) {
+  const BattleEntry *e = unit ? unit->entry : nullptr;
+  if (!e || (unit->flags & UNIT_OUT) || e->key < 1 || e->key > BATTLE_KEY_PARTY_LAST) return 0;
+  return e->hp <= e->record.maxHp / 4 ? 1 : 0;
+}

@@ -124,6 +124,8 @@ void unitEffectFilesSetup(s32 key);
 void dataFileInit(void);
 void dataFileBufAlloc(void);
 void dataEntryBlockReset(void);
+// A party unit in the fight with HP at most a quarter of its maximum.
+s32 partyUnitHpLow(const BattleUnit *unit);
 DataEntryBlock *dataEntryBlockGet(void);
 void dataModelEntryLoad(s32 model);
 void dataMotEntryLoad(s32 row, s32 place, s32 variant);

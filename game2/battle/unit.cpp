@@ -10,9 +10,11 @@
 #include "common/math/math.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/calc_para.h"
+#include "game2/battle/cmd_exec.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_services.h"
 #include "game2/battle/load.h"
+#include "game2/battle/unit_cmd.h"
 #include "game2/effect/scheduler.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/script/battle_natives.h"
@@ -42,6 +44,8 @@ constexpr u32 ACTOR_NEW_FLAGS = 0x10001, PART_HIDDEN_FLAGS = 0x10005;
 constexpr s32 KEY_SPECIAL_FIRST = 141, KEY_SPECIAL_LAST = 143, KEY_NO_DISPLAY = 125;
 constexpr s32 ATTACH_SLOT = 27;
 constexpr s32 ATTACHED_SLOT = 1;  // the actor's animation slot of an action's own motion
+constexpr s32 ACTION_PART = 2;    // the part place an action's model takes
+constexpr s32 TEC_LOADS_MODEL = 5;
 constexpr s32 MEMBER_KEY_LAST = 10;
 constexpr f32 FACE_BLEND_FRAMES = 7.0f;
 
@@ -477,7 +481,14 @@ void unitHitFlagsClear(BattleUnit *unit) {
 }
 
 s32 unitCurrentPhase(const BattleUnit *unit) { return unit && unit->actor ? unit->actor->mode + 1 : 0; }
-s32 unitIsDone(const BattleUnit *unit) { return unit && unit->actor ? ZorvActorIsDone(unit->actor) : 1; }
+// A motion the unit's set has not got has nothing to play: it counts as
+// played, so no command waits on it.
+s32 unitIsDone(const BattleUnit *unit) {
+  if (!unit || !unit->actor) return 1;
+  const ZorvActor *a = unit->actor;
+  if (!zorvActorSlotRangeValid(a, 0, a->mode)) return 1;
+  return ZorvActorIsDone(a);
+}
 
 void objPosePublish(BattleUnit *unit) {
   if (!unit) return;
@@ -677,7 +688,83 @@ s32 unitDeadSpecChk(const BattleUnit *unit) {
   }
 }
 
-void unitUpdate(void *slot) { ((BattleUnit *)slot)->flags &= ~UNIT_LANDED; }
+void unitUpdate(void *slot) {
+  BattleUnit *u = (BattleUnit *)slot;
+  u->flags &= ~UNIT_LANDED;
+  unitRunCommands(u);
+  // A command may have removed the unit.
+  if (!(u->head.flags & OV01_SLOT_USED) || !u->actor) return;
+  memcpy(u->motion.pos, u->actor->position, sizeof u->motion.pos);
+  statEffProc(u);
+}
+
+s32 unitAttachChild(BattleUnit *unit, const DataEntryBlock *block, s32 place) {
+  if (!unit || !block) return 0;
+  const void *motion = place >= 0 && place < DATA_SETS ? block->motion[place].address : nullptr;
+  if (unit->actor) unit->actor->animTables[ATTACHED_SLOT] = motion;
+  for (ZorvActor *p : unit->part)
+    if (p) p->animTables[ATTACHED_SLOT] = motion;
+  const DataModelSet &m = block->model;
+  if (!m.file[0].address || !unit->actor) return 1;
+  ZorvActor *&slot = unit->part[ACTION_PART];
+  // A part the last action left: the new model takes its place.
+  if (slot) {
+    ZorvActorReleaseChild(unit->actor, slot);
+    ZorvActorRelease(slot);
+    slot = nullptr;
+  }
+  ZorvActor *p = ZorvActorAlloc();
+  if (!p) {
+    pc_log("battle: no actor free for unit %d's action model: it goes without", (int)key_of(unit));
+    return 1;
+  }
+  p->model = (PxyModel *)m.file[0].address;
+  p->texture = m.file[1].address;
+  p->hierarchy = m.file[2].address;
+  p->pointData = m.file[3].address;
+  p->animData = nullptr;
+  p->animTables[ATTACHED_SLOT] = motion;
+  light_and_fog(p);
+  ZorvActorAllocMatrices(p);
+  const s32 joint = unit->entry ? (s32)((u32)(u16)unit->entry->attachJoint & ~PART_OWN_FADE) : 0;
+  ZorvActorAttachChildToJoint(unit->actor, p, joint);
+  slot = p;
+  return 1;
+}
+
+void unitSlotsClear(BattleUnit *unit, s32 technique) {
+  if (!unit) return;
+  if (fifoNumGet(&cmdFifo) == 0) unit->flags |= UNIT_RING_EMPTY;
+  const TecRecord *t = tecRecordGet(technique);
+  ZorvActor *&action = unit->part[ACTION_PART];
+  if (t && t->category == TEC_LOADS_MODEL && action) {
+    action->animTables[ATTACHED_SLOT] = nullptr;
+    if (unit->actor) ZorvActorReleaseChild(unit->actor, action);
+    ZorvActorRelease(action);
+    action = nullptr;
+  }
+  if (unit->actor) unit->actor->animTables[ATTACHED_SLOT] = nullptr;
+  for (ZorvActor *p : unit->part) {
+    if (!p || !p->animTables[ATTACHED_SLOT]) continue;
+    ZorvActorClearChannel(p);
+    p->animTables[ATTACHED_SLOT] = nullptr;
+  }
+}
+
+void unitRefreshPhase(BattleUnit *unit) {
+  if (!unit) return;
+  const s32 key = key_of(unit);
+  const bool low_member = partyUnitHpLow(unit) && key >= 1 && key <= MEMBER_KEY_LAST;
+  unitSetPhase(unit, low_member ? 2 : 1);
+  unitSetSelector(unit, low_member ? 6 : 0);
+}
+
+void unitCmdMoveNext(BattleUnit *unit, s32 kind) {
+  if (!unit || kind != 1) return;
+  const ObjCmd *c = objCmdPtrGet(&unit->cmd);
+  if (c && unit->entry) unit->entry->positionSlot = (s16)c->arg[0];
+  unitRefreshPhase(unit);
+}
 void unitDrawNone(void *) {}
 
 }  // extern "C"

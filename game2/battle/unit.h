@@ -11,6 +11,7 @@
 
 struct BattleEntry;
 struct BattleDataSlot;
+struct DataEntryBlock;
 struct ZorvActor;
 
 constexpr s32 UNIT_PLACES = 8;
@@ -107,6 +108,7 @@ void unitSetTimedPhase(BattleUnit *unit, s32 phase);
 // The face selector of a party member (keys 1-10).
 void unitSetSelector(BattleUnit *unit, s32 selector);
 s32 unitCurrentPhase(const BattleUnit *unit);
+// 1 once the current motion has played, or when the unit has not got it.
 s32 unitIsDone(const BattleUnit *unit);
 void unitSetVectorZ(BattleUnit *unit, f32 z);
 // Taken over by a pair or an event: its actors hidden, its flag bit 1.
@@ -156,6 +158,20 @@ void unitMoveKey(const BattleUnit *unit, s32 *key, s32 *variant);
 s32 unitEffectKeyFree(const BattleUnit *unit, s32 key, s32 variant);
 s32 unitDeadSpecChk(const BattleUnit *unit);
 
+// An action's motion of `place` on every actor, and its model (when the
+// block has one) as part 2 on the attach joint; 0 without unit or block.
+s32 unitAttachChild(BattleUnit *unit, const DataEntryBlock *block, s32 place);
+// The action's motions off again; a technique that loaded a model lets its
+// part go. Flag bit 11 when the command ring is empty.
+void unitSlotsClear(BattleUnit *unit, s32 technique);
+// The resting motion: a party member low on HP rests tired.
+void unitRefreshPhase(BattleUnit *unit);
+// Kind 1: the running command's position slot becomes the unit's, and it
+// rests; kind 0 nothing.
+void unitCmdMoveNext(BattleUnit *unit, s32 kind);
+
+// Clears landing, runs the commands, takes the actor's position back and
+// brings its status auras up to date.
 void unitUpdate(void *slot);
 void unitDrawNone(void *slot);
 }

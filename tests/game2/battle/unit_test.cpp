@@ -18,40 +18,15 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/game2_battle.h"
+#include "battle_turn_rig.h"
 
 namespace {
 
 constexpr f32 TWO_PI = 6.2831855f, PI = 3.1415927f;
 
-bool take(const std::string &file) {
-  memset(brokenEnemyBuf, 0, sizeof brokenEnemyBuf);
-  memcpy(brokenEnemyBuf + BATDAT_IMAGE_AT, file.data(), file.size());
-  zt::StderrCapture quiet;
-  return batdat_accept_for_tests((u32)file.size());
-}
+constexpr s32 ENEMY = zt::BattleTurnRig::ENEMY;
 
-constexpr s32 ENEMY = 20;
-
-struct Units : testing::Test {
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    ASSERT_TRUE(take(zt::batdat_us()));
-    ov01ResetAll();
-    ZorvActorPoolInitDefault();
-    unitInit();
-    battleEntryPoolsClear();
-    for (s32 i = 0; i < BATTLE_SLOTS; ++i) battleSlotTable[i].key = (s16)(i + 1);
-    effectPosTableSet(nullptr);
-  }
-  void TearDown() override {
-    ov01ResetAll();
-    unitInit();
-    battleEntryPoolsClear();
-    memset(battleSlotTable, 0, sizeof battleSlotTable);
-    zorv_actor_reset_for_tests();
-    effectPosTableSet(nullptr);
-    take("");
-  }
+struct Units : zt::BattleTurnRig {
   s32 used_side_slots() {
     s32 n = 0;
     for (const UnitSideSlot &s : unitSideTable) n += (s.head.flags & OV01_SLOT_USED) ? 1 : 0;
@@ -435,6 +410,72 @@ TEST_F(Units, OnlyPartyMembersTakeAFaceSelector) {
   unitSetSelector(m, 0);
   EXPECT_EQ(m->actor->selector, 0);
   EXPECT_EQ(m->actor->motionPack.stateB.blendFrames, 0.0f) << "bit 9: no blend";
+}
+
+}  // namespace
+
+namespace {
+
+// An action's motion goes onto every actor of the unit, its model becomes
+// part 2 on the attach joint, and clearing the slots takes them off again.
+TEST_F(Units, AnActionsMotionAndModelAreAttachedAndClearedAgain) {
+  BattleUnit *u = unitPlCreate(1);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(unitAttachChild(u, nullptr, 0), 0);
+  EXPECT_EQ(unitAttachChild(nullptr, dataEntryBlockGet(), 0), 0);
+
+  static u8 motion[64], model[64];
+  DataEntryBlock block{};
+  block.motion[1].address = motion;
+  EXPECT_EQ(unitAttachChild(u, &block, 1), 1);
+  EXPECT_EQ(u->actor->animTables[1], motion);
+  EXPECT_EQ(u->part[2], nullptr) << "no model in the block, no part";
+
+  block.model.file[0].address = model;
+  zt::StderrCapture quiet;
+  EXPECT_EQ(unitAttachChild(u, &block, 1), 1);
+  ASSERT_NE(u->part[2], nullptr);
+  EXPECT_EQ((const void *)u->part[2]->model, (const void *)model);
+  EXPECT_EQ(u->part[2]->animTables[1], motion);
+  EXPECT_EQ(u->part[2]->animData, nullptr);
+  const auto in_use = [] {
+    s32 n = 0;
+    for (s32 i = 0; i < ZorvActorPoolCount; ++i) n += (ZorvActorPool[i].stateBits & ZORV_ACTOR_IN_USE) ? 1 : 0;
+    return n;
+  };
+  const s32 used_before = in_use();
+  EXPECT_EQ(unitAttachChild(u, &block, 1), 1);
+  EXPECT_NE(u->part[2], nullptr);
+  EXPECT_EQ(in_use(), used_before) << "the new model takes the old one's place";
+
+  struct Case {
+    u8 category;
+    bool ring_empty;
+    bool part_left;
+  };
+  static const Case kCases[] = {{0, true, true}, {5, false, false}};
+  TecRecord *t = const_cast<TecRecord *>(tecRecordGet(1));
+  ASSERT_NE(t, nullptr);
+  const u8 was = t->category;
+  for (const Case &c : kCases) {
+    EXPECT_EQ(unitAttachChild(u, &block, 1), 1);
+    cmdSystemInit();
+    if (!c.ring_empty) {
+      BattleCommand cmd{};
+      cmd.type = CMD_TYPE_TURN_END;
+      cmdListSet(u, &cmd);
+    }
+    u->flags &= ~UNIT_RING_EMPTY;
+    t->category = c.category;
+    const s32 used = in_use();
+    unitSlotsClear(u, 1);
+    EXPECT_EQ(in_use(), used - (c.part_left ? 0 : 1)) << (int)c.category;
+    EXPECT_EQ((u->flags & UNIT_RING_EMPTY) != 0, c.ring_empty) << (int)c.category;
+    EXPECT_EQ(u->part[2] != nullptr, c.part_left) << (int)c.category;
+    EXPECT_EQ(u->actor->animTables[1], nullptr);
+    if (u->part[2]) EXPECT_EQ(u->part[2]->animTables[1], nullptr);
+  }
+  t->category = was;
 }
 
 }  // namespace

@@ -233,3 +233,34 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
 }
 
 }  // namespace
+
+// The demo disc's battle is fought by turns: the party's two mechs and the
+// enemies take them side by side in the order turn control picks, each
+// turn ends before the next begins, and the battle is won when the last
+// enemy falls. Until attacks are built a party unit's technique takes its
+// target's HP to 0 and a thinking enemy ends its turn, so the order and the
+// codes are what this shows.
+TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
+  const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
+  const std::string enemy_key = std::to_string(zt::G2_BATTLE_ENEMY_KEY);
+  const std::vector<std::string> lines = {
+      " battle: scene entered\n",
+      " battle: unit 0 (key 13) takes its turn\n",
+      " battle: turn ends\n",
+      " battle: unit 4 (key " + enemy_key + ") takes its turn\n",
+      " battle: turn ends\n",
+      " battle: unit 1 (key 12) takes its turn\n",
+      " battle: turn ends\n",
+      " battle: over, code 1\n",
+      " battle: scene ended, code 1\n",
+      kField,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " takes its turn\n"), 3u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " battle: turn ends\n"), 3u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " battle: over, code "), 1u) << r.err;
+  // Nothing waited out its bound: every turn, command and event ended.
+  EXPECT_EQ(r.err.find(" steps: going on"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(" steps: it ends"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("no unit can take its turn"), std::string::npos) << r.err;
+}

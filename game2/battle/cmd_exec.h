@@ -1,0 +1,70 @@
+// Command execution: the battle's command ring, each command expanded into
+// events of the event queue, and the effect starters the units use.
+#pragma once
+#include <cstddef>
+
+#include "common/battle/battle_common.h"
+#include "platform/console/types.h"
+
+struct BattleUnit;
+struct BattleEvent;
+
+// Command types (they double as the unit command that plays them).
+enum : s32 {
+  CMD_TYPE_TECHNIQUE = 1,
+  CMD_TYPE_ETHER = 3,
+  CMD_TYPE_ITEM = 4,
+  CMD_TYPE_REPLACE = 5,
+  CMD_TYPE_ESCAPE = 7,
+  CMD_TYPE_TURN_END = 9,
+};
+
+// What a chooser asks of a unit.
+struct BattleCommand {
+  s32 type;
+  s32 kept;  // 0
+  s32 technique;  // or item id, or the key to spawn
+  BattleUnit *target;
+  s32 level;      // pair, level or target record
+  s32 targeting;  // passed to the target search
+};
+static_assert(sizeof(void *) != 4 || sizeof(BattleCommand) == 24);
+
+constexpr s32 CMD_LIST_ENTRIES = 32;
+struct CmdListEntry {
+  BattleUnit *unit;
+  s32 kept;
+  BattleCommand command;
+};
+static_assert(sizeof(void *) != 4 || sizeof(CmdListEntry) == 32);
+
+extern "C" {
+extern CmdListEntry cmdList[CMD_LIST_ENTRIES];
+extern sFifo cmdFifo;
+// The unit spawned or re-created last.
+extern BattleUnit *ov01LastUnit;
+
+// The ring, the list and the event queue emptied.
+void cmdSystemInit(void);
+// 0, or -1 when 32 commands wait (nothing is stored).
+s32 cmdListSet(BattleUnit *unit, const BattleCommand *command);
+void cmdListPtrGet(sFifo **ring, CmdListEntry **list);
+// Starts the next waiting command: 0 when none waited, else 1.
+s32 battleExecNorm(void);
+// 0 when the command found no target.
+s32 cmdExecute(BattleUnit *unit, const BattleCommand *command);
+
+void unitEffectStart(BattleUnit *unit, s32 group, s32 variant);
+void unitEffectStartMode(BattleUnit *unit, s32 group, s32 variant);
+void statEffOff(BattleUnit *unit);
+void statEffOn(BattleUnit *unit);
+// The unit's status auras brought up to its statuses.
+void statEffProc(BattleUnit *unit);
+
+s32 eventAttackRun(BattleEvent *event);
+s32 eventAttackActionSkip(BattleEvent *event);
+s32 eventAttackHitSkip(BattleEvent *event);
+s32 actionResourcesLoad(BattleEvent *event);
+s32 unitAttachRequest(BattleEvent *event);
+s32 unitBindRequest(BattleEvent *event);
+}

@@ -1,0 +1,11 @@
+// Deaths, status resolution and the special flows of the battle's actions.
+#pragma once
+#include "platform/console/types.h"
+
+struct BattleEvent;
+
+extern "C" {
+s32 battleExecDead(BattleEvent *event);
+s32 battleResolveStatus(BattleEvent *event);
+s32 battleStatusQueueWait(BattleEvent *event);
+}
