@@ -22,6 +22,24 @@ constexpr s32 TREE_DEPTH = 8;
 constexpr u8 LOST_LIMIT = 60;
 constexpr u32 NO_MOVE_WORD = 0x7FFFFFFF;
 
+// ---- A full search's candidates: a mesh's triangles bucketed by their x-z
+// bounds, each with its place in the mesh's tree (the node listing it and
+// its order along a path down the tree), so that the search tests only the
+// triangles that can hold the point, in the order the tree scan (or the
+// scan of the table) would test them.
+struct SearchIndex {
+  const void *mesh = nullptr;
+  const MapScanNode *root = nullptr;  // the tree it was built for; null: table order
+  bool whole = false;                 // bounds that cannot be bucketed
+  f32 x0 = 0, z0 = 0, inv_x = 0, inv_z = 0;
+  int side = 0;
+  std::vector<u32> first;  // side * side + 1 offsets into tris
+  std::vector<u16> tris;   // triangle numbers, each cell in table order
+  std::vector<u32> order;  // depth << 16 | list position; table order without a tree
+  std::vector<u32> node;   // pool offset of the node listing the triangle
+};
+constexpr u32 NOT_LISTED = 0xFFFFFFFFu;
+
 // ---- The current block and what its checks found.
 struct Block {
   u8 *base = nullptr;
@@ -30,8 +48,10 @@ struct Block {
   const UnduMesh *lastMesh = nullptr;    // the last query's, already looked up
   const UnduMesh *ground = nullptr;      // the first mesh of the ground group
   bool refused = false;                  // a block was given and refused
+  std::vector<SearchIndex> indexes;      // built on a mesh's first full search
 };
 Block blk;
+bool plainSearch = false;  // the tests' scans without candidates, to compare with
 
 u32 word_at(const u8 *b, u32 at) {
   u32 w;
@@ -388,6 +408,105 @@ const MapScanNode *tree_of(const Mesh &m) {
   return nullptr;
 }
 
+// ---- Building a search index.
+constexpr u32 kIndexFrom = 16;  // smaller meshes are simply tried all
+constexpr int kIndexMaxSide = 128;
+// Rounding in the edge tests may take a point a hair outside a triangle's
+// bounds: the buckets are widened by this much of the mesh's extent.
+constexpr f32 kIndexMargin = 1e-4f;
+
+void index_tree(SearchIndex &ix, u32 count, u32 at, u32 depth) {
+  if (depth > TREE_DEPTH || at + sizeof(MapScanNode) > MAP_SCAN_POOL_BYTES) return;
+  const MapScanNode *n = (const MapScanNode *)(mapScanPool + at);
+  const u16 *list = (const u16 *)(n + 1);
+  for (u32 i = 0; i < n->count && at + sizeof(MapScanNode) + 2 * (i + 1) <= MAP_SCAN_POOL_BYTES; ++i)
+    if (list[i] < count && ix.order[list[i]] == NOT_LISTED) ix.order[list[i]] = depth << 16 | i, ix.node[list[i]] = at;
+  if (n->upper) index_tree(ix, count, n->upper, depth + 1);
+  if (n->lower) index_tree(ix, count, n->lower, depth + 1);
+}
+
+void build_index(SearchIndex &ix, const Mesh &m, const MapScanNode *root) {
+  ix.mesh = m.m;
+  ix.root = root;
+  const u32 count = m.count;
+  ix.order.assign(count, NOT_LISTED);
+  ix.node.assign(count, 0);
+  if (root) {
+    index_tree(ix, count, (u32)((const u8 *)root - mapScanPool), 0);
+  } else {
+    for (u32 t = 0; t < count; ++t) ix.order[t] = t;
+  }
+  f32 lo_x = INFINITY, lo_z = INFINITY, hi_x = -INFINITY, hi_z = -INFINITY;
+  std::vector<f32> box(count * 4);
+  for (u32 t = 0; t < count; ++t) {
+    f32 *b = &box[t * 4];
+    b[0] = b[1] = INFINITY, b[2] = b[3] = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      const UnduVertex &v = m.corner(&m.tris[t], k);
+      b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.z), b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.z);
+    }
+    lo_x = std::min(lo_x, b[0]), lo_z = std::min(lo_z, b[1]), hi_x = std::max(hi_x, b[2]), hi_z = std::max(hi_z, b[3]);
+  }
+  if (!std::isfinite(hi_x - lo_x) || !std::isfinite(hi_z - lo_z)) {
+    ix.whole = true;
+    return;
+  }
+  const f32 margin = kIndexMargin * std::max(1.0f, std::max(hi_x - lo_x, hi_z - lo_z));
+  lo_x -= margin, lo_z -= margin, hi_x += margin, hi_z += margin;
+  // About two triangles a cell.
+  const int side = std::clamp((int)std::ceil(std::sqrt(count / 2.0f)), 1, kIndexMaxSide);
+  ix.side = side;
+  ix.x0 = lo_x, ix.z0 = lo_z;
+  ix.inv_x = (f32)side / (hi_x - lo_x), ix.inv_z = (f32)side / (hi_z - lo_z);
+  auto cell = [&](f32 v, f32 lo, f32 inv) { return (int)std::clamp((v - lo) * inv, 0.0f, (f32)(side - 1)); };
+  struct Span {
+    int x0, x1, z0, z1;
+  };
+  auto span = [&](u32 t) {
+    const f32 *b = &box[t * 4];
+    return Span{cell(b[0] - margin, ix.x0, ix.inv_x), cell(b[2] + margin, ix.x0, ix.inv_x),
+                cell(b[1] - margin, ix.z0, ix.inv_z), cell(b[3] + margin, ix.z0, ix.inv_z)};
+  };
+  // Many large triangles would fill every bucket: then they buy nothing,
+  // and their room is bounded.
+  u64 entries = 0;
+  for (u32 t = 0; t < count; ++t) {
+    const Span sp = span(t);
+    entries += (u64)(sp.x1 - sp.x0 + 1) * (u64)(sp.z1 - sp.z0 + 1);
+  }
+  if (entries > 16ull * count + 4096) {
+    ix.whole = true;
+    return;
+  }
+  std::vector<u32> at((size_t)side * side + 1, 0);
+  auto each_cell = [&](u32 t, auto &&fn) {
+    const Span sp = span(t);
+    for (int cz = sp.z0; cz <= sp.z1; ++cz)
+      for (int cx = sp.x0; cx <= sp.x1; ++cx) fn(cz * side + cx);
+  };
+  for (u32 t = 0; t < count; ++t)
+    if (ix.order[t] != NOT_LISTED) each_cell(t, [&](int c) { ++at[c + 1]; });
+  for (size_t c = 1; c < at.size(); ++c) at[c] += at[c - 1];
+  ix.first = at;
+  ix.tris.resize(at.back());
+  for (u32 t = 0; t < count; ++t)
+    if (ix.order[t] != NOT_LISTED) each_cell(t, [&](int c) { ix.tris[at[c]++] = (u16)t; });
+}
+
+const SearchIndex &index_of(const Mesh &m, const MapScanNode *root) {
+  for (const SearchIndex &ix : blk.indexes)
+    if (ix.mesh == m.m && ix.root == root) return ix;
+  // A mesh whose tree changed (or went) is indexed again.
+  for (SearchIndex &ix : blk.indexes)
+    if (ix.mesh == m.m) {
+      build_index(ix = SearchIndex{}, m, root);
+      return ix;
+    }
+  blk.indexes.emplace_back();
+  build_index(blk.indexes.back(), m, root);
+  return blk.indexes.back();
+}
+
 // ---- The query's work block.
 struct Work {
   sUnduParam *q;
@@ -421,8 +540,51 @@ struct Work {
   // UnduCheckSubCheckAll at the test point.
   void check_all() {
     const f32 x = point.x, z = point.z;
-    if (const MapScanNode *n = tree_of(mesh)) {
-      // mapScanRegisteredNode / mapScanNode: one path down the tree.
+    const MapScanNode *root = tree_of(mesh);
+    if (mesh.count >= kIndexFrom && !plainSearch) {
+      const SearchIndex &ix = index_of(mesh, root);
+      if (!ix.whole) return check_candidates(ix, root, x, z);
+    }
+    check_scan(root, x, z);
+  }
+
+  // The triangles of the point's bucket that hold it and that the scan
+  // reaches (listed on the point's path down the tree), in scan order.
+  void check_candidates(const SearchIndex &ix, const MapScanNode *root, f32 x, f32 z) {
+    const f32 cx = (x - ix.x0) * ix.inv_x, cz = (z - ix.z0) * ix.inv_z;
+    // Outside every bucket no triangle can hold the point.
+    if (!(cx >= 0.0f && cz >= 0.0f && cx < (f32)ix.side && cz < (f32)ix.side)) return;
+    u32 path[TREE_DEPTH + 1];
+    u32 depth = 0;
+    for (const MapScanNode *n = root; n && depth <= TREE_DEPTH;) {
+      path[depth++] = (u32)((const u8 *)n - mapScanPool);
+      const u16 next = (n->axis == 2 ? z : x) >= n->split ? n->upper : n->lower;
+      n = next ? (const MapScanNode *)(mapScanPool + next) : nullptr;
+    }
+    constexpr u32 kMost = 32;
+    u32 found[kMost];
+    u32 n = 0;
+    const int c = (int)cz * ix.side + (int)cx;
+    for (u32 k = ix.first[c]; k < ix.first[c + 1]; ++k) {
+      const u32 t = ix.tris[k];
+      if (mesh.outside(&mesh.tris[t], x, z)) continue;
+      if (root) {
+        const u32 d = ix.order[t] >> 16;
+        if (d >= depth || path[d] != ix.node[t]) continue;
+      }
+      // More holders than room (stacked layers): the scan itself.
+      if (n == kMost) return check_scan(root, x, z);
+      u32 i = n++;
+      for (; i && ix.order[found[i - 1]] > ix.order[t]; --i) found[i] = found[i - 1];
+      found[i] = t;
+    }
+    for (u32 i = 0; i < n; ++i) test(&mesh.tris[found[i]], x, z);
+  }
+
+  // mapScanRegisteredNode / mapScanNode: one path down the tree; without
+  // one, every triangle.
+  void check_scan(const MapScanNode *n, f32 x, f32 z) {
+    if (n) {
       for (u32 depth = 0; depth <= TREE_DEPTH; ++depth) {
         const u16 *list = (const u16 *)(n + 1);
         for (u32 i = 0; i < n->count; ++i) test(&mesh.tris[list[i]], x, z);
@@ -887,3 +1049,5 @@ f32 mapHeadingXZ(const ZglVector *v) {
 }
 
 }  // extern "C"
+
+void undu_plain_search_for_tests(bool on) { plainSearch = on; }
