@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/field/xz_buckets.h"
 #include "common/math/lines.h"
 #include "game2/field/elevator.h"
 #include "game2/field/game_work.h"
@@ -30,13 +31,9 @@ constexpr u32 NO_MOVE_WORD = 0x7FFFFFFF;
 struct SearchIndex {
   const void *mesh = nullptr;
   const MapScanNode *root = nullptr;  // the tree it was built for; null: table order
-  bool whole = false;                 // bounds that cannot be bucketed
-  f32 x0 = 0, z0 = 0, inv_x = 0, inv_z = 0;
-  int side = 0;
-  std::vector<u32> first;  // side * side + 1 offsets into tris
-  std::vector<u16> tris;   // triangle numbers, each cell in table order
-  std::vector<u32> order;  // depth << 16 | list position; table order without a tree
-  std::vector<u32> node;   // pool offset of the node listing the triangle
+  XzBuckets buckets;                  // of the triangles the search reaches
+  std::vector<u32> order;             // depth << 16 | list position; table order without a tree
+  std::vector<u32> node;              // pool offset of the node listing the triangle
 };
 constexpr u32 NOT_LISTED = 0xFFFFFFFFu;
 
@@ -410,10 +407,6 @@ const MapScanNode *tree_of(const Mesh &m) {
 
 // ---- Building a search index.
 constexpr u32 kIndexFrom = 16;  // smaller meshes are simply tried all
-constexpr int kIndexMaxSide = 128;
-// Rounding in the edge tests may take a point a hair outside a triangle's
-// bounds: the buckets are widened by this much of the mesh's extent.
-constexpr f32 kIndexMargin = 1e-4f;
 
 void index_tree(SearchIndex &ix, u32 count, u32 at, u32 depth) {
   if (depth > TREE_DEPTH || at + sizeof(MapScanNode) > MAP_SCAN_POOL_BYTES) return;
@@ -436,61 +429,16 @@ void build_index(SearchIndex &ix, const Mesh &m, const MapScanNode *root) {
   } else {
     for (u32 t = 0; t < count; ++t) ix.order[t] = t;
   }
-  f32 lo_x = INFINITY, lo_z = INFINITY, hi_x = -INFINITY, hi_z = -INFINITY;
-  std::vector<f32> box(count * 4);
-  for (u32 t = 0; t < count; ++t) {
-    f32 *b = &box[t * 4];
-    b[0] = b[1] = INFINITY, b[2] = b[3] = -INFINITY;
-    for (int k = 0; k < 3; ++k) {
-      const UnduVertex &v = m.corner(&m.tris[t], k);
-      b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.z), b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.z);
-    }
-    lo_x = std::min(lo_x, b[0]), lo_z = std::min(lo_z, b[1]), hi_x = std::max(hi_x, b[2]), hi_z = std::max(hi_z, b[3]);
-  }
-  if (!std::isfinite(hi_x - lo_x) || !std::isfinite(hi_z - lo_z)) {
-    ix.whole = true;
-    return;
-  }
-  const f32 margin = kIndexMargin * std::max(1.0f, std::max(hi_x - lo_x, hi_z - lo_z));
-  lo_x -= margin, lo_z -= margin, hi_x += margin, hi_z += margin;
-  // About two triangles a cell.
-  const int side = std::clamp((int)std::ceil(std::sqrt(count / 2.0f)), 1, kIndexMaxSide);
-  ix.side = side;
-  ix.x0 = lo_x, ix.z0 = lo_z;
-  ix.inv_x = (f32)side / (hi_x - lo_x), ix.inv_z = (f32)side / (hi_z - lo_z);
-  auto cell = [&](f32 v, f32 lo, f32 inv) { return (int)std::clamp((v - lo) * inv, 0.0f, (f32)(side - 1)); };
-  struct Span {
-    int x0, x1, z0, z1;
-  };
-  auto span = [&](u32 t) {
-    const f32 *b = &box[t * 4];
-    return Span{cell(b[0] - margin, ix.x0, ix.inv_x), cell(b[2] + margin, ix.x0, ix.inv_x),
-                cell(b[1] - margin, ix.z0, ix.inv_z), cell(b[3] + margin, ix.z0, ix.inv_z)};
-  };
-  // Many large triangles would fill every bucket: then they buy nothing,
-  // and their room is bounded.
-  u64 entries = 0;
-  for (u32 t = 0; t < count; ++t) {
-    const Span sp = span(t);
-    entries += (u64)(sp.x1 - sp.x0 + 1) * (u64)(sp.z1 - sp.z0 + 1);
-  }
-  if (entries > 16ull * count + 4096) {
-    ix.whole = true;
-    return;
-  }
-  std::vector<u32> at((size_t)side * side + 1, 0);
-  auto each_cell = [&](u32 t, auto &&fn) {
-    const Span sp = span(t);
-    for (int cz = sp.z0; cz <= sp.z1; ++cz)
-      for (int cx = sp.x0; cx <= sp.x1; ++cx) fn(cz * side + cx);
-  };
-  for (u32 t = 0; t < count; ++t)
-    if (ix.order[t] != NOT_LISTED) each_cell(t, [&](int c) { ++at[c + 1]; });
-  for (size_t c = 1; c < at.size(); ++c) at[c] += at[c - 1];
-  ix.first = at;
-  ix.tris.resize(at.back());
-  for (u32 t = 0; t < count; ++t)
-    if (ix.order[t] != NOT_LISTED) each_cell(t, [&](int c) { ix.tris[at[c]++] = (u16)t; });
+  ix.buckets.build(
+      count,
+      [&](u32 t, f32 *b) {
+        b[0] = b[1] = INFINITY, b[2] = b[3] = -INFINITY;
+        for (int k = 0; k < 3; ++k) {
+          const UnduVertex &v = m.corner(&m.tris[t], k);
+          b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.z), b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.z);
+        }
+      },
+      [&](u32 t) { return ix.order[t] != NOT_LISTED; });
 }
 
 const SearchIndex &index_of(const Mesh &m, const MapScanNode *root) {
@@ -543,7 +491,7 @@ struct Work {
     const MapScanNode *root = tree_of(mesh);
     if (mesh.count >= kIndexFrom && !plainSearch) {
       const SearchIndex &ix = index_of(mesh, root);
-      if (!ix.whole) return check_candidates(ix, root, x, z);
+      if (!ix.buckets.whole) return check_candidates(ix, root, x, z);
     }
     check_scan(root, x, z);
   }
@@ -551,9 +499,9 @@ struct Work {
   // The triangles of the point's bucket that hold it and that the scan
   // reaches (listed on the point's path down the tree), in scan order.
   void check_candidates(const SearchIndex &ix, const MapScanNode *root, f32 x, f32 z) {
-    const f32 cx = (x - ix.x0) * ix.inv_x, cz = (z - ix.z0) * ix.inv_z;
+    const u16 *k, *end;
     // Outside every bucket no triangle can hold the point.
-    if (!(cx >= 0.0f && cz >= 0.0f && cx < (f32)ix.side && cz < (f32)ix.side)) return;
+    if (!ix.buckets.bucket(x, z, &k, &end)) return;
     u32 path[TREE_DEPTH + 1];
     u32 depth = 0;
     for (const MapScanNode *n = root; n && depth <= TREE_DEPTH;) {
@@ -564,9 +512,8 @@ struct Work {
     constexpr u32 kMost = 32;
     u32 found[kMost];
     u32 n = 0;
-    const int c = (int)cz * ix.side + (int)cx;
-    for (u32 k = ix.first[c]; k < ix.first[c + 1]; ++k) {
-      const u32 t = ix.tris[k];
+    for (; k < end; ++k) {
+      const u32 t = *k;
       if (mesh.outside(&mesh.tris[t], x, z)) continue;
       if (root) {
         const u32 d = ix.order[t] >> 16;
