@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/field/xz_buckets.h"
 #include "game1/engine/scalar.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
@@ -49,11 +50,7 @@ UnduState s;
 struct ScanIndex {
   const UnduMesh *mesh = nullptr;
   u32 generation = 0;
-  f32 x0 = 0, z0 = 0, inv_x = 0, inv_z = 0;
-  int nx = 0, nz = 0;
-  bool whole = false;      // bounds that cannot be bucketed: every triangle is tried
-  std::vector<u32> first;  // nx * nz + 1 offsets into tris
-  std::vector<u16> tris;   // triangle numbers, each cell in table order
+  XzBuckets buckets;
 };
 constexpr int kScanIndexes = 16;  // more than the meshes a frame queries
 ScanIndex scan_indexes[kScanIndexes];
@@ -372,20 +369,18 @@ const ScanIndex &index_of(const Query &q);
 constexpr u32 kIndexFrom = 16;
 void UnduCheckSubCheckAll(Query &q) {
   const ScanIndex *bucketed = q.count < kIndexFrom ? nullptr : &index_of(q);
-  if (!bucketed || bucketed->whole || s.no_buckets) {
+  if (!bucketed || bucketed->buckets.whole || s.no_buckets) {
     for (u32 i = 0; i < q.count; ++i) {
       const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
       if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
     }
     return;
   }
-  const ScanIndex &ix = *bucketed;
-  const f32 cx = (q.T.x - ix.x0) * ix.inv_x, cz = (q.T.z - ix.z0) * ix.inv_z;
+  const u16 *k, *end;
   // Outside every bucket no triangle can hold the point.
-  if (!(cx >= 0.0f && cz >= 0.0f && cx < (f32)ix.nx && cz < (f32)ix.nz)) return;
-  const int c = (int)cz * ix.nx + (int)cx;
-  for (u32 k = ix.first[c]; k < ix.first[c + 1]; ++k) {
-    const UnduTri *t = (const UnduTri *)(q.tris + ix.tris[k] * kTriBytes);
+  if (!bucketed->buckets.bucket(q.T.x, q.T.z, &k, &end)) return;
+  for (; k < end; ++k) {
+    const UnduTri *t = (const UnduTri *)(q.tris + *k * kTriBytes);
     if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
   }
 }
@@ -582,79 +577,19 @@ const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
   return mesh;
 }
 
-// Rounding in the edge tests may take a point a hair outside a triangle's
-// bounds: the buckets are widened by this much of the mesh's extent.
-constexpr f32 kIndexMargin = 1e-4f;
-constexpr int kIndexMaxCells = 256;
-
 void build_index(ScanIndex &ix, const Query &q) {
   ix.mesh = q.mesh;
   ix.generation = s.generation;
-  ix.first.clear();
-  ix.tris.clear();
-  ix.nx = ix.nz = 0;
-  ix.whole = false;
-  if (!q.count) return;
-  f32 lo_x = INFINITY, lo_z = INFINITY, hi_x = -INFINITY, hi_z = -INFINITY;
-  std::vector<f32> box(q.count * 4);
-  for (u32 i = 0; i < q.count; ++i) {
+  ix.buckets.build(q.count, [&](u32 i, f32 *b) {
     const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
-    f32 *bx = &box[i * 4];
-    bx[0] = bx[1] = INFINITY;
-    bx[2] = bx[3] = -INFINITY;
+    b[0] = b[1] = INFINITY;
+    b[2] = b[3] = -INFINITY;
     for (int k = 0; k < 3; ++k) {
       const f32 *v = vertex(q, t, k);
-      bx[0] = std::min(bx[0], v[0]), bx[1] = std::min(bx[1], v[2]);
-      bx[2] = std::max(bx[2], v[0]), bx[3] = std::max(bx[3], v[2]);
+      b[0] = std::min(b[0], v[0]), b[1] = std::min(b[1], v[2]);
+      b[2] = std::max(b[2], v[0]), b[3] = std::max(b[3], v[2]);
     }
-    lo_x = std::min(lo_x, bx[0]), lo_z = std::min(lo_z, bx[1]);
-    hi_x = std::max(hi_x, bx[2]), hi_z = std::max(hi_z, bx[3]);
-  }
-  // Vertices out of range (the disc's data): no buckets. A NaN vertex
-  // keeps its triangle out of every scan anyway, and out of the bounds.
-  if (!std::isfinite(hi_x - lo_x) || !std::isfinite(hi_z - lo_z)) {
-    ix.whole = true;
-    return;
-  }
-  const f32 margin = kIndexMargin * std::max(1.0f, std::max(hi_x - lo_x, hi_z - lo_z));
-  lo_x -= margin, lo_z -= margin, hi_x += margin, hi_z += margin;
-  // About two triangles a cell.
-  const int side = std::clamp((int)std::ceil(std::sqrt(q.count / 2.0f)), 1, kIndexMaxCells);
-  ix.nx = ix.nz = side;
-  ix.x0 = lo_x, ix.z0 = lo_z;
-  ix.inv_x = side / (hi_x - lo_x), ix.inv_z = side / (hi_z - lo_z);
-  auto cell = [](f32 v, f32 lo, f32 inv, int n) { return (int)std::clamp((v - lo) * inv, 0.0f, (f32)(n - 1)); };
-  struct Span {
-    int x0, x1, z0, z1;
-  };
-  auto span = [&](u32 i) {
-    const f32 *bx = &box[i * 4];
-    return Span{cell(bx[0] - margin, ix.x0, ix.inv_x, side), cell(bx[2] + margin, ix.x0, ix.inv_x, side),
-                cell(bx[1] - margin, ix.z0, ix.inv_z, side), cell(bx[3] + margin, ix.z0, ix.inv_z, side)};
-  };
-  // Many triangles over most of the map would fill every bucket: then the
-  // buckets buy nothing, and their room is bounded.
-  u64 entries = 0;
-  for (u32 i = 0; i < q.count; ++i) {
-    const Span sp = span(i);
-    if (sp.x1 >= sp.x0 && sp.z1 >= sp.z0) entries += (u64)(sp.x1 - sp.x0 + 1) * (u64)(sp.z1 - sp.z0 + 1);
-  }
-  if (entries > 16ull * q.count + 4096) {
-    ix.nx = ix.nz = 0;
-    ix.whole = true;
-    return;
-  }
-  auto each_cell = [&](u32 i, auto &&fn) {
-    const Span sp = span(i);
-    for (int cz = sp.z0; cz <= sp.z1; ++cz)
-      for (int cx = sp.x0; cx <= sp.x1; ++cx) fn(cz * side + cx);
-  };
-  std::vector<u32> count((size_t)side * side + 1, 0);
-  for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ++count[c + 1]; });
-  for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
-  ix.first = count;
-  ix.tris.resize(count.back());
-  for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ix.tris[count[c]++] = (u16)i; });
+  });
 }
 
 const ScanIndex &index_of(const Query &q) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/field/xz_buckets.h"
 #include "common/math/lines.h"
 #include "game2/field/elevator.h"
 #include "game2/field/game_work.h"
@@ -22,6 +23,20 @@ constexpr s32 TREE_DEPTH = 8;
 constexpr u8 LOST_LIMIT = 60;
 constexpr u32 NO_MOVE_WORD = 0x7FFFFFFF;
 
+// ---- A full search's candidates: a mesh's triangles bucketed by their x-z
+// bounds, each with its place in the mesh's tree (the node listing it and
+// its order along a path down the tree), so that the search tests only the
+// triangles that can hold the point, in the order the tree scan (or the
+// scan of the table) would test them.
+struct SearchIndex {
+  const void *mesh = nullptr;
+  const MapScanNode *root = nullptr;  // the tree it was built for; null: table order
+  XzBuckets buckets;                  // of the triangles the search reaches
+  std::vector<u32> order;             // depth << 16 | list position; table order without a tree
+  std::vector<u32> node;              // pool offset of the node listing the triangle
+};
+constexpr u32 NOT_LISTED = 0xFFFFFFFFu;
+
 // ---- The current block and what its checks found.
 struct Block {
   u8 *base = nullptr;
@@ -30,8 +45,10 @@ struct Block {
   const UnduMesh *lastMesh = nullptr;    // the last query's, already looked up
   const UnduMesh *ground = nullptr;      // the first mesh of the ground group
   bool refused = false;                  // a block was given and refused
+  std::vector<SearchIndex> indexes;      // built on a mesh's first full search
 };
 Block blk;
+bool plainSearch = false;  // the tests' scans without candidates, to compare with
 
 u32 word_at(const u8 *b, u32 at) {
   u32 w;
@@ -388,6 +405,56 @@ const MapScanNode *tree_of(const Mesh &m) {
   return nullptr;
 }
 
+// ---- Building a search index.
+constexpr u32 kIndexFrom = 16;  // smaller meshes are simply tried all
+
+void index_tree(SearchIndex &ix, u32 count, u32 at, u32 depth) {
+  if (depth > TREE_DEPTH || at + sizeof(MapScanNode) > MAP_SCAN_POOL_BYTES) return;
+  const MapScanNode *n = (const MapScanNode *)(mapScanPool + at);
+  const u16 *list = (const u16 *)(n + 1);
+  for (u32 i = 0; i < n->count && at + sizeof(MapScanNode) + 2 * (i + 1) <= MAP_SCAN_POOL_BYTES; ++i)
+    if (list[i] < count && ix.order[list[i]] == NOT_LISTED) ix.order[list[i]] = depth << 16 | i, ix.node[list[i]] = at;
+  if (n->upper) index_tree(ix, count, n->upper, depth + 1);
+  if (n->lower) index_tree(ix, count, n->lower, depth + 1);
+}
+
+void build_index(SearchIndex &ix, const Mesh &m, const MapScanNode *root) {
+  ix.mesh = m.m;
+  ix.root = root;
+  const u32 count = m.count;
+  ix.order.assign(count, NOT_LISTED);
+  ix.node.assign(count, 0);
+  if (root) {
+    index_tree(ix, count, (u32)((const u8 *)root - mapScanPool), 0);
+  } else {
+    for (u32 t = 0; t < count; ++t) ix.order[t] = t;
+  }
+  ix.buckets.build(
+      count,
+      [&](u32 t, f32 *b) {
+        b[0] = b[1] = INFINITY, b[2] = b[3] = -INFINITY;
+        for (int k = 0; k < 3; ++k) {
+          const UnduVertex &v = m.corner(&m.tris[t], k);
+          b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.z), b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.z);
+        }
+      },
+      [&](u32 t) { return ix.order[t] != NOT_LISTED; });
+}
+
+const SearchIndex &index_of(const Mesh &m, const MapScanNode *root) {
+  for (const SearchIndex &ix : blk.indexes)
+    if (ix.mesh == m.m && ix.root == root) return ix;
+  // A mesh whose tree changed (or went) is indexed again.
+  for (SearchIndex &ix : blk.indexes)
+    if (ix.mesh == m.m) {
+      build_index(ix = SearchIndex{}, m, root);
+      return ix;
+    }
+  blk.indexes.emplace_back();
+  build_index(blk.indexes.back(), m, root);
+  return blk.indexes.back();
+}
+
 // ---- The query's work block.
 struct Work {
   sUnduParam *q;
@@ -421,8 +488,50 @@ struct Work {
   // UnduCheckSubCheckAll at the test point.
   void check_all() {
     const f32 x = point.x, z = point.z;
-    if (const MapScanNode *n = tree_of(mesh)) {
-      // mapScanRegisteredNode / mapScanNode: one path down the tree.
+    const MapScanNode *root = tree_of(mesh);
+    if (mesh.count >= kIndexFrom && !plainSearch) {
+      const SearchIndex &ix = index_of(mesh, root);
+      if (!ix.buckets.whole) return check_candidates(ix, root, x, z);
+    }
+    check_scan(root, x, z);
+  }
+
+  // The triangles of the point's bucket that hold it and that the scan
+  // reaches (listed on the point's path down the tree), in scan order.
+  void check_candidates(const SearchIndex &ix, const MapScanNode *root, f32 x, f32 z) {
+    const u16 *k, *end;
+    // Outside every bucket no triangle can hold the point.
+    if (!ix.buckets.bucket(x, z, &k, &end)) return;
+    u32 path[TREE_DEPTH + 1];
+    u32 depth = 0;
+    for (const MapScanNode *n = root; n && depth <= TREE_DEPTH;) {
+      path[depth++] = (u32)((const u8 *)n - mapScanPool);
+      const u16 next = (n->axis == 2 ? z : x) >= n->split ? n->upper : n->lower;
+      n = next ? (const MapScanNode *)(mapScanPool + next) : nullptr;
+    }
+    constexpr u32 kMost = 32;
+    u32 found[kMost];
+    u32 n = 0;
+    for (; k < end; ++k) {
+      const u32 t = *k;
+      if (mesh.outside(&mesh.tris[t], x, z)) continue;
+      if (root) {
+        const u32 d = ix.order[t] >> 16;
+        if (d >= depth || path[d] != ix.node[t]) continue;
+      }
+      // More holders than room (stacked layers): the scan itself.
+      if (n == kMost) return check_scan(root, x, z);
+      u32 i = n++;
+      for (; i && ix.order[found[i - 1]] > ix.order[t]; --i) found[i] = found[i - 1];
+      found[i] = t;
+    }
+    for (u32 i = 0; i < n; ++i) test(&mesh.tris[found[i]], x, z);
+  }
+
+  // mapScanRegisteredNode / mapScanNode: one path down the tree; without
+  // one, every triangle.
+  void check_scan(const MapScanNode *n, f32 x, f32 z) {
+    if (n) {
       for (u32 depth = 0; depth <= TREE_DEPTH; ++depth) {
         const u16 *list = (const u16 *)(n + 1);
         for (u32 i = 0; i < n->count; ++i) test(&mesh.tris[list[i]], x, z);
@@ -887,3 +996,5 @@ f32 mapHeadingXZ(const ZglVector *v) {
 }
 
 }  // extern "C"
+
+void undu_plain_search_for_tests(bool on) { plainSearch = on; }

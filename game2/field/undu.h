@@ -156,3 +156,7 @@ f32 mapProbeScratchMove(ZglVector *position);
 // atan2(x, z) by the polynomial of the ground code.
 f32 mapHeadingXZ(const ZglVector *v);
 }
+
+// On: full searches scan the tree's path (or the table) triangle by
+// triangle instead of testing their candidates, as the tests' reference.
+void undu_plain_search_for_tests(bool on);

@@ -273,8 +273,21 @@ std::string game2_map7001_id() {
       [&](int i, int) -> int32_t {
         return left_of(i, G2_MAP01_WALL_X) && !left_of(i, G2_MAP01_WALL_X - kCell) ? kWallAttribute : 0;
       });
+  // Cells of 3 from the camera's left edge past the floor's right and far ends.
+  Undu2Mesh surface;
+  constexpr float kSurfaceCell = 3.0f;
+  const int surfaceCells = (int)std::ceil((-kFrom - G2_MAP01_CAMERA_LEFT_X) / kSurfaceCell);
+  undu2_add_cells(
+      surface, G2_MAP01_CAMERA_LEFT_X, kFrom, kSurfaceCell, surfaceCells, 11, [](int, int) { return 0.0f; },
+      [](int, int) { return 0; });
+  Undu2Mesh areas;
+  undu2_add_cells(
+      areas, kFrom, kFrom, kCell, 16, 16, [&](int i, int) { return left_of(i, G2_MAP01_STEP_X) ? G2_MAP01_STEP_DOWN : 0.0f; },
+      [](int, int) { return G2_MAP01_AREA - 1; });
   Undu2Block b;
   b.groups.push_back({0x100, 0, {floor}, {}});
+  b.groups.push_back({0x200, 0, {surface}, {}});
+  b.groups.push_back({0x600, 0, {areas}, {}});
   return undu2_block(b);
 }
 

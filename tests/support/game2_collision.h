@@ -93,8 +93,14 @@ Undu2Block undu2_large(int triangles);
 
 // The ".id" file of the demo disc's map 7001: a floor under the player, 2
 // unit cells from -16 to 16; left of the step's x the floor lies lower, and
-// the cells from the wall's x 2 units on to the left are wall.
+// the cells from the wall's x 2 units on to the left are wall. Its camera
+// surface (member 0 of kind 512) lies at the floor's height 0 right of
+// G2_MAP01_CAMERA_LEFT_X, short of the step and the wall, over all of z;
+// its camera-area layer (kind 1536) covers the floor with attribute
+// G2_MAP01_AREA - 1, so the player stands in area slot G2_MAP01_AREA.
 constexpr float G2_MAP01_STEP_X = -6.0f, G2_MAP01_STEP_DOWN = -0.25f, G2_MAP01_WALL_X = -8.0f;
+constexpr float G2_MAP01_CAMERA_LEFT_X = -5.0f;
+constexpr int G2_MAP01_AREA = 1;
 std::string game2_map7001_id();
 
 }  // namespace zt

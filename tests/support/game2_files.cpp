@@ -32,6 +32,7 @@ std::string game2_file_rows() {
 
 const uint32_t MAP_GROUND_COLOURS[2] = {0x8040A040u, 0x80287028u};
 const uint32_t MAP_BACKDROP_COLOURS[2] = {0x80B05030u, 0x80D08050u};
+const uint32_t MAP_WALL_COLOUR = 0x80A0A0A0u;
 
 namespace {
 
@@ -95,6 +96,14 @@ PxyModelDesc game2_map_scenery() {
     const float z = MAP_BACKDROP_Z, y0 = MAP_GROUND_Y, y1 = MAP_BACKDROP_TOP;
     const float q[4][3] = {{x0, y0, z}, {x1, y0, z}, {x0, y1, z}, {x1, y1, z}};
     map_quad(map, q, MAP_BACKDROP_COLOURS[s & 1]);
+  }
+  // The floor's wall, facing +x (toward the eyes right of it).
+  for (int s = 0; s < MAP_WALL_SEGMENTS; ++s) {
+    const float zf = MAP_WALL_FAR_Z + (MAP_GROUND_NEAR - MAP_WALL_FAR_Z) * s / MAP_WALL_SEGMENTS;
+    const float zn = MAP_WALL_FAR_Z + (MAP_GROUND_NEAR - MAP_WALL_FAR_Z) * (s + 1) / MAP_WALL_SEGMENTS;
+    const float x = G2_MAP01_WALL_X, y0 = MAP_GROUND_Y, y1 = MAP_WALL_TOP;
+    const float q[4][3] = {{x, y0, zn}, {x, y0, zf}, {x, y1, zn}, {x, y1, zf}};
+    map_quad(map, q, MAP_WALL_COLOUR);
   }
   // The model's own bounds (the renderer culls the whole model by them):
   // around every part, not the box's default.

@@ -50,12 +50,18 @@ std::string game2_map_model();
 // upright stripes of two blues; between them they fill the view of every
 // eye of the scenes (at z 5 and 8, looking down -z at the box), also of
 // scene 7001's eye following the player across the floor's middle (x
-// -8 to 8). The model's bounds hold all its parts.
-constexpr float MAP_GROUND_Y = -1.0f, MAP_GROUND_NEAR = 3.0f, MAP_GROUND_NEAR_HALF = 8.0f, MAP_GROUND_SPREAD = 1.3f;
+// -8 to 8). The floor's wall (support/game2_collision.h) stands on the
+// ground as an upright face of MAP_WALL_COLOUR at its right edge x
+// (G2_MAP01_WALL_X), facing +x, from the floor's far end to the ground's
+// near edge and MAP_WALL_TOP high, in MAP_WALL_SEGMENTS parts along z. The
+// model's bounds hold all its parts.
+constexpr float MAP_GROUND_Y = -1.0f, MAP_GROUND_NEAR = 3.0f, MAP_GROUND_NEAR_HALF = 12.0f, MAP_GROUND_SPREAD = 1.3f;
 constexpr float MAP_CLIFF_FOOT = -3.5f;
 constexpr float MAP_BACKDROP_Z = -40.0f, MAP_BACKDROP_TOP = 50.0f;
-constexpr int MAP_GROUND_TILES = 6, MAP_BACKDROP_STRIPES = 8;
-constexpr int MAP_PARTS = MAP_GROUND_TILES * MAP_GROUND_TILES + MAP_GROUND_TILES + MAP_BACKDROP_STRIPES;
+constexpr float MAP_WALL_FAR_Z = -16.0f, MAP_WALL_TOP = 2.0f;
+constexpr int MAP_GROUND_TILES = 6, MAP_BACKDROP_STRIPES = 8, MAP_WALL_SEGMENTS = 4;
+constexpr int MAP_PARTS = MAP_GROUND_TILES * MAP_GROUND_TILES + MAP_GROUND_TILES + MAP_BACKDROP_STRIPES + MAP_WALL_SEGMENTS;
+extern const uint32_t MAP_WALL_COLOUR;
 constexpr float MAP_WATER_Z = 2.45f;  // the water grid's place in front of the box
 extern const uint32_t MAP_GROUND_COLOURS[2], MAP_BACKDROP_COLOURS[2];
 // The player's cube: one plain orange (RGBA), half-size G2_PLAYER_HALF.

@@ -1,5 +1,6 @@
 #include "support/game2_scene_files.h"
 
+#include "support/game2_collision.h"
 #include "support/iso.h"
 #include "support/sb_asm.h"
 
@@ -20,11 +21,17 @@ static std::string call(const std::string &native, const std::vector<int> &args)
 }
 
 // Steps that yield a frame at a time until CIRCLE is pressed ("pad" is
-// samp's padRead), the label `wait` theirs.
-static std::string circle(const std::string &wait) {
-  return wait + ":\n push 1\n const1\n push 1\n native pad\n push 32\n and\n jnz " + wait + "_done\n yield\n jmp " +
-         wait + "\n" + wait + "_done:\n";
+// samp's padRead), the label `wait` theirs; `each` runs every frame.
+static std::string circle(const std::string &wait, const std::string &each = "") {
+  return wait + ":\n" + each + " push 1\n const1\n push 1\n native pad\n push 32\n and\n jnz " + wait +
+         "_done\n yield\n jmp " + wait + "\n" + wait + "_done:\n";
 }
+
+// Scene 7001's camera surface, member 0, bound each frame: the map's
+// collision data comes in some frames after the script starts, and a
+// camera restart or an area's change unbinds it; bound already, the call
+// changes nothing.
+static std::string camera_surface() { return call("camid", {0}); }
 
 // Scene 7001's runtime natives, on the first two CIRCLE presses: a flag
 // set and read back, the screen faded to red, the music restarted (texts 2 and
@@ -33,8 +40,9 @@ static std::string game2_scene_runtime_steps() {
   auto text = [](const std::string &native, int i) {
     return " push " + std::to_string(sb_text_key(i)) + "\n push 3\n push 1\n native " + native + "\n drop\n";
   };
-  return " jmp steps\n" + circle("steps") + call("sf", {400, 8, 77}) + call("gf", {400, 8}) +
-         call("fade", {255, 0, 0, 255, 10}) + text("bgm", 2) + text("bgm", 3) + " yield\n" + circle("again") +
+  return " jmp steps\n" + circle("steps", camera_surface()) + call("sf", {400, 8, 77}) + call("gf", {400, 8}) +
+         call("fade", {255, 0, 0, 255, 10}) + text("bgm", 2) + text("bgm", 3) + " yield\n" +
+         circle("again", camera_surface()) +
          call("jump", {7002, 1, 1, 0}) + "idle:\n yield\n jmp idle\n";
 }
 
@@ -54,7 +62,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          ".import cmode camera mode\n"
          ".import campos camera SetCamPos\n"
          ".import refpos camera SetRefPos\n"
-         ".import cfset camera cfSet\n" +
+         ".import cfset camera cfSet\n"
+         ".import camid camera cfCamID\n" +
          std::string(scene == 7001 ? ".import sf runtime setFlag\n.import gf runtime getFlag\n"
                                      ".import num runtime setNumber\n.import join menu ptJoin\n"
                                      ".import refact camera SetRefAct\n.import camang camera SetCamAng\n"
@@ -64,18 +73,20 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main start\n"
          ".entry mapjump mapjump\n"
-         // Area slot 0's view, set before the camera's first frame.
+         // The area slots' view, set before the camera's first frame.
          "start:\n" +
          // Scene 7001 makes the player: a kept character of our model, which
          // the roster's current member (the leader, joined again) then takes
          // as the player; the camera follows it from the eye's distance
-         // behind, level, so at the origin it sees the fixed view's picture.
+         // behind, level, so at the origin it sees the fixed view's picture,
+         // held on the map's camera surface (bound each frame it waits).
          (scene == 7001 ? call("num", {G2_PLAYER_KEY, 4, G2_PLAYER}) + call("join", {1}) + call("cmode", {0, 0}) +
                               call("refact", {-1, -1, v.look[0], v.look[1], v.look[2]}) +
                               call("camang", {0, 0, v.eye[2] - v.look[2]})
                         : call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +
                               call("refpos", {v.look[0], v.look[1], v.look[2]})) +
-         call("cfset", {0}) +
+         // The view for area slot 0 (no area found) and for the map's area.
+         call("cfset", {0}) + call("cfset", {G2_MAP01_AREA}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
          "main:\n yield\n" + (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
          (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +

@@ -13,11 +13,12 @@ namespace zt {
 // A resource script: "#scn" with `title` on its first line, the lines, and
 // "#end" unless `end` is false.
 std::string scn_text(const std::vector<std::string> &lines, bool end = true, const std::string &title = "");
-// The view a scene's main thread gives camera area slot 0, in hundredths
-// of a unit: the eye and the point looked at. Both look straight at the
-// box's +z face, scene 7002 from closer by in a fixed view (mode 1);
-// scene 7001's follows the player (mode 0), and this is its view while
-// the player stands at the origin.
+// The view a scene's main thread gives camera area slots 0 and
+// G2_MAP01_AREA, in hundredths of a unit: the eye and the point looked at.
+// Both look straight at the box's +z face, scene 7002 from closer by in a
+// fixed view (mode 1); scene 7001's follows the player (mode 0) on the
+// map's camera surface, and this is its view while the player stands at
+// the origin.
 struct Game2SceneView {
   int eye[3], look[3];
 };

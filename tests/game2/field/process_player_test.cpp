@@ -1,10 +1,11 @@
 // The player on the demo disc, one boot of zorvanel2 headless: scene 7001's
 // script makes a kept character of the disc's plain orange cube, the
-// party's current member takes it as the player, and area slot 0's view
+// party's current member takes it as the player, and the area slot's view
 // follows it. The left stick, held from the control file, walks it to the
 // left across the floor, down its step and up to its wall, where it stops:
 // the field log's positions say so, its camera
-// part keeps the eye the same way behind the player all along, and two
+// part keeps the eye the same way behind the player as far as the map's
+// camera surface reaches (beyond it: process_camera_test.cpp), and two
 // shots on the walk show the orange cube in the middle of the screen each
 // time while the box it walked away from moved to the right.
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,51 +21,14 @@
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/ppm.h"
+#include "field_walk.h"
 #include "zorvanel2_rig.h"
 
 namespace {
 
 using namespace zorvanel2_rig;
+using namespace field_walk;
 using Signal = zt::RunOptions::Signal;
-
-const std::string kPlaced = "field: scene 7001, map 131073 (1 map objects), player (";
-
-struct Place {
-  float x, y, z;       // the player
-  float eye[3], look[3];  // the camera
-};
-
-std::vector<Place> places(const std::string &folded) {
-  const std::string err = zt::unfold(folded);
-  const std::string n = "([-0-9.]+)";
-  const std::regex line("field: scene 7001, map 131073 \\(1 map objects\\), player \\(" + n + ", " + n + ", " + n +
-                        "\\) yaw [-0-9.]+ ground -?[0-9]+ ladder [0-9]+, camera eye \\(" + n + ", " + n + ", " + n +
-                        "\\) look-at \\(" + n + ", " + n + ", " + n + "\\) area 0");
-  std::vector<Place> out;
-  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) {
-    Place p;
-    p.x = std::stof((*i)[1]), p.y = std::stof((*i)[2]), p.z = std::stof((*i)[3]);
-    for (int k = 0; k < 3; ++k) p.eye[k] = std::stof((*i)[4 + k]), p.look[k] = std::stof((*i)[7 + k]);
-    out.push_back(p);
-  }
-  return out;
-}
-
-// Ready once the last two logged places are one, left of `x`: the player
-// has stopped there.
-std::function<bool(const std::string &)> stopped_left_of(float x) {
-  return [x](const std::string &err) {
-    const std::vector<Place> p = places(err);
-    const size_t n = p.size();
-    return n >= 2 && p[n - 1].x < x && std::fabs(p[n - 1].x - p[n - 2].x) < 1e-3f;
-  };
-}
-
-Blob player_blob(const zt::Ppm &p) {
-  const uint32_t c = zt::G2_PLAYER_COLOUR;
-  const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
-  return blob_of(p, rgba);
-}
 
 TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
   Game g;
@@ -95,8 +58,8 @@ TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
   const std::vector<Place> p = places(r.err);
   ASSERT_GE(p.size(), 3u) << r.err;
   // Left along x only, on the floor, each line no further right than the
-  // one before; the camera the follow view's distance behind it, level,
-  // looking at it.
+  // one before; the camera looking at it, above the camera surface the
+  // follow view's distance behind it, level.
   const zt::Game2SceneView v = zt::game2_scene_view(7001);
   const float behind = (v.eye[2] - v.look[2]) / 100.0f;
   for (size_t i = 0; i < p.size(); ++i) {
@@ -110,7 +73,7 @@ TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
     const float at[3] = {p[i].x, p[i].y, p[i].z};
     for (int c = 0; c < 3; ++c) {
       EXPECT_NEAR(p[i].look[c], at[c], 0.002f) << c;
-      EXPECT_NEAR(p[i].eye[c], at[c] + (c == 2 ? behind : 0.0f), 0.002f) << c;
+      if (p[i].x >= zt::G2_MAP01_CAMERA_LEFT_X) EXPECT_NEAR(p[i].eye[c], at[c] + (c == 2 ? behind : 0.0f), 0.002f) << c;
     }
   }
   // Where it stood for each shot: the places that repeat, two walks apart.

@@ -447,6 +447,72 @@ TEST_F(Ground, RandomWalksAgreeWithTheReference) {
     }
 }
 
+// A full search answers what the scan triangle by triangle answers (the
+// tree's path, or the whole table): the same height, triangle and
+// attribute, on jittered and on axis-aligned grids (points on the trees'
+// split lines, on edges and corners), with and without trees, and on
+// stacked layers where the order of the tests picks the candidate.
+TEST_F(Ground, FullSearchesAnswerAsTheScanDoes) {
+  auto stacked = [] {
+    zt::Undu2Mesh m;
+    for (f32 y : {-2.0f, 0.0f, 0.6f, 1.4f, 3.0f})
+      zt::undu2_add_cells(m, 0, 0, 2, 4, 4, [y](int i, int j) { return y + 0.1f * (f32)(i + j); },
+                          [](int i, int j) { return (i + j) % 5 == 4 ? 4 : i; });
+    return m;
+  };
+  auto aligned = [] {
+    zt::Undu2Mesh m;
+    zt::undu2_add_cells(m, -8, -8, 1, 16, 16, [](int i, int) { return i < 8 ? 0.0f : -0.25f; },
+                        [](int i, int j) { return i * 16 + j; });
+    return m;
+  };
+  const struct {
+    const char *name;
+    zt::Undu2Mesh mesh;
+    bool trees;
+    int lo, hi;  // the mesh's x-z extent
+  } cases[] = {
+      {"jittered, tree", zt::undu2_random_grid(5, 24, 17), true, 0, 24},
+      {"jittered, table", zt::undu2_random_grid(6, 24, 17), false, 0, 24},
+      {"aligned, tree", aligned(), true, -8, 8},
+      {"aligned, table", aligned(), false, -8, 8},
+      {"stacked, tree", stacked(), true, 0, 8},
+      {"stacked, table", stacked(), false, 0, 8},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    zt::Undu2Block b;
+    b.groups.push_back({0x100, 0, {c.mesh}, {}});
+    load(b);
+    if (!c.trees) memset(mapRegisteredSlots, 0, sizeof mapRegisteredSlots);
+    void *mesh = UnduDataGetHeader(0x100, -1);
+    ASSERT_EQ(has_tree(mesh), c.trees);
+    std::vector<ZglVector> points;
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<f32> any((f32)c.lo - 2, (f32)c.hi + 2), y(-3, 4);
+    for (int i = 0; i < 600; ++i) points.push_back({any(rng), y(rng), any(rng), 1});
+    for (int i = c.lo - 1; i <= c.hi + 1; ++i)
+      for (int j = c.lo - 1; j <= c.hi + 1; ++j)
+        points.push_back({(f32)i, y(rng), (f32)j, 1}), points.push_back({i + 0.5f, y(rng), (f32)j, 1});
+    size_t grounded = 0;
+    for (const ZglVector &at : points) {
+      sUnduParam a = query(0), w = query(0);
+      a.stepHeight = w.stepHeight = 0.5f;
+      ZglVector pa = at, pw = at;
+      undu_plain_search_for_tests(true);
+      const f32 want = UnduCheck(&pw, nullptr, &w);
+      undu_plain_search_for_tests(false);
+      const f32 got = UnduCheck(&pa, nullptr, &a);
+      ASSERT_EQ(got, want) << at.x << " " << at.y << " " << at.z;
+      ASSERT_EQ(a.current, w.current) << at.x << " " << at.y << " " << at.z;
+      ASSERT_EQ(a.attribute, w.attribute);
+      grounded += want != UNDU_NO_GROUND;
+    }
+    EXPECT_GT(grounded, points.size() / 4) << "most points have ground";
+    EXPECT_LT(grounded, points.size()) << "some have none";
+  }
+}
+
 // Corrupt blocks: one line, no ground, nothing read outside the block.
 TEST_F(Ground, CorruptBlocksAreRefused) {
   const zt::Undu2Block fixture = zt::undu2_fixture();
