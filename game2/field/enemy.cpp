@@ -500,6 +500,7 @@ void look(UwamonoRecord &r, EnepcRecord &e) {
 void enemy_set_defaults(EnepcRecord *e, s32 object) {
   if (!e) return;
   e->recordIndex = object;
+  e->defeatIndex = -1;  // made without a key row: no flag to keep
   e->home = ZglVector{-2.5f, 0.0f, 10.0f, 1.0f};
   e->stopRadius = 3.0f;
   e->walkSpeed = 0.02f;
@@ -729,6 +730,27 @@ s32 TM_Check_Before_Eyes(s32 object, f32 distance) {
   const f32 h = unduGetSlotHeight(r, &ahead, 0, e.collisionId, MOVE_QUERY);
   e.sightResult = h != UNDU_NO_GROUND ? 99 : 64;
   return e.sightResult == 99;
+}
+
+void uwamonoReleaseChildren(s32 object) {
+  const UwamonoRecord *r = record_of(object);
+  if (!r || r->state == UWAMONO_FREE) return;
+  // Copied first: releasing a record frees its AI slot and its list.
+  s32 list[ENEPC_TOGETHER];
+  bool listed = false;
+  for (s32 i = 0; i < ENEPC_TOGETHER; ++i) {
+    list[i] = r->aiState ? r->aiState->together[i] : -1;
+    listed = listed || list[i] != -1;
+  }
+  if (!listed) list[0] = object;
+  for (s32 o : list) {
+    UwamonoRecord *gone = record_of(o);
+    if (!gone || gone->state == UWAMONO_FREE) continue;
+    const s32 flag = gone->aiState ? gone->aiState->defeatIndex : -1;
+    if (flag >= 0 && flag < (s32)GAME_WORK_FLAG_ROWS)
+      ((gameWork.flags & GAME_FLAG_ROW_FLAGS_2) ? gameWork.rowFlags2 : gameWork.rowFlags)[flag] = 1;
+    uwamonoReleaseRecord(o);
+  }
 }
 
 void Enemy_After_Battle(s32) {

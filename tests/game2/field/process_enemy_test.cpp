@@ -5,12 +5,13 @@
 // sight: it walks on (the first shot shows it where its field line says).
 // A second walk brings him within its sight: it is alerted, chases him (the
 // second shot shows it nearer) and touches him, which starts the battle;
-// the battle is won and the field comes back.
+// the battle is won and the field comes back without the beaten enemy.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -108,6 +109,9 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
     return at != std::string::npos && err.find(kField7001, at) != std::string::npos;
   };
   s.push_back(back);
+  // The field again, the enemy gone with the won battle.
+  s.push_back(k.line("shot back"));
+  s.push_back(zt::Presses::taken(g.shot("back")));
   s.push_back(Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -119,15 +123,25 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
   const int enemy = e[0].index;
   for (const EnemyLine &l : e) EXPECT_EQ(l.index, enemy) << "one enemy";
 
-  // The touch starts the battle, which is won; the field comes back.
+  // The touch starts the battle, which is won; the scene's objects are
+  // told of it with the enemy's key, and the field comes back without it.
   const std::string touch = " field: enemy " + std::to_string(enemy) + " touches the player: battle 0\n";
   const std::vector<std::string> lines = {
-      kPlaced, touch, " field: battle 0 in scene 7001\n", " battle: scene entered\n", " battle: scene ended, code 1\n",
-      " field: battle over: code 1\n", kField7001,
+      kPlaced,
+      touch,
+      " field: battle 0 in scene 7001\n",
+      " battle: scene entered\n",
+      " battle: scene ended, code 1\n",
+      " field: event 6 (0, " + std::to_string(zt::G2_FIELD_ENEMY_KEY) + ")",
+      " field: battle over: code 1\n",
+      kField7001,
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   EXPECT_EQ(zt::times_said(r.err, " touches the player: battle "), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " battle: scene entered\n"), 1u) << r.err;
+  EXPECT_EQ(r.err.find("names no record"), std::string::npos) << r.err;
+  const size_t over = r.err.find(" field: battle over: code 1\n");
+  EXPECT_EQ(r.err.find("field: enemy ", over), std::string::npos) << "released: no enemy lines after the battle";
 
   // Up to the second walk it only walked its route (once round, on the
   // route's square), the player unnoticed at his first stop.
@@ -214,6 +228,14 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
   EXPECT_LT(first_stop, at - 1.0f) << "the second walk went on to the right";
   EXPECT_NEAR(e1.x1, right_edge(e[*stands - 1], first_stop), 20.0f);
   EXPECT_NEAR(e2.x1, right_edge(e[*follows - 1], at), 20.0f);
+  // Back on the field: ground and backdrop all over, no enemy.
+  zt::Ppm third;
+  ASSERT_TRUE(zt::read_ppm(g.shot("back"), &third));
+  EXPECT_EQ(colour_blob(third, zt::G2_FIELD_ENEMY_COLOUR).n, 0) << "the beaten enemy is gone";
+  size_t clear = 0;
+  for (int y = 0; y < third.h; ++y)
+    for (int x = 0; x < third.w; ++x) clear += memcmp(third.at(x, y), "\0\0\0", 3) == 0;
+  EXPECT_EQ(clear, 0u) << "the whole view drawn again";
 }
 
 }  // namespace
