@@ -170,5 +170,8 @@ void uwamonoReleaseChildren(s32 object);
 void enemy_set_defaults(EnepcRecord *e, s32 object);
 // One field log line for each live enemy: its state and where it stands.
 void enemy_field_log(void);
+// The voice an alerted enemy plays (0 none): one of its voices set, in
+// their bank.
+u32 enemy_alert_voice(const EnepcRecord &e);
 // The cycle count a slot draw uses: 2-7 whatever was stored.
 s32 enemy_cycle_count(s16 stored);
