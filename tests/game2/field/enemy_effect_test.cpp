@@ -25,14 +25,7 @@ namespace {
 
 constexpr s32 ALERT_MARK = 0x10000021, BLAST = 0x10000037;
 
-// The enemy fixture's floor and records, set up inside another fixture.
-struct Ground : EnemyOnGround {
-  void TestBody() override {}
-  using EnemyOnGround::ENEMY;
-  using EnemyOnGround::PLAYER;
-  using EnemyOnGround::SetUp;
-  using EnemyOnGround::TearDown;
-};
+using Ground = EnemyGround;
 
 s32 lines_running(EffectScheduler *, s32) { return 1; }
 f32 unit_scale(void) { return 1.0f; }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,28 +15,20 @@
 #include "game2/script/sb_fixture.h"
 #include "game2/script/sb_thread.h"
 #include "support/console_memory.h"
-#include "support/game2_collision.h"
+#include "game2/field/enemy_fixture.h"
 
 namespace {
 
+// The enemy tests' floor (their records at 0 and 2 stay out of the way).
 class ObjxNatives : public zt::SbMachine {
  protected:
-  std::unique_ptr<u32[]> block;
+  EnemyGround ground;
   void SetUp() override {
     zt::SbMachine::SetUp();
     ASSERT_TRUE(zt::console_windows());
-    uwamono_reset_for_tests();
-    ZorvActorPoolInitDefault();
-    const std::string bytes = zt::undu2_block(zt::undu2_fixture());
-    block.reset(new u32[(bytes.size() + 3) / 4]);
-    memcpy(block.get(), bytes.data(), bytes.size());
-    mapLoadBlock(block.get(), (u32)bytes.size());
+    ground.SetUp();
   }
-  void TearDown() override {
-    mapLoadBlock(nullptr, 0);
-    uwamono_reset_for_tests();
-    zorv_actor_reset_for_tests();
-  }
+  void TearDown() override { ground.TearDown(); }
   static constexpr s32 ABSENT = -7777;  // pushed with tag 0
   // The native's answer, and the thread's pending jump key.
   struct Called {
