@@ -5,7 +5,9 @@
 
 #include "common/field/geometry.h"
 #include "common/math/scalar.h"
+#include "game2/effect/sef_start.h"
 #include "game2/engine/render.h"
+#include "game2/engine/sound.h"
 #include "game2/field/enemy_sense.h"
 #include "game2/field/game_work.h"
 #include "game2/field/geometry.h"
@@ -35,6 +37,8 @@ constexpr s16 CHASE_FRAMES = 30, BLAST_FRAMES = 30;
 constexpr u16 BLAST_RECOIL = 300;
 constexpr u16 MOVE_QUERY = 0x0303;
 constexpr s32 ENEMY_SOURCE_FIRST = 0x18000, ENEMY_SOURCE_LAST = 0x1901E;
+constexpr s32 ALERT_MARK = 0x10000021, BLAST_EFFECT = 0x10000037;
+constexpr u32 VOICE_BANK = 0x3000000;
 // Motion slots of the default motions.
 constexpr s32 M_STAND = 0, M_WALK = 1, M_RUN = 2, M_ALERT = 3, M_THREAT = 4;
 
@@ -70,6 +74,14 @@ void set_target_yaw(UwamonoRecord &r, f32 yaw) {
 void face(UwamonoRecord &r, const ZglVector &to) {
   const ZglVector p = pos_of(r);
   set_target_yaw(r, Get_Angle(&p, &to));
+}
+
+void *effect_of(u32 handle) { return (void *)(uintptr_t)handle; }
+u32 handle_of(void *effect) { return (u32)(uintptr_t)effect; }
+
+void delete_recoil_effect(EnepcRecord &e) {
+  sefDeleteEffectCf(effect_of(e.recoilEffect));
+  e.recoilEffect = 0;
 }
 
 f32 wrap_pi(f32 a) {
@@ -342,7 +354,7 @@ void recoil_step(UwamonoRecord &r, EnepcRecord &e) {
   e.recoilFrames = 0;
   e.hitFlags &= (u8)~ENEPC_HIT_EXPLOSION;
   e.actorBits &= ~ENEPC_ACT_RECOILING;
-  e.recoilEffect = 0;
+  delete_recoil_effect(e);
   Homing_Search(self);
   Enemy_ActionReady(self, ENEPC_THREAT);
 }
@@ -500,6 +512,7 @@ void look(UwamonoRecord &r, EnepcRecord &e) {
 void enemy_set_defaults(EnepcRecord *e, s32 object) {
   if (!e) return;
   e->recordIndex = object;
+  e->defeatIndex = -1;  // made without a key row: no flag to keep
   e->home = ZglVector{-2.5f, 0.0f, 10.0f, 1.0f};
   e->stopRadius = 3.0f;
   e->walkSpeed = 0.02f;
@@ -532,6 +545,15 @@ void enemy_field_log(void) {
     pc_log("field: enemy %d state %d at (%.3f, %.3f, %.3f) point %d", i, (int)r.aiState->state, p.x, p.y, p.z,
            (int)r.aiState->routePoint);
   }
+}
+
+u32 enemy_alert_voice(const EnepcRecord &e) {
+  if (e.voices[0] == -1) return 0;
+  // A voice left unset plays nothing in its place: one of those set.
+  s32 set[3], n = 0;
+  for (s32 v : e.voices)
+    if (v != -1) set[n++] = v;
+  return (u32)set[Get_Rnd(0, n - 1)] + VOICE_BANK;
 }
 
 s32 enemy_cycle_count(s16 stored) { return stored < 2 ? 2 : stored > 7 ? 7 : stored; }
@@ -581,10 +603,16 @@ void Enemy_ActionReady(s32 object, s32 state) {
     case ENEPC_ROUTE:
       uwamonoSetMotion(object, M_WALK, 1.0f);
       break;
-    case ENEPC_ALERTED:
+    case ENEPC_ALERTED: {
       e.stateDuration = ALERTED_FRAMES;
       uwamonoSetMotion(object, M_ALERT, 1.0f);
+      // One mark over the enemies that noticed the player, kept until none does.
+      const ZglVector at = pos_of(*r);
+      if ((e.flags & ENEPC_ENEMY) && gameWork.noticeEffect == 0)
+        gameWork.noticeEffect = handle_of(sefCreateEffectCf(ALERT_MARK, &at.x, nullptr));
+      if (const u32 voice = enemy_alert_voice(e)) seVoiceStartDefault(voice);
       break;
+    }
     case ENEPC_CHASE:
       e.stateDuration = CHASE_FRAMES;
       e.actorBits = (e.actorBits | ENEPC_ACT_CHASING) & ~ENEPC_ACT_HOMING;
@@ -601,13 +629,24 @@ void Enemy_ActionReady(s32 object, s32 state) {
       uwamonoSetMotion(object, e.uniqueMotions[e.routePoint][e.uniqueColumn], 1.0f);
       break;
     }
-    case ENEPC_BLAST:
+    case ENEPC_BLAST: {
       e.hitFlags |= ENEPC_HIT_EXPLOSION;
       e.recoilFrames = (u16)(e.recoilFrames + BLAST_RECOIL);
       e.stateDuration = BLAST_FRAMES;
       e.actorBits &= ~ENEPC_ACT_RECOILING;
+      // The blast on the enemy, at the player's size.
+      const UwamonoRecord *p = player();
+      const f32 size = p ? p->sizeClass : UWAMONO_HUMAN_SIZE;
+      const ZglVector at = pos_of(*r);
+      const f32 scale[4] = {size, size, size, 1.0f};
+      EffectRequest owned = {};
+      owned.firstActor = r->actor;
+      owned.key = BLAST_EFFECT;
+      delete_recoil_effect(e);
+      e.recoilEffect = handle_of(sefSpawnOwnedEffect(&owned, &at.x, nullptr, scale));
       if (r->actor) r->actor->animTimeStep = 0.0f;
       break;
+    }
     case ENEPC_PAUSE_REQUEST:
       if (e.pauseFrames > 0) {
         e.stateDuration = e.pauseFrames;
@@ -731,6 +770,27 @@ s32 TM_Check_Before_Eyes(s32 object, f32 distance) {
   return e.sightResult == 99;
 }
 
+void uwamonoReleaseChildren(s32 object) {
+  const UwamonoRecord *r = record_of(object);
+  if (!r || r->state == UWAMONO_FREE) return;
+  // Copied first: releasing a record frees its AI slot and its list.
+  s32 list[ENEPC_TOGETHER];
+  bool listed = false;
+  for (s32 i = 0; i < ENEPC_TOGETHER; ++i) {
+    list[i] = r->aiState ? r->aiState->together[i] : -1;
+    listed = listed || list[i] != -1;
+  }
+  if (!listed) list[0] = object;
+  for (s32 o : list) {
+    UwamonoRecord *gone = record_of(o);
+    if (!gone || gone->state == UWAMONO_FREE) continue;
+    const s32 flag = gone->aiState ? gone->aiState->defeatIndex : -1;
+    if (flag >= 0 && flag < (s32)GAME_WORK_FLAG_ROWS)
+      ((gameWork.flags & GAME_FLAG_ROW_FLAGS_2) ? gameWork.rowFlags2 : gameWork.rowFlags)[flag] = 1;
+    uwamonoReleaseRecord(o);
+  }
+}
+
 void Enemy_After_Battle(s32) {
   for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
     UwamonoRecord &r = uwamonoRecords[i];
@@ -771,7 +831,7 @@ void ACT_updateEnemy(UwamonoRecord *record) {
   if (e->algorithm == 0) return;
   if (e->state != ENEPC_RECOIL && e->state != ENEPC_BLAST) {
     e->hitFlags &= (u8)~ENEPC_HIT_EXPLOSION;
-    e->recoilEffect = 0;
+    delete_recoil_effect(*e);
   }
   run_state(*record, *e);
   look(*record, *e);

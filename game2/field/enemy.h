@@ -54,7 +54,7 @@ enum : u32 {
 
 struct EnepcRecord {
   s32 recordIndex;  // the owning field object record, -1 free
-  s32 defeatIndex;
+  s32 defeatIndex;  // its flag among the key rows' flags of gameWork, -1 none
   u8 state;
   s16 target;
   ZglVector moveTarget;
@@ -161,11 +161,17 @@ s32 uwamonoCopyPointIfNear(s32 object, const ZglVector *point, s32 copy);
 s32 TM_Check_Before_Eyes(s32 object, f32 distance);
 // Motion slots 0-15 resolved by the default motions, else bank x 100 + motion.
 void uwamonoSetMotion(s32 object, s32 motion, f32 speed);
+// The enemy beaten in battle (-1 none) gone for good: it, or each object
+// of its "together" list when it has one, marked defeated and released.
+void uwamonoReleaseChildren(s32 object);
 }
 
 // A new character's AI record: the creation's defaults, owned by `object`.
 void enemy_set_defaults(EnepcRecord *e, s32 object);
 // One field log line for each live enemy: its state and where it stands.
 void enemy_field_log(void);
+// The voice an alerted enemy plays (0 none): one of its voices set, in
+// their bank.
+u32 enemy_alert_voice(const EnepcRecord &e);
 // The cycle count a slot draw uses: 2-7 whatever was stored.
 s32 enemy_cycle_count(s16 stored);

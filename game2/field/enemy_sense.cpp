@@ -312,8 +312,24 @@ s32 Actor_LookAt_Release(s32 object, s32 priority) {
   return 1;
 }
 
-// The focus is set every frame it is called; until the records keep a
-// point worth looking at, nobody turns.
-void Actor_LookAt(s32) { PC_STUB("field", "Actor_LookAt: no look-at yet"); }
+void Actor_LookAt(s32 object) {
+  const EnepcRecord *e = ai_of(object);
+  if (!e || !uwamonoRecords[object].actor) return;
+  ZglVector at = e->lookAtPoint;
+  if (in_table(e->lookAtTarget)) {
+    const UwamonoRecord &t = uwamonoRecords[e->lookAtTarget];
+    at = t.position;
+    // A character's head is its height up; another object's its marker.
+    if (is_character(t)) {
+      at.y += t.collisionSize.y;
+    } else {
+      at.x += t.markerOffset.x;
+      at.y += t.collisionSize.y / 2.0f + t.markerOffset.y;
+      at.z += t.markerOffset.z;
+    }
+  }
+  at.w = 1.0f;
+  ZorvActorSetFocusTarget(uwamonoRecords[object].actor, &at.x);
+}
 
 }  // extern "C"

@@ -195,7 +195,7 @@ s32 ex_motion(SbThread *t, s32 *) {
     return 1;
   }
   e->extraMotionFile = file;
-  PC_STUB("field", "ExMotion: the actor plays no extra motion data yet");
+  if (ZorvActor *a = uwamonoRecords[object].actor) a->extraMotion = (const void *)(uintptr_t)address;
   return 1;
 }
 

@@ -422,22 +422,16 @@ void repoint_map_object(UwamonoRecord &r) {
     if (e) sefSetRecordOwnerMarked(e, &r);
 }
 
-void release_battle_children() {
-  const s32 key = W().battleObject;
-  const s32 i = key < 0 ? -1 : uwamonoFindIndexByKey(key);
-  // The battle object comes from the save: a key that names no record
-  // releases nothing.
-  if ((u32)i >= (u32)UWAMONO_RECORDS) {
-    if (key >= 0) pc_log("field: battle object %d names no record; nothing released", (int)key);
-    return;
+// The battle object is a record index from the save or the encounter:
+// -1 (no enemy) or any value.
+s32 battle_record() {
+  const s32 i = W().battleObject;
+  if (i == -1) return -1;
+  if ((u32)i >= (u32)UWAMONO_RECORDS || uwamonoRecords[i].state == UWAMONO_FREE) {
+    pc_log("field: battle object %d names no record; nothing released", (int)i);
+    return -1;
   }
-  const s32 child = uwamonoRecords[i].child;
-  if ((u32)child < (u32)UWAMONO_RECORDS) uwamonoReleaseRecord(child);
-}
-
-s32 battle_key() {
-  const s32 i = W().battleObject < 0 ? -1 : uwamonoFindIndexByKey(W().battleObject);
-  return (u32)i < (u32)UWAMONO_RECORDS ? uwamonoRecords[i].key & BATTLE_RECORD_KEY_MASK : -1;
+  return i;
 }
 
 void restore_sound_state() {
@@ -732,21 +726,22 @@ GameFlow game_battle(void) {
   if (flag(GAME_FLAG_TO_TITLE)) return GAME_END_SCENE;
   soundRestart();
   field_back();
-  const s32 key = battle_key();
+  const s32 object = battle_record();
+  const s32 key = object < 0 ? -1 : uwamonoRecords[object].key & BATTLE_RECORD_KEY_MASK;
   W().battleRequest = -1;
   W().battleGrace = GAME_BATTLE_GRACE;
   W().battleFlags = 0;
   switch (code) {
     case BATTLE_WON:
       C().sendEvent(GAME_EVENT_BATTLE, 0, key);
-      release_battle_children();
+      uwamonoReleaseChildren(object);
       break;
     case BATTLE_ESCAPED:
       C().sendEvent(GAME_EVENT_BATTLE, 2, key);
       break;
     case BATTLE_OTHER:
       C().sendEvent(GAME_EVENT_BATTLE, 3, key);
-      release_battle_children();
+      uwamonoReleaseChildren(object);
       break;
     case BATTLE_TIME_OUT:
       C().sendEvent(GAME_EVENT_TIME, -1, -1);

@@ -18,4 +18,9 @@ extern UwamonoPoint uwamonoPoints[UWAMONO_POINTS];
 void uwamonoResetPoints(void);
 // Makes `parent` (-1 none) the record's parent with follow mode `mode`.
 void uwamonoSetTarget(s32 record, s32 parent, s32 mode);
+// A move of the record (states 1, 2, 4, 6, 7) to `target` over `frames`
+// (0: there at once, on the ground with `onGround`); a character takes
+// `motion` (-1 none) and turns toward the target, back to mode 0 at the
+// end with `endMotionFlag` 1.
+void uwamonoStartMove(s32 record, const ZglVector *target, s32 frames, s32 onGround, s32 motion, s32 endMotionFlag);
 }

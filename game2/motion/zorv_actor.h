@@ -181,7 +181,8 @@ struct alignas(16) ZorvActor {
   f32 move[4];
   f32 targetYaw;
   f32 bodySize;
-  u8 reserved788[2032 - 0x788];
+  const void *extraMotion;  // a script's extra motion data (32-bit address)
+  u8 reserved78C[2032 - 0x78C];
 };
 static_assert(sizeof(ZorvActor) == 2032);
 static_assert(offsetof(ZorvActor, position) == 0x10);
@@ -203,6 +204,7 @@ static_assert(offsetof(ZorvActor, ground) == 0x700);
 static_assert(offsetof(ZorvActor, indices) == 0x738);
 static_assert(offsetof(ZorvActor, shadowOffset) == 0x760);
 static_assert(offsetof(ZorvActor, move) == 0x770);
+static_assert(sizeof(void *) != 4 || offsetof(ZorvActor, extraMotion) == 0x788);
 
 extern "C" {
 extern ZorvActor *ZorvActorPool;

@@ -223,6 +223,7 @@ bool runtime_stream_name_allowed(const char *name) {
 extern "C" {
 
 s32 uwamonoCreateRecord(s32 key, s32 type, s32 source, s32 row, s32 variant) {
+  s32 keyRow = -1;
   if (type == UWAMONO_CHARACTER && row != -1) {
     const UwamonoKeyRow *rows;
     const s32 n = key_rows(&rows);
@@ -236,6 +237,7 @@ s32 uwamonoCreateRecord(s32 key, s32 type, s32 source, s32 row, s32 variant) {
     const u8 kept = (second ? gameWork.rowFlags2 : gameWork.rowFlags)[j];
     if (kept == 1 && rows[j].flag[second ? 1 : 0] == 0) return -1;
     source = rows[j].model;
+    keyRow = j;
   }
   const s32 i = uwamono_take_record();
   if (i < 0) return -1;
@@ -284,6 +286,8 @@ s32 uwamonoCreateRecord(s32 key, s32 type, s32 source, s32 row, s32 variant) {
     default: break;
   }
   if (is_character(type)) make_character(i, type);
+  // Its defeated flag is the key row's.
+  if (keyRow >= 0 && r.aiState) r.aiState->defeatIndex = keyRow;
   return i;
 }
 

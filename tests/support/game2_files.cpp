@@ -21,6 +21,7 @@ std::string game2_file_rows() {
          "file_group 0/6 pc006\n"
          "file_group 0/8 pc008\n"
          "file_group 0/17 pcbox\n"
+         "file_group 7/1 enbox\n"
          "file_group 9/1 map01\n"
          "file_group 10/1 walk\n"
          "file_group 10/65 common\n"
@@ -176,6 +177,8 @@ const std::vector<Game2File> &game2_files() {
     f.push_back({"model\\mobj\\lamp01.txy", txy_box_texture()});
     // The player: a plain cube of our own.
     f.push_back({"model\\char\\pc\\pcbox.pxy", pxy_plain_box_model(G2_PLAYER_COLOUR, G2_PLAYER_HALF)});
+    // Scene 7001's enemy: a plain cube of its own colour.
+    f.push_back({"model\\enemy\\enbox.pxy", pxy_plain_box_model(G2_FIELD_ENEMY_COLOUR, G2_FIELD_ENEMY_HALF)});
     return f;
   }();
   return files;

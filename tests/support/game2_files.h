@@ -37,6 +37,7 @@ enum : int {
   G2_MOBJ = 0x70001,         // box01: a map object, no motion
   G2_LAMP = 0x70002,         // lamp01: the box's model and texture (the cut-scene's actor)
   G2_ENEMY = 0x80001,        // cf7001.ene
+  G2_FIELD_ENEMY = 0x18001,  // enbox: scene 7001's enemy of our own, G2_FIELD_ENEMY_COLOUR
 };
 
 // map01.pxy: the scenery below as its parts, and as its object table the
@@ -68,6 +69,9 @@ extern const uint32_t MAP_GROUND_COLOURS[2], MAP_BACKDROP_COLOURS[2];
 constexpr uint32_t G2_PLAYER_COLOUR = 0x801070F0u;
 constexpr float G2_PLAYER_HALF = 0.5f;
 constexpr int G2_PLAYER_KEY = 100;  // the player's field object key in scene 7001's script
+// Scene 7001's enemy: a plain yellow cube of the player's size.
+constexpr uint32_t G2_FIELD_ENEMY_COLOUR = 0x8010D0E0u;
+constexpr float G2_FIELD_ENEMY_HALF = 0.5f;
 PxyModelDesc game2_map_scenery();
 PxyModelDesc game2_map_water_desc();
 // The rows (ZORV_PC_TEST_TABLES text, and the disc's ZORVTEST.TBL).
@@ -75,7 +79,9 @@ std::string game2_file_rows();
 // Every fixture file.
 const std::vector<Game2File> &game2_files();
 // Scene 7001's enemy parameter sets (cf7001.ene), 48 bytes a set: a guard
-// that sees and hears, one that keeps every stored value, a blind and deaf one.
+// that sees and hears, one that keeps every stored value, a blind and deaf
+// one, and the demo disc's enemy (set G2_FIELD_ENEMY_SET): short-sighted,
+// deaf, slow to chase, never pausing on its route after the first.
 struct Game2EnemyParams {
   float height, radius, roamStep, giveUpDistance, walkSpeed, chaseSpeed, sightDegrees, sightRange, hearingRange;
   int pauseFrames, pauseCount, threatFrames, threatCount;
@@ -84,7 +90,9 @@ constexpr Game2EnemyParams GAME2_ENEMY_PARAMS[] = {
     {1.7f, 0.3f, 2.0f, 8.0f, 0.02f, 0.04f, 60.0f, 5.0f, 2.0f, 30, 4, 20, 3},
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {1.7f, 0.3f, 1.0f, 6.0f, 0.015f, 0.03f, 60.0f, 0.0f, 0.0f, 40, 2, 0, 0},
+    {1.7f, 0.3f, 1.0f, 8.0f, 0.03f, 0.005f, 90.0f, 2.5f, 0.0f, 30, 0, 0, 0},
 };
+constexpr int G2_FIELD_ENEMY_SET = 3;
 std::string game2_enemy_params();
 // The bytes of a fixture file by its path ("" when none).
 std::string game2_file(const std::string &path);

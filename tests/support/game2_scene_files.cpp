@@ -1,5 +1,7 @@
 #include "support/game2_scene_files.h"
 
+#include <climits>
+
 #include "support/game2_collision.h"
 #include "support/iso.h"
 #include "support/sb_asm.h"
@@ -46,6 +48,37 @@ static std::string game2_scene_runtime_steps() {
          call("jump", {7002, 1, 1, 0}) + "idle:\n yield\n jmp idle\n";
 }
 
+// A native call whose arguments of ABSENT are left out (tag 0).
+constexpr int ABSENT = INT32_MIN;
+static std::string call_some(const std::string &native, const std::vector<int> &args) {
+  std::string s;
+  for (int a : args) s += a == ABSENT ? " push 0\n const0\n" : " push " + std::to_string(a) + "\n const1\n";
+  return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
+}
+
+// The global where scene 7001's enemy route starts.
+constexpr int ENEMY_ROUTE_GLOBAL = 8;
+
+static std::string game2_scene_enemy_imports() {
+  std::string s = ".import move objx move\n.import algorithm enepc Algorithm\n"
+                  ".import ready enepc readyEnepcData\n.import params enepc setParams\n"
+                  ".import group enepc setGroup\n";
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k)
+      s += ".global " + std::to_string(ENEMY_ROUTE_GLOBAL + 3 * i + k) + " " +
+           std::to_string(G2_FIELD_ENEMY_ROUTE[i][k]) + "\n";
+  return s;
+}
+
+static std::string game2_scene_enemy_steps() {
+  const int *at = G2_FIELD_ENEMY_ROUTE[0];
+  return call("num", {G2_FIELD_ENEMY_KEY, 1, G2_FIELD_ENEMY}) +
+         call("move", {G2_FIELD_ENEMY_KEY, 0, at[0], at[1], at[2]}) +
+         call_some("algorithm", {G2_FIELD_ENEMY_KEY, 8, ABSENT}) + call("ready", {G2_ENEMY}) +
+         call_some("params", {G2_FIELD_ENEMY_KEY, ABSENT, G2_FIELD_ENEMY_SET, ENEMY_ROUTE_GLOBAL, 4, ABSENT, ABSENT}) +
+         call("group", {G2_FIELD_ENEMY_KEY, 0});
+}
+
 namespace {
 std::string cutscene_imports();
 std::string cutscene_steps(int actor, int next, bool fade, int caption, int end);
@@ -68,7 +101,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
                                      ".import num runtime setNumber\n.import join menu ptJoin\n"
                                      ".import refact camera SetRefAct\n.import camang camera SetCamAng\n"
                                      ".import fade runtime Fade\n.import bgm runtime bgm\n"
-                                     ".import pad samp padRead\n"
+                                     ".import pad samp padRead\n" +
+                                         game2_scene_enemy_imports()
                                    : "") +
          std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main start\n"
@@ -88,7 +122,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          // The view for area slot 0 (no area found) and for the map's area.
          call("cfset", {0}) + call("cfset", {G2_MAP01_AREA}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
-         "main:\n yield\n" + (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
+         (scene == 7001 ? game2_scene_enemy_steps() : std::string()) + "main:\n yield\n" +
+         (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
          (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +
          " jmp main\n"
          "mapjump:\n jmp cases\n"

@@ -36,6 +36,16 @@ inline Game2SceneView game2_scene_view(int scene) {
 // G2_SCENE_CUTSCENE_END (room for a pause between presses), then jumps to
 // 7001.
 constexpr int G2_SCENE_CUTSCENE_END = 240;
+// Scene 7001's main thread also sets up its enemy (key G2_FIELD_ENEMY_KEY,
+// model G2_FIELD_ENEMY) through the "enepc" natives: placed on the first
+// point of its route ("objx" "move"), algorithm 8 (the route walked in a
+// loop), parameter set G2_FIELD_ENEMY_SET of cf7001.ene, the four points
+// below and battle group {0}. The route's last leg walks toward -x, facing
+// the player's side: the one leg whose view can take in a player standing
+// on the floor's middle line, and only one who has come within the set's
+// sight range (2.5) of it, not one at the origin.
+constexpr int G2_FIELD_ENEMY_KEY = 200;
+constexpr int G2_FIELD_ENEMY_ROUTE[4][3] = {{500, 0, 0}, {500, 0, -200}, {700, 0, -200}, {700, 0, 0}};
 std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.

@@ -89,3 +89,11 @@ class EnemyOnGround : public ::testing::Test {
   }
 };
 
+// The same floor and records inside another fixture.
+struct EnemyGround : EnemyOnGround {
+  void TestBody() override {}
+  using EnemyOnGround::ENEMY;
+  using EnemyOnGround::PLAYER;
+  using EnemyOnGround::SetUp;
+  using EnemyOnGround::TearDown;
+};

@@ -406,3 +406,42 @@ TEST_F(SenseOnGround, TargetingPicksTheNearestMarkedCharacterInFront) {
 }
 
 }  // namespace
+
+// The head turns toward a character's head (its height above where it
+// stands), another object's marker (half its height up), or the point.
+TEST_F(SenseOnGround, TheLookAtPointIsTheTargetsHeadItsMarkerOrTheStoredPoint) {
+  constexpr s32 BOX = 9;
+  UwamonoRecord &box = uwamonoRecords[BOX];
+  box.state = UWAMONO_MAP_OBJECT;
+  box.position = {4, 0.5f, 2, 1};
+  box.collisionSize = {1, 2, 1, 1};
+  box.markerOffset = {0.25f, 0.5f, -0.5f, 0};
+  const ZglVector stored{7, 8, 9, 0};
+  const struct {
+    const char *what;
+    s32 target;
+    float x, y, z;
+  } cases[] = {
+      {"a character: 1.7 up", PLAYER, 1, 1.7f, 1},
+      {"another object: half its height and its marker", BOX, 4.25f, 2.0f, 1.5f},
+      {"a point", -1, 7, 8, 9},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Actor_LookAt_Init(ENEMY);
+    ASSERT_EQ(Actor_LookAt_Set(ENEMY, ENEPC_LOOK_SCRIPT, c.target, &stored), 1);
+    memset(&enemy().actor->motionPack.stateA, 0, sizeof enemy().actor->motionPack.stateA);
+    frame();  // a script's look-at is followed each frame
+    const TiMRState &aim = enemy().actor->motionPack.stateA;
+    EXPECT_TRUE(aim.flags & ZORV_STATE_AIM);
+    EXPECT_FLOAT_EQ(aim.aimTarget[0], c.x);
+    EXPECT_FLOAT_EQ(aim.aimTarget[1], c.y);
+    EXPECT_FLOAT_EQ(aim.aimTarget[2], c.z);
+    EXPECT_FLOAT_EQ(aim.aimTarget[3], 1.0f);
+  }
+  // Without a script's wish the head is left alone.
+  Actor_LookAt_Init(ENEMY);
+  memset(&enemy().actor->motionPack.stateA, 0, sizeof enemy().actor->motionPack.stateA);
+  frame();
+  EXPECT_FALSE(enemy().actor->motionPack.stateA.flags & ZORV_STATE_AIM);
+}

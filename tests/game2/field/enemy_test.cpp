@@ -407,10 +407,68 @@ TEST_F(EnemyOnGround, ANewCharacterStartsWithTheCreationsDefaults) {
   EXPECT_EQ(e->uniqueMotions[255][3], -1);
   EXPECT_EQ(e->lookAtTarget, -1);
   for (s32 k = 0; k < ENEPC_DEFAULT_MOTIONS; ++k) EXPECT_EQ(e->defaultMotions[k], k);
+  EXPECT_EQ(e->defeatIndex, -1) << "no key row: no defeated flag";
   // A persistent character's record is the script's to fill.
   const s32 j = uwamonoCreateRecord(78, UWAMONO_PERSISTENT, 0x10001, -1, -1);
   ASSERT_GE(j, 0);
   EXPECT_EQ(uwamonoRecords[j].aiState->stopRadius, 0.0f);
+  // Made from a key row: that row's defeated flag.
+  UwamonoKeyRow rows[3] = {};
+  for (s32 k = 0; k < 3; ++k) rows[k].key = (s16)(30 + k), rows[k].model = 0x10001;
+  mapObjectResources[UWAMONO_KEY_ROW_RESOURCE] = rows;
+  mapObjectResourceBytes[UWAMONO_KEY_ROW_RESOURCE] = sizeof rows;
+  const s32 m = uwamonoCreateRecord(79, UWAMONO_CHARACTER, -1, 32, -1);
+  mapObjectResources[UWAMONO_KEY_ROW_RESOURCE] = nullptr;
+  mapObjectResourceBytes[UWAMONO_KEY_ROW_RESOURCE] = 0;
+  ASSERT_GE(m, 0);
+  EXPECT_EQ(uwamonoRecords[m].aiState->defeatIndex, 2);
+}
+
+// The enemy beaten in battle: without a "together" list it goes itself,
+// with one every listed object goes instead; each is marked in the row
+// flags its game flags name, when its defeat index lies among them.
+TEST_F(EnemyOnGround, TheBeatenEnemyOrItsTogetherListIsMarkedDefeatedAndReleased) {
+  constexpr s32 A = 5, B = 6;
+  const struct {
+    const char *what;
+    s32 together[ENEPC_TOGETHER];
+    s32 defeat;  // of the enemy and of A and B
+    bool second;  // the second row-flag set
+    bool enemy_gone, a_gone;
+    s32 flag;  // marked, -1 none
+  } cases[] = {
+      {"alone", {-1, -1, -1, -1}, 7, false, true, false, 7},
+      {"alone, the second flag set", {-1, -1, -1, -1}, 7, true, true, false, 7},
+      {"no key row", {-1, -1, -1, -1}, -1, false, true, false, -1},
+      {"a defeat index beyond the rows", {-1, -1, -1, -1}, 512, false, true, false, -1},
+      {"a list without it", {-1, A, -1, 300}, 9, false, false, true, 9},
+      {"a list with it", {ENEMY, -1, A, -1}, 9, false, true, true, 9},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    place(A, 5, 5);
+    place(B, 5, 6);
+    for (s32 i : {(s32)ENEMY, A, B}) {
+      uwamonoRecords[i].aiState->defeatIndex = c.defeat;
+      memcpy(uwamonoRecords[i].aiState->together, c.together, sizeof c.together);
+    }
+    if (c.second) gameWork.flags |= GAME_FLAG_ROW_FLAGS_2;
+    uwamonoReleaseChildren(ENEMY);
+    EXPECT_EQ(uwamonoRecords[ENEMY].state == UWAMONO_FREE, c.enemy_gone);
+    EXPECT_EQ(uwamonoRecords[A].state == UWAMONO_FREE, c.a_gone);
+    EXPECT_EQ(uwamonoRecords[B].state, UWAMONO_CHARACTER) << "not listed";
+    EXPECT_EQ(uwamonoRecords[PLAYER].state, UWAMONO_CHARACTER);
+    for (s32 k = 0; k < (s32)GAME_WORK_FLAG_ROWS; ++k) {
+      EXPECT_EQ(gameWork.rowFlags[k], !c.second && k == c.flag) << k;
+      EXPECT_EQ(gameWork.rowFlags2[k], c.second && k == c.flag) << k;
+    }
+  }
+  // No enemy (a battle of the script's own), or an index past the table.
+  SetUp();
+  for (s32 object : {-1, 256, 9}) uwamonoReleaseChildren(object);
+  EXPECT_EQ(uwamonoRecords[ENEMY].state, UWAMONO_CHARACTER);
+  EXPECT_EQ(uwamonoRecords[PLAYER].state, UWAMONO_CHARACTER);
 }
 
 }  // namespace

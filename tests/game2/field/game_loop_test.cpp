@@ -331,7 +331,7 @@ TEST_F(FieldLoop, BattlesRunByTheirOutcome) {
     SetUp();
     uwamonoRecords[4].state = UWAMONO_CHARACTER;
     uwamonoRecords[4].key = 12;
-    gameWork.battleObject = 12;
+    gameWork.battleObject = 4;  // the record's index; its key is told
     gameWork.battleRequest = 40;
     gameWork.currentSceneId = c.scene;
     for (size_t i = 0; i < c.results.size(); ++i) lose_results[i] = c.results[i];
@@ -380,27 +380,44 @@ TEST_F(FieldLoop, ASceneStartSetsUpTheStudios) {
   EXPECT_NE(zglRenderCpUDispFlag, 0);
 }
 
-// A battle object that names no record (a save can carry any value) is
-// told as none and releases nothing.
+// The battle object is a record index (a save can carry any value): one
+// that names no record in use is told as none and releases nothing; the
+// beaten enemy goes with a won battle, and with it the objects of its
+// "together" list instead when it has one.
 TEST_F(FieldLoop, ABattleObjectNamingNoRecordReleasesNothing) {
-  uwamonoRecords[4].state = UWAMONO_CHARACTER;
-  uwamonoRecords[4].key = 12;
-  uwamonoRecords[4].child = 5;
-  uwamonoRecords[5].state = UWAMONO_CHARACTER;
-  uwamonoRecords[5].key = 13;
-  gameWork.battleObject = 999;
+  const auto character = [](s32 i, s32 key) {
+    uwamonoRecords[i].state = UWAMONO_CHARACTER;
+    uwamonoRecords[i].key = (s16)key;
+  };
+  character(4, 12);
+  character(5, 13);
+  for (s32 object : {999, -2, 6}) {
+    SCOPED_TRACE(object);
+    gameWork.battleObject = object;
+    gameWork.battleRequest = 1;
+    zt::StderrCapture log;
+    game_battle();
+    EXPECT_NE(log.take().find("field: battle object " + std::to_string(object) + " names no record; nothing released"),
+              std::string::npos);
+    EXPECT_EQ(uwamonoRecords[4].state, UWAMONO_CHARACTER);
+    EXPECT_EQ(uwamonoRecords[5].state, UWAMONO_CHARACTER);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], "event 6 (0, -1)");
+  }
+  // Named: the enemy goes with the won battle, its key told.
+  gameWork.battleObject = 4;
   gameWork.battleRequest = 1;
-  zt::StderrCapture log;
   game_battle();
-  EXPECT_NE(log.take().find("field: battle object 999 names no record; nothing released"), std::string::npos);
+  EXPECT_EQ(said[said.size() - 2], "event 6 (0, 12)");
+  EXPECT_EQ(uwamonoRecords[4].state, UWAMONO_FREE);
   EXPECT_EQ(uwamonoRecords[5].state, UWAMONO_CHARACTER);
-  ASSERT_GE(said.size(), 2u);
-  EXPECT_EQ(said[said.size() - 2], "event 6 (0, -1)");
-  // Named: the child goes with the won battle.
-  gameWork.battleObject = 12;
+  // Escaped: it stays.
+  character(4, 12);
+  gameWork.battleObject = 4;
   gameWork.battleRequest = 1;
+  lose_results[0] = 3;
   game_battle();
-  EXPECT_EQ(uwamonoRecords[5].state, UWAMONO_FREE);
+  EXPECT_EQ(uwamonoRecords[4].state, UWAMONO_CHARACTER);
 }
 
 TEST_F(FieldLoop, TheSoftResetEndsTheFieldOnItsFrame) {
