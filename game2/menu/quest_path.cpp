@@ -1,9 +1,362 @@
-// Until the field info menus are built they return at once.
 #include "game2/menu/quest_path.h"
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "game2/devtools/test_menu.h"
+#include "game2/engine/sound.h"
+#include "game2/menu/party_natives.h"
+#include "game2/menu/treasure_list.h"
 #include "platform/console/log.h"
 
-extern "C" {
-void yg2PathInit(void) { PC_STUB("quest_path", "yg2PathInit: no field info menu yet"); }
-void yg2PathRun(void) { PC_STUB("quest_path", "yg2PathRun: no field info menu yet"); }
+namespace {
+
+constexpr u32 SOUND_CURSOR = 0x1000001, SOUND_CONFIRM = 0x1000002, SOUND_CANCEL = 0x1000008;
+constexpr u16 PAD_L1 = 0x0004, PAD_R1 = 0x0008, PAD_CIRCLE = 0x0020, PAD_CROSS = 0x0040;
+constexpr u16 PAD_UP = 0x1000, PAD_RIGHT = 0x2000, PAD_DOWN = 0x4000, PAD_LEFT = 0x8000;
+constexpr f32 CURSOR_SNAP = 1.1f;
+
+// The note character of the help texts (EUC-JP).
+#define NOTE "\xA2\xF6"
+const char HELP_ACHIEVEMENTS[] = "Look at your achievements. " NOTE
+                                 "\\nPress &03 to view achievements.\\nPress &04 to go back.";
+const char HELP_PROFILES[] = "Find out who you've met. " NOTE "\\nPress &03 to view profiles.\\nPress &04 to go back.";
+const char HELP_PAGES[] = "Use the L1 and R1 buttons to switch pages.\\nPress &04 to go back.";
+const char HELP_PATH[] = "Path No. 01 achievement level. " NOTE
+                         "\\nGray = In Progress   Blue = Success   Red = Failed\\nPress &03 for details. Press &04 to go "
+                         "back.";
+#undef NOTE
+constexpr s32 HELP_PATH_DIGITS = 9;  // the two digits of the path number
+
+u32 last_sound;
+
+void sound(u32 code) {
+  last_sound = code;
+  seVoiceStartDefault(code);
 }
+
+void help(const char *text) { snprintf(yg2PathHelpText, sizeof yg2PathHelpText, "%s", text); }
+
+s32 state_of(s32 path) { return path >= 0 && path < YG2_PATHS ? questFlags[path] & 0x0F : 0; }
+
+// The citizen model's motion follows the page (the loop applies it).
+void set_model_mode(s32 m) { yg2PathState.modelMode = m; }
+
+void snap_cursor() {
+  yg2PathState.cursorX = yg2PathState.cursorTargetX;
+  yg2PathState.cursorY = yg2PathState.cursorTargetY;
+}
+
+void aim_cursor() {
+  s32 x, y;
+  yg2PathCellPosition(yg2PathState.path, &x, &y);
+  yg2PathState.cursorTargetX = (f32)(x - 20);
+  yg2PathState.cursorTargetY = (f32)(y - 20);
+}
+
+// Shift-JIS lead bytes.
+bool sjis_lead(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+extern "C" {
+
+alignas(16) Yg2QuestMessage yg2PathQuestMessages[YG2_PATHS];
+alignas(16) Yg2CitizenRecord yg2PathCitizenRecords[YG2_CITIZENS];
+const Yg2TagField yg2PathQuestFields[8] = {
+    {"Subject:%s\n", offsetof(Yg2QuestMessage, subject), sizeof(Yg2QuestMessage::subject)},
+    {"Locate:%s\n", offsetof(Yg2QuestMessage, location), sizeof(Yg2QuestMessage::location)},
+    {"Client:%s\n", offsetof(Yg2QuestMessage, client), sizeof(Yg2QuestMessage::client)},
+    {"MesIPG:%s\n", offsetof(Yg2QuestMessage, inProgress), sizeof(Yg2QuestMessage::inProgress)},
+    {"MesSCD:%s\n", offsetof(Yg2QuestMessage, success), sizeof(Yg2QuestMessage::success)},
+    {"MesFLD:%s\n", offsetof(Yg2QuestMessage, failure), sizeof(Yg2QuestMessage::failure)},
+    {"OvakSCD:%s\n", offsetof(Yg2QuestMessage, successDetail), sizeof(Yg2QuestMessage::successDetail)},
+    {"OvakFLD:%s\n", offsetof(Yg2QuestMessage, failureDetail), sizeof(Yg2QuestMessage::failureDetail)},
+};
+const Yg2TagField yg2PathCitizenFields[5] = {
+    {"Name:%s\n", offsetof(Yg2CitizenRecord, name), sizeof(Yg2CitizenRecord::name)},
+    {"Sex:%s\n", offsetof(Yg2CitizenRecord, sex), sizeof(Yg2CitizenRecord::sex)},
+    {"Age:%s\n", offsetof(Yg2CitizenRecord, age), sizeof(Yg2CitizenRecord::age)},
+    {"Hobby:%s\n", offsetof(Yg2CitizenRecord, hobby), sizeof(Yg2CitizenRecord::hobby)},
+    {"Profile:%s\n", offsetof(Yg2CitizenRecord, profile), sizeof(Yg2CitizenRecord::profile)},
+};
+const u8 yg2PathPortraitIndexTable[YG2_PATHS] = {1,  0,  2,  26, 10, 43, 4,  5,  7,  42, 8,  45,
+                                                 30, 46, 49, 25, 12, 28, 9,  14, 32, 19, 47, 36,
+                                                 11, 20, 17, 34, 44, 18, 27, 37, 48, 40, 23, 39};
+Yg2PathState yg2PathState;
+s32 yg2PathScroll, yg2PathImageFade;
+char yg2PathHelpText[YG2_HELP_BYTES];
+
+void yg2PathInit(void) {
+  yg2PathState = Yg2PathState{};
+  yg2PathHelpText[0] = 0;
+  aim_cursor();
+  snap_cursor();
+}
+
+s32 yg2PathGetCitizenFlag(s32 i) { return i >= 0 && i < YG2_CITIZENS ? citizenFlags[i] : 0; }
+
+void yg2PathClearProgress(void) {
+  memset(questFlags, 0, sizeof questFlags);
+  memset(citizenFlags, 0, sizeof citizenFlags);
+}
+
+void yg2PathResetAll(void) {
+  yg2PathClearProgress();
+  segAddrOnClearAll();
+}
+
+const char *yg2PathReadTaggedText(const char *text, const char *end, const char *tag, char *out, s32 room,
+                                  Yg2TagReport *report) {
+  if (out && room > 0) out[0] = 0;
+  if (!text || !end || !tag || !out || room <= 0 || text >= end) {
+    if (report) ++report->missing;
+    return nullptr;
+  }
+  const char *pct = strchr(tag, '%');
+  const size_t tag_len = pct ? (size_t)(pct - tag) : strlen(tag);
+  const char *found = nullptr;
+  for (const char *p = text; p + tag_len <= end; ++p)
+    if (!memcmp(p, tag, tag_len)) {
+      found = p;
+      break;
+    }
+  const char *open = found ? (const char *)memchr(found + tag_len, '"', (size_t)(end - found - tag_len)) : nullptr;
+  if (!open) {
+    if (report) ++report->missing;
+    return nullptr;
+  }
+  char *o = out;
+  char *const last = out + room - 1;  // the NUL's place
+  bool cut = false;
+  const auto put = [&](const u8 *b, s32 n) {
+    if (cut || o + n > last) {
+      cut = true;
+      return;
+    }
+    memcpy(o, b, (size_t)n);
+    o += n;
+  };
+  const char *p = open + 1;
+  while (p < end && *p != '"') {
+    const u8 c = (u8)*p;
+    if (c == '\r' && p + 1 < end && p[1] == '\n') {
+      p += 2;  // a text spans lines
+    } else if (c == '\\') {
+      if (p + 1 >= end) break;
+      const u8 e = (u8)p[1];
+      const u8 lf = '\n';
+      if (e == '"') put(&e, 1);
+      else if (e == 'n') put(&lf, 1);
+      p += 2;
+    } else if (sjis_lead(c) && p + 1 < end) {
+      u8 pair[2] = {c, (u8)p[1]};
+      sjisToEuc(&pair[0], &pair[1]);
+      put(pair, 2);
+      p += 2;
+    } else {
+      put(&c, 1);
+      ++p;
+    }
+  }
+  *o = 0;
+  if (cut && report) ++report->cut;
+  return p < end ? p + 1 : end;
+}
+
+Yg2TagReport yg2PathReadRecords(const char *text, u32 size, void *records, u32 record_bytes, s32 count,
+                                const Yg2TagField *fields, s32 nfields) {
+  Yg2TagReport r;
+  const char *end = text ? text + size : nullptr;
+  const char *at = text;
+  for (s32 i = 0; i < count; ++i)
+    for (s32 f = 0; f < nfields; ++f) {
+      char *out = (char *)records + (size_t)i * record_bytes + fields[f].offset;
+      const char *next = yg2PathReadTaggedText(at, end, fields[f].tag, out, (s32)fields[f].bytes, &r);
+      if (next) at = next;
+    }
+  return r;
+}
+
+s32 yg2TextCompareLine(const char *line, const char *text) {
+  if (!line || !text) return 1;
+  for (; *line && *line != '\n'; ++line, ++text) {
+    if (*line == '%') return 0;
+    if (*line != *text) return 1;
+  }
+  return 0;
+}
+
+const char *yg2TextNextLine(const char *text) {
+  if (!text) return nullptr;
+  while (*text && *text != '\n') ++text;
+  if (*text == '\n') ++text;
+  while (*text == ' ' || *text == '\t') ++text;
+  return text;
+}
+
+const char *yg2TextFindLine(const char *text, const char *line) {
+  for (const char *p = text; p && *p; p = yg2TextNextLine(p))
+    if (!yg2TextCompareLine(line, p)) return p;
+  return nullptr;
+}
+
+void yg2PathCellPosition(s32 i, s32 *x, s32 *y) {
+  const s32 row = i / YG2_GRID_COLUMNS;
+  *x = i % YG2_GRID_COLUMNS * 44 + row % 2 * 22 + 18;
+  *y = row * 44 + 74;
+}
+
+void yg2PathShowPathMessage(void) {
+  const s32 path = yg2PathState.path;
+  if (!state_of(path)) {
+    yg2PathHelpText[0] = 0;
+    return;
+  }
+  help(HELP_PATH);
+  const s32 n = path + 1;
+  yg2PathHelpText[HELP_PATH_DIGITS] = "0123456789"[n / 10 % 10];
+  yg2PathHelpText[HELP_PATH_DIGITS + 1] = "0123456789"[n % 10];
+}
+
+void yg2PathEaseCursor(void) {
+  Yg2PathState &s = yg2PathState;
+  s.cursorX += (s.cursorTargetX - s.cursorX) * 0.5f;
+  s.cursorY += (s.cursorTargetY - s.cursorY) * 0.5f;
+  const f32 dx = s.cursorTargetX - s.cursorX, dy = s.cursorTargetY - s.cursorY;
+  if (dx * dx + dy * dy < CURSOR_SNAP * CURSOR_SNAP) snap_cursor();
+}
+
+s32 yg2PathFindNextPath(s32 from) {
+  for (s32 k = 1; k < YG2_PATHS; ++k) {
+    const s32 i = (from + k) % YG2_PATHS;
+    if (state_of(i)) return i;
+  }
+  return from;
+}
+
+s32 yg2PathFindPrevPath(s32 from) {
+  for (s32 k = 1; k < YG2_PATHS; ++k) {
+    const s32 i = (from - k + YG2_PATHS) % YG2_PATHS;
+    if (state_of(i)) return i;
+  }
+  return from;
+}
+
+void yg2PathHandleMenuInput(u16 pressed, u16 repeat) {
+  Yg2PathState &s = yg2PathState;
+  if (pressed & PAD_CROSS) {
+    sound(SOUND_CANCEL);
+    s.leave = 1;
+  } else if (repeat & (PAD_UP | PAD_DOWN)) {
+    s.choice ^= 1;
+    set_model_mode(s.choice);
+    help(s.choice == YG2_CHOICE_PROFILES ? HELP_PROFILES : HELP_ACHIEVEMENTS);
+    sound(SOUND_CURSOR);
+  } else if (pressed & PAD_CIRCLE) {
+    if (s.choice == YG2_CHOICE_PROFILES) {
+      help(HELP_PAGES);
+      s.mode = YG2_MODE_CITIZENS;
+    } else {
+      yg2PathShowPathMessage();
+      aim_cursor();
+      snap_cursor();
+      s.mode = YG2_MODE_GRID;
+      set_model_mode(2);
+    }
+    sound(SOUND_CONFIRM);
+    yg2PathScroll = 0;
+  }
+}
+
+void yg2PathHandleGridInput(u16 pressed, u16 repeat) {
+  Yg2PathState &s = yg2PathState;
+  if (pressed & PAD_CROSS) {
+    help(HELP_ACHIEVEMENTS);
+    set_model_mode(0);
+    sound(SOUND_CANCEL);
+    yg2PathScroll = 0;
+    s.mode = YG2_MODE_MENU;
+    return;
+  }
+  if (pressed & PAD_CIRCLE) {
+    if (state_of(s.path)) {
+      help(HELP_PAGES);
+      sound(SOUND_CONFIRM);
+      yg2PathScroll = 0;
+      yg2PathImageFade = 0;
+      s.mode = YG2_MODE_PATH;
+    }
+    return;
+  }
+  s32 step = 0;
+  if (repeat & PAD_LEFT) step = -1;
+  else if (repeat & PAD_RIGHT) step = 1;
+  else if (repeat & PAD_UP) step = -YG2_GRID_COLUMNS;
+  else if (repeat & PAD_DOWN) step = YG2_GRID_COLUMNS;
+  if (!step) return;
+  s.path = (s.path + step + YG2_PATHS) % YG2_PATHS;
+  aim_cursor();
+  yg2PathShowPathMessage();
+  sound(SOUND_CURSOR);
+}
+
+void yg2PathHandlePathInput(u16 pressed, u16 repeat) {
+  Yg2PathState &s = yg2PathState;
+  const s32 st = state_of(s.path);
+  if ((pressed & PAD_CIRCLE) && (st == YG2_QUEST_SUCCESS || st == YG2_QUEST_FAILED)) {
+    questFlags[s.path] &= (u8)~YG2_QUEST_NEW;
+    s.detailOpen = 1;
+    s.detailPath = s.path;
+    sound(SOUND_CONFIRM);
+    yg2PathScroll = 0;
+    set_model_mode(st == YG2_QUEST_SUCCESS ? 3 : 0);
+    return;
+  }
+  if (pressed & PAD_CROSS) {
+    yg2PathShowPathMessage();
+    aim_cursor();
+    snap_cursor();
+    sound(SOUND_CANCEL);
+    yg2PathImageFade = 0;
+    yg2PathScroll = 0;
+    set_model_mode(2);
+    s.mode = YG2_MODE_GRID;
+    return;
+  }
+  s32 to = s.path;
+  if ((pressed & PAD_L1) || (repeat & PAD_LEFT)) to = yg2PathFindPrevPath(s.path);
+  else if ((pressed & PAD_R1) || (repeat & PAD_RIGHT)) to = yg2PathFindNextPath(s.path);
+  else return;
+  if (to != s.path) {
+    s.path = to;
+    yg2PathImageFade = 0;
+    yg2PathScroll = 0;
+  }
+  sound(SOUND_CURSOR);
+}
+
+void yg2PathHandleCitizenInput(u16 pressed, u16 repeat) {
+  Yg2PathState &s = yg2PathState;
+  if (pressed & PAD_CROSS) {
+    help(HELP_PROFILES);
+    set_model_mode(1);
+    s.mode = YG2_MODE_MENU;
+    sound(SOUND_CANCEL);
+    return;
+  }
+  s32 step = 0;
+  if ((pressed & PAD_L1) || (repeat & PAD_LEFT)) step = -1;
+  else if ((pressed & PAD_R1) || (repeat & PAD_RIGHT)) step = 1;
+  if (!step) return;
+  s.citizen = (s.citizen + step + YG2_CITIZENS) % YG2_CITIZENS;
+  yg2PathImageFade = 0;
+  yg2PathScroll = 0;
+  sound(SOUND_CURSOR);
+}
+}
+
+u32 yg2_path_last_sound(void) { return last_sound; }
+
+void yg2PathRun(void) { PC_STUB("quest_path", "yg2PathRun: the page's loop is not built yet"); }

@@ -1,9 +1,178 @@
-// Until the field info menus are built they return at once.
 #include "game2/menu/treasure_list.h"
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "game2/battle/batdat.h"
+#include "game2/engine/sound.h"
+#include "game2/field/game_work.h"
 #include "platform/console/log.h"
 
-extern "C" {
-void ysegfResetSelection(void) { PC_STUB("treasure_list", "ysegfResetSelection: no field info menu yet"); }
-void ysegfRunMenu(void) { PC_STUB("treasure_list", "ysegfRunMenu: no field info menu yet"); }
+namespace {
+
+constexpr u32 SOUND_CURSOR = 0x1000001, SOUND_CONFIRM = 0x1000002, SOUND_CANCEL = 0x1000008;
+constexpr u16 PAD_L1 = 0x0004, PAD_R1 = 0x0008, PAD_CIRCLE = 0x0020, PAD_CROSS = 0x0040;
+constexpr u16 PAD_UP = 0x1000, PAD_RIGHT = 0x2000, PAD_DOWN = 0x4000, PAD_LEFT = 0x8000;
+constexpr s32 DECODER_CATEGORY = 3;
+constexpr char NO_DATA[] = "NO  DATA";
+const char HELP_SCROLL[] =
+    "Scroll with the directional buttons or the left analog stick.\\nPress &03 for details. Press &04 to go back.";
+const char HELP_PAGES[] = "Use the L1 and R1 buttons to switch pages.\\nPress &04 to go back.";
+
+u32 last_sound;
+
+void sound(u32 code) {
+  last_sound = code;
+  seVoiceStartDefault(code);
 }
+
+void help(const char *text) { snprintf(ysegfHelpText, sizeof ysegfHelpText, "%s", text); }
+
+void start_fade_in() { ysegfItemFadeAlpha = 0; }
+
+}  // namespace
+
+extern "C" {
+
+u8 segAddrOnFlags[SEG_ADDRESSES];
+alignas(16) YsegfTreasure ysegfTreasureTable[SEG_ADDRESSES];
+const Yg2TagField ysegfTreasureFields[3] = {
+    {"Item:%s\n", offsetof(YsegfTreasure, item), sizeof(YsegfTreasure::item)},
+    {"Locate:%s\n", offsetof(YsegfTreasure, location), sizeof(YsegfTreasure::location)},
+    {"Expl:%s\n", offsetof(YsegfTreasure, explanation), sizeof(YsegfTreasure::explanation)},
+};
+s32 ysegfSelectedIndex, ysegfScrollTop;
+s32 ysegfEntryPos[SEG_ADDRESSES];
+s32 ysegfItemFadeAlpha;
+u8 ysegfExitFlag;
+YsegfState ysegfStateTable[2] = {
+    {0, ysegfResetEntryPos, nullptr, nullptr, ysegfListLeaveNoop},
+    {0, start_fade_in, nullptr, nullptr, ysegfDetailLeaveNoop},
+};
+YsegfState *ysegfState = &ysegfStateTable[YSEGF_STATE_LIST];
+char ysegfHelpText[YG2_HELP_BYTES];
+
+void ysegfResetSelection(void) { ysegfSelectedIndex = ysegfScrollTop = 0; }
+
+void segSetAddrOn(s32 i, s32 v) {
+  if (i >= 0 && i < SEG_ADDRESSES) segAddrOnFlags[i] = (u8)v;
+}
+s32 segGetAddrOn(s32 i) { return i >= 0 && i < SEG_ADDRESSES ? segAddrOnFlags[i] : 0; }
+void segAddrOnClearAll(void) { memset(segAddrOnFlags, 0, sizeof segAddrOnFlags); }
+
+void ysegfRunState(YsegfState *s) {
+  if (!s) return;
+  if (!s->entered) {
+    s->entered = 1;
+    if (s->enter) s->enter();
+  }
+  if (s->draw) s->draw();
+  if (s->update) s->update();
+}
+
+void ysegfSwitchState(YsegfState **current, YsegfState *next) {
+  if (!current || !next) return;
+  if (*current && (*current)->leave) (*current)->leave();
+  *current = next;
+  next->entered = 0;
+}
+
+void ysegfSetTargetFlagOnMode(s32 mode, s32, s32 *record) {
+  if (mode == 1 && record) *record = 1;
+}
+
+void ysegfListLeaveNoop(void) {}
+void ysegfDetailLeaveNoop(void) {}
+
+void ysegfResetEntryPos(void) {
+  for (s32 &p : ysegfEntryPos) p = YSEGF_ENTRY_START;
+}
+
+s32 ysegfTreasureTaken(s32 i) {
+  return i >= 0 && i < SEG_ADDRESSES && gameWork.eventFlags[YSEGF_TAKEN_FLAG + i] ? 1 : 0;
+}
+
+s32 ysegfDecoderOwned(s32 i) { return i >= 0 && i < SEG_ADDRESSES && dataBoxChk(DECODER_CATEGORY, i + 1) ? 1 : 0; }
+
+YsegfCardText ysegfCardText(s32 i) {
+  if (i < 0 || i >= SEG_ADDRESSES) return {NO_DATA, NO_DATA};
+  const YsegfTreasure &t = ysegfTreasureTable[i];
+  const bool known = segAddrOnFlags[i] != 0, taken = ysegfTreasureTaken(i) != 0;
+  return {known ? t.location : NO_DATA, taken ? t.item : NO_DATA};
+}
+
+s32 ysegfFindNextEntry(s32 from) {
+  for (s32 k = 1; k < SEG_ADDRESSES; ++k) {
+    const s32 i = (from + k) % SEG_ADDRESSES;
+    if (ysegfTreasureTaken(i)) return i;
+  }
+  return from;
+}
+
+s32 ysegfFindPrevEntry(s32 from) {
+  for (s32 k = 1; k < SEG_ADDRESSES; ++k) {
+    const s32 i = (from - k + SEG_ADDRESSES) % SEG_ADDRESSES;
+    if (ysegfTreasureTaken(i)) return i;
+  }
+  return from;
+}
+
+void ysegfUpdatePageInput(u16 pressed, u16 repeat) {
+  for (s32 i = 0; i < SEG_ADDRESSES; ++i) {
+    const bool away = i < ysegfScrollTop || i >= ysegfScrollTop + YSEGF_VISIBLE_ROWS;
+    const s32 target = i == ysegfSelectedIndex ? YSEGF_ENTRY_SELECTED : away ? YSEGF_ENTRY_AWAY : YSEGF_ENTRY_SHOWN;
+    ysegfEntryPos[i] += (target - ysegfEntryPos[i]) * 30 / 100;
+  }
+  if (pressed & PAD_CROSS) {
+    ysegfExitFlag = 1;
+    sound(SOUND_CANCEL);
+    return;
+  }
+  if (pressed & PAD_CIRCLE) {
+    if (!ysegfTreasureTaken(ysegfSelectedIndex)) {
+      sound(YSEGF_SOUND_REFUSED);
+      return;
+    }
+    help(HELP_PAGES);
+    ysegfSwitchState(&ysegfState, &ysegfStateTable[YSEGF_STATE_DETAIL]);
+    ysegfItemFadeAlpha = 0;
+    sound(SOUND_CONFIRM);
+    return;
+  }
+  if ((repeat & PAD_UP) && ysegfSelectedIndex > 0) {
+    --ysegfSelectedIndex;
+    sound(SOUND_CURSOR);
+  }
+  if ((repeat & PAD_DOWN) && ysegfSelectedIndex < SEG_ADDRESSES - 1) {
+    ++ysegfSelectedIndex;
+    sound(SOUND_CURSOR);
+  }
+  if (ysegfSelectedIndex < ysegfScrollTop) ysegfScrollTop = ysegfSelectedIndex;
+  else if (ysegfSelectedIndex >= ysegfScrollTop + YSEGF_VISIBLE_ROWS)
+    ysegfScrollTop = ysegfSelectedIndex - (YSEGF_VISIBLE_ROWS - 1);
+}
+
+void ysegfUpdateDetailInput(u16 pressed, u16 repeat) {
+  if (pressed & PAD_CROSS) {
+    help(HELP_SCROLL);
+    ysegfSwitchState(&ysegfState, &ysegfStateTable[YSEGF_STATE_LIST]);
+    sound(SOUND_CANCEL);
+    return;
+  }
+  s32 to;
+  if ((pressed & PAD_L1) || (repeat & PAD_LEFT)) to = ysegfFindPrevEntry(ysegfSelectedIndex);
+  else if ((pressed & PAD_R1) || (repeat & PAD_RIGHT)) to = ysegfFindNextEntry(ysegfSelectedIndex);
+  else return;
+  if (to != ysegfSelectedIndex) {
+    ysegfSelectedIndex = to;
+    ysegfItemFadeAlpha = 0;
+  }
+  sound(SOUND_CURSOR);
+}
+}
+
+u32 ysegf_last_sound(void) { return last_sound; }
+void ysegf_clear_last_sound(void) { last_sound = 0; }
+
+void ysegfRunMenu(void) { PC_STUB("treasure_list", "ysegfRunMenu: the page's loop is not built yet"); }

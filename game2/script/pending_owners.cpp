@@ -15,11 +15,4 @@ s32 uwamonoEventIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
 void objxRegisterNatives(void) { sbNativeOwnerAdd("objx", kNone); }
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
 
-void scriptRegisterNatives(void) {
-  sbNativeOwnerAdd("talk", kNone);
-  sbNativeOwnerAdd("g2path", kNone);
-  sbNativeOwnerAdd("seg", kNone);
-}
-
-
 }  // extern "C"

@@ -12,5 +12,4 @@ extern s32 uwamonoEventIds[10];
 
 void objxRegisterNatives(void);     // "objx"
 void uwamonoRegisterNatives(void);  // "uwamono"
-void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
 }
