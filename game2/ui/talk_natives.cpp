@@ -19,6 +19,7 @@
 #include "game2/ui/panel.h"
 #include "game2/ui/talk_window.h"
 #include "game2/ui/text_box.h"
+#include "platform/console/env.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 constexpr f32 HALF_PI = 1.5707964f;
 
 char talk_text[TALK_TEXT_BYTES];
+s32 log_flag = -1;
 const char *shop_names[TALK_SHOP_ROWS];
 
 s32 count(SbThread *t) { return VM_PLUGIN_CNT_GET(t); }
@@ -105,6 +107,7 @@ void build_text(SbThread *t, s32 at) {
 
 // A message of the built text on the current field object, slot flags given.
 void start_message(s32 slot_flags) {
+  if (talk_log_on()) pc_log("talk: message \"%.120s\"", talk_text);
   msgBegin();
   if (talk_text[0]) msgWindowSetScriptText(talk_text);
   msgSlotSet(msgSlotCurrent(), slot_flags);
@@ -176,6 +179,7 @@ s32 talk_menu_add_item(SbThread *t, s32 *block) {
   const char *s = vmKeyedEntryGet(t, vmArgGet(t, 2));
   msgWindowOpenText(s ? s : "");
   gameWork.flags |= GAME_FLAG_MESSAGE;
+  if (talk_log_on()) pc_log("talk: menu opened, %d lines", (int)textCountLinesOf(s ? s : ""));
   return 1;
 }
 
@@ -186,6 +190,7 @@ s32 talk_menu_get_result(SbThread *t, s32 *block) {
     *block = 1;
     return 0;
   }
+  if (talk_log_on()) pc_log("talk: menu chose item %d", (int)(r + 1));
   return r + 1;
 }
 
@@ -210,6 +215,7 @@ s32 talk_menu_dept_quest(SbThread *t, s32 *block) {
   }
   msgWindowBindTables();
   gameWork.flags |= GAME_FLAG_MESSAGE;
+  if (talk_log_on()) pc_log("talk: shop opened, mode %d", (int)(kind ? 1 : 0));
   return 1;
 }
 
@@ -227,18 +233,21 @@ s32 talk_slot_win_open(SbThread *t, s32 *block) {
   }
   msgChoiceOpen(vmArgGet(t, 1), vmArgGet(t, 2));
   gameWork.flags |= GAME_FLAG_MESSAGE;
+  if (talk_log_on()) pc_log("talk: number entry opened at %d, %d digits", (int)vmArgGet(t, 1), (int)vmArgGet(t, 2));
   return 1;
 }
 
 s32 talk_slot_win_get_result(SbThread *, s32 *block) {
   const s32 r = msgChoicePoll();
   if (r == -1) *block = 1;
+  else if (talk_log_on()) pc_log("talk: number entered %d", (int)r);
   return r;
 }
 
 s32 set_quest_flag(SbThread *t, s32 *) {
   if (!count_is(t, 2)) return 0;
   questFlagSet(vmArgGet(t, 1) - 1, vmArgGet(t, 2));
+  if (talk_log_on()) pc_log("talk: quest %d set to %d", (int)vmArgGet(t, 1), (int)questFlagGet(vmArgGet(t, 1) - 1));
   return 1;
 }
 
@@ -376,3 +385,21 @@ void mapObjectFaceActive(UwamonoRecord *object) {
 }
 
 const char *talk_natives_text(void) { return talk_text; }
+
+bool talk_log_on(void) {
+  if (log_flag < 0) log_flag = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
+  return log_flag == 1;
+}
+
+void talk_log_window(const MessageSlot *s, u32 before) {
+  if (!s || !talk_log_on()) return;
+  const u32 now = s->flags;
+  if ((now & MSG_OPENING) && s->counter == 1) pc_log("talk: window opening at %d, %d (%d x %d)", (int)s->x, (int)s->y, (int)s->width, (int)s->height);
+  if ((now & MSG_SHOWN) && !(before & MSG_SHOWN)) {
+    const char *name = s->text.speaker;
+    const char *end = name ? strchr(name, ']') : nullptr;
+    pc_log("talk: window open after %d frames, speaker \"%.*s\"", (int)s->counter, end ? (int)(end - name) : 0,
+           end ? name : "");
+  }
+  if ((before & MSG_REVEALING) && !(now & MSG_REVEALING) && (now & MSG_SHOWN)) pc_log("talk: text shown");
+}

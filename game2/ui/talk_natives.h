@@ -7,6 +7,7 @@
 
 struct SbNativeMethod;
 struct UwamonoRecord;
+struct MessageSlot;
 
 constexpr s32 TALK_TEXT_BYTES = 2048;  // a message's text once its values are put in; longer is cut
 constexpr s32 TALK_ARRAY_KEYS = 64;    // keys of an array text read before "NULL"
@@ -33,3 +34,7 @@ void mapObjectFaceActive(UwamonoRecord *object);
 
 // The text the last message started with, its values put in.
 const char *talk_natives_text(void);
+// With ZORV_PC_FIELD_LOG set: a line for what the natives open and how a
+// conversation window goes (opening, open with its speaker, text shown).
+bool talk_log_on(void);
+void talk_log_window(const MessageSlot *slot, u32 flags_before);

@@ -1,0 +1,105 @@
+// The main road's talk stretch, one boot of zorvanel2 headless on the demo
+// disc with scene 7001's conversation of our own (support/game2_talk.h):
+// SELECT in the field starts it; the conversation window opens over its
+// frames, the speaker's name above it and the English text revealed in it,
+// both read back from the picture; CIRCLE closes it and the script sets its
+// quest; the next message asks a yes/no choice (its list read back), then
+// opens the number entry, then a shop list of two wares (read back).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game2/field/zorvanel2_rig.h"
+#include "support/capture.h"
+#include "support/game2_talk.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+
+namespace {
+
+// What OCR reads of the shot at `path` in an area, lower-cased: the
+// letters are the bright pixels (white text, the cyan name, the list's
+// highlighted row) over the pale window and the field, so the picture is
+// first made black and white by brightness, as they stand out to a person.
+std::string read_area(const std::string &path, const zt::OcrArea &area) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) {
+    ADD_FAILURE() << path << ": " << p.w << " x " << p.h;
+    return "";
+  }
+  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+    const unsigned char *c = (const unsigned char *)p.rgb.data() + i;
+    const char v = std::max({c[0], c[1], c[2]}) >= 200 ? (char)255 : 0;
+    p.rgb[i] = p.rgb[i + 1] = p.rgb[i + 2] = v;
+  }
+  return zt::ocr_plain(zt::ocr_text(p, area));
+}
+
+// Pixels of the shot's area that differ from the same area of `base`.
+size_t changed(const std::string &path, const std::string &base, const zt::OcrArea &area) {
+  zt::Ppm a, b;
+  if (!zt::read_ppm(path, &a) || !zt::read_ppm(base, &b) || a.w != b.w || a.h != b.h) return 0;
+  size_t n = 0;
+  for (int y = area.y0; y < area.y1 && y < a.h; ++y)
+    for (int x = area.x0; x < area.x1 && x < a.w; ++x) n += memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+  return n;
+}
+
+TEST(Zorvanel2Talk, SelectStartsTheConversationItsWindowNameAndTextShowThenChoiceEntryAndShop) {
+  using namespace zorvanel2_rig;
+  Game g(zt::game2_talk_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  const std::string field = "field: scene 7001, map ";
+  const std::string opening = " talk: window opening at ", open = " talk: window open after ",
+                    shown = " talk: text shown\n";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(until(k, "START", field));
+  for (const auto &x : k.shot("field", g.shot("field"), field, 2)) s.push_back(x);
+  s.push_back(until(k, "SELECT", " talk: message \""));
+  for (const auto &x : k.shot("open", g.shot("open"), open)) s.push_back(x);
+  for (const auto &x : k.shot("shown", g.shot("shown"), shown)) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", " talk: quest 1 set to 1\n"));
+  s.push_back(zt::RunOptions::Signal(shown, 0, 0, 2));
+  s.push_back(until(k, "CIRCLE", " talk: menu opened, 2 lines\n"));
+  for (const auto &x : k.shot_later("choice", g.shot("choice"))) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", " talk: menu chose item "));
+  s.push_back(zt::RunOptions::Signal(shown, 0, 0, 3));
+  s.push_back(until(k, "CIRCLE", " talk: number entry opened at "));
+  for (const auto &x : k.shot_later("entry", g.shot("entry"))) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", " talk: number entered "));
+  s.push_back(zt::RunOptions::Signal(" talk: shop opened, mode 0\n", 0, 0));
+  for (const auto &x : k.shot_later("shop", g.shot("shop"))) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  const std::string greeting = std::string(" talk: message \"") + zt::G2_TALK_GREETING + "\"\n";
+  ASSERT_EQ(zt::missing_in_order(r.err, {field, greeting, opening, open, shown, " talk: quest 1 set to 1\n",
+                                         " talk: menu opened, 2 lines\n", " talk: menu chose item 1\n",
+                                         " talk: number entry opened at 3, 2 digits\n", " talk: number entered 3\n",
+                                         " talk: shop opened, mode 0\n"}),
+            "")
+      << r.err;
+  // The window opens over its counter, 12 steps after the first: its 13 frames.
+  EXPECT_NE(r.err.find(" talk: window open after 12 frames, speaker \"Mira\"\n"), std::string::npos) << r.err;
+
+  // The window's rows changed from the field's picture once it was open,
+  // and nothing above its name.
+  EXPECT_GT(changed(g.shot("open"), g.shot("field"), {0, 300, 512, 448}), 40000u);
+  EXPECT_LT(changed(g.shot("open"), g.shot("field"), {0, 0, 512, 270}), 100u);
+  // The name above the window and the whole text in it, as a person reads them.
+  EXPECT_EQ(read_area(g.shot("shown"), {16, 286, 170, 320}), "mira");
+  EXPECT_EQ(read_area(g.shot("shown"), {16, 325, 510, 400}), "welcome to the harbour, traveller. the tide is low today.");
+  // The choice list's two rows; the number entry's and the shop list's windows.
+  EXPECT_EQ(read_area(g.shot("choice"), {212, 172, 300, 280}), "yes no");
+  EXPECT_GT(changed(g.shot("entry"), g.shot("field"), {180, 192, 334, 258}), 5000u);
+  EXPECT_GT(changed(g.shot("shop"), g.shot("field"), {68, 135, 444, 270}), 30000u);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The demo disc with a conversation of our own in scene 7001: its script
+// waits for SELECT, then a speaker of ours talks (the text window, its name
+// and English text), sets quest 1, asks a yes/no choice, opens the number
+// entry and then a shop list of two rows.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "support/game_disc.h"
+
+namespace zt {
+
+// Its texts, in the order the script shows them.
+inline const char *const G2_TALK_SPEAKER = "Mira";
+inline const char *const G2_TALK_GREETING = "[Mira]Welcome to the harbour, traveller. The tide is low today.";
+inline const char *const G2_TALK_QUESTION = "[Mira]Will you find my lost lamp?";
+inline const char *const G2_TALK_CHOICES = "Yes\nNo";
+inline const char *const G2_TALK_COUNT = "[Mira]How many lamps do you see?";
+inline const char *const G2_TALK_SHOP = "[Mira]Take a look at my wares.";
+inline const char *const G2_TALK_WARES[2] = {"Rope", "Lantern Oil"};
+constexpr int G2_TALK_COSTS[2] = {30, 120};
+constexpr int G2_TALK_QUEST = 1;
+constexpr int G2_TALK_ENTRY_START = 3, G2_TALK_ENTRY_DIGITS = 2;
+
+// Scene 7001's image source with the conversation.
+std::string game2_talk_scene_source();
+std::vector<std::string> game2_talk_texts();
+
+#if defined(__i386__)
+GameDisc game2_talk_disc();
+#endif
+
+}  // namespace zt
