@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/engine/cd_within.h"
+#include "game2/data_folders.h"
 #include "game2/devtools/test_menu.h"
+#include "game2/engine/cd_read.h"
+#include "game2/field/assert.h"
 #include "game2/engine/sound.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/treasure_list.h"
@@ -30,6 +34,51 @@ const char HELP_PATH[] = "Path No. 01 achievement level. " NOTE
 constexpr s32 HELP_PATH_DIGITS = 9;  // the two digits of the path number
 
 u32 last_sound;
+const CdWithinCalls *disc_calls;
+alignas(16) char text_file[YG2_TEXT_FILE_BYTES];
+
+const CdWithinCalls &disc() { return disc_calls ? *disc_calls : zgl_cd_within_calls(); }
+
+// A file of the field-info designer's folder: its path, false when the
+// folder is not set or the path too long (said).
+bool folder_path(const char *name, char *out, size_t room) {
+  const char *folder = data_folder(DATA_FOLDER_FIELD_INFO);
+  if (!folder[0]) return false;
+  if (snprintf(out, room, "%s%s", folder, name) < (int)room) return true;
+  pc_log("quest path: the path %s%s is too long", folder, name);
+  return false;
+}
+
+}  // namespace
+
+bool yg2PathLoadTaggedFile(const char *name, const char *source, u32 line, void *records, u32 record_bytes, s32 count,
+                           const Yg2TagField *fields, s32 nfields) {
+  memset(records, 0, (size_t)record_bytes * (size_t)count);
+  char path[YG2_PATH_BYTES];
+  s32 size = 0;
+  const s32 r = folder_path(name, path, sizeof path)
+                    ? zgl_cd_read_within(disc(), path, text_file, sizeof text_file, &size)
+                    : CD_WITHIN_MISSING;
+  if (r == CD_WITHIN_TOO_BIG) pc_log("quest path: %s is %d bytes, more than its %u", path, (int)size, (unsigned)sizeof text_file);
+  if (r < 0) {
+    assertFailed("pBuf", source, line);
+    return false;
+  }
+  const Yg2TagReport rep = yg2PathReadRecords(text_file, (u32)r, records, record_bytes, count, fields, nfields);
+  if (rep.missing) pc_log("field info: %s: %d texts not found: left empty", name, (int)rep.missing);
+  if (rep.cut) pc_log("field info: %s: %d texts longer than their fields: cut", name, (int)rep.cut);
+  return true;
+}
+
+bool yg2PathFilePresent(const char *path, bool in_folder, const char *what, const char *source, u32 line) {
+  char p[YG2_PATH_BYTES];
+  const bool named = in_folder ? folder_path(path, p, sizeof p) : snprintf(p, sizeof p, "%s", path) < (int)sizeof p;
+  if (named && disc().fileSize(p) > 0) return true;
+  assertFailed(what, source, line);
+  return false;
+}
+
+namespace {
 
 void sound(u32 code) {
   last_sound = code;
@@ -358,5 +407,54 @@ void yg2PathHandleCitizenInput(u16 pressed, u16 repeat) {
 }
 
 u32 yg2_path_last_sound(void) { return last_sound; }
+void yg2_path_disc_bind(const CdWithinCalls *calls) { disc_calls = calls; }
 
-void yg2PathRun(void) { PC_STUB("quest_path", "yg2PathRun: the page's loop is not built yet"); }
+extern "C" {
+
+s32 yg2PathLoadQuestMessages(void) {
+  return yg2PathLoadTaggedFile("QuestMes.txt", YG2_SOURCE, 731, yg2PathQuestMessages, sizeof(Yg2QuestMessage), YG2_PATHS,
+                     yg2PathQuestFields, 8)
+             ? 1
+             : 0;
+}
+
+s32 yg2PathLoadCitizens(void) {
+  return yg2PathLoadTaggedFile("Citizen.txt", YG2_SOURCE, 782, yg2PathCitizenRecords, sizeof(Yg2CitizenRecord), YG2_CITIZENS,
+                     yg2PathCitizenFields, 5)
+             ? 1
+             : 0;
+}
+
+s32 yg2PathLoadScene(void) {
+  yg2PathState.detailOpen = 0;
+  yg2PathScroll = 0;
+  yg2PathHelpText[0] = 0;
+  if (!yg2PathLoadQuestMessages() || !yg2PathLoadCitizens()) return 0;
+  static const struct {
+    const char *path, *what;
+    u32 line;
+  } model[] = {{"model\\char\\citizen\\ovak00.pxy", "pPxy", 842},
+               {"model\\char\\citizen\\ovak00.txy", "pTxy", 843},
+               {"model\\char\\citizen\\ovak00.zhr", "pZhr", 844},
+               {"motion\\ovak00.zap", "pZap", 845}};
+  for (const auto &m : model)
+    if (!yg2PathFilePresent(m.path, false, m.what, YG2_SOURCE, m.line)) return 0;
+  // The Part gives no line for the two pictures' reports.
+  if (!yg2PathFilePresent("img\\citizen\\c01.ztx", true, "imgCitizen", YG2_SOURCE, 0)) return 0;
+  if (!yg2PathFilePresent("img\\citizen\\ctz_alpha.ztx", true, "imgCtzAlpha", YG2_SOURCE, 0)) return 0;
+  yg2PathState.mode = YG2_MODE_MENU;
+  yg2PathState.choice = YG2_CHOICE_ACHIEVEMENTS;
+  help(HELP_ACHIEVEMENTS);
+  return 1;
+}
+
+void yg2PathRun(void) {
+  // A missing file would stop the game and lose what was not saved: the
+  // report is logged and the page left for the main menu instead.
+  if (!yg2PathLoadScene()) {
+    pc_log("quest path: a file of the page is missing: back to the main menu");
+    return;
+  }
+  PC_STUB("quest_path", "yg2PathRun: the page's frame loop and drawing are not built yet");
+}
+}

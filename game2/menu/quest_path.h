@@ -11,6 +11,9 @@ constexpr s32 YG2_GRID_COLUMNS = 6;
 constexpr u8 YG2_QUEST_NEW = 0x10;
 constexpr s32 YG2_PROGRESS_FULL = 128, YG2_PROGRESS_STEP = 15;
 constexpr s32 YG2_HELP_BYTES = 256;
+constexpr u32 YG2_TEXT_FILE_BYTES = 192 * 1024;  // a longer text file is not read
+constexpr u32 YG2_PATH_BYTES = 128;
+constexpr const char *YG2_SOURCE = "yg2path";
 
 enum : u8 { YG2_MODE_MENU = 0, YG2_MODE_GRID = 1, YG2_MODE_PATH = 2, YG2_MODE_CITIZENS = 3 };
 enum : u8 { YG2_CHOICE_ACHIEVEMENTS = 0, YG2_CHOICE_PROFILES = 1 };
@@ -100,9 +103,24 @@ s32 yg2PathFindPrevPath(s32 from);
 void yg2PathShowPathMessage(void);
 void yg2PathEaseCursor(void);
 void yg2PathCellPosition(s32 i, s32 *x, s32 *y);
+// 1 when read; else the assertion report is logged and 0 given.
 s32 yg2PathLoadQuestMessages(void);
 s32 yg2PathLoadCitizens(void);
+// Both texts and every file of the page there: 1; else 0 after the report.
+s32 yg2PathLoadScene(void);
 }
+
+// A tagged file of the field-info folder read whole and its records taken;
+// the assertion report ("pBuf", source, line) and false when it cannot be.
+bool yg2PathLoadTaggedFile(const char *name, const char *source, u32 line, void *records, u32 record_bytes, s32 count,
+                           const Yg2TagField *fields, s32 nfields);
+// A file there (of the field-info folder when `in_folder`), else the
+// assertion report of `what` and false.
+bool yg2PathFilePresent(const char *path, bool in_folder, const char *what, const char *source, u32 line);
+
+struct CdWithinCalls;
+// The disc calls the page reads with (null: the engine's), for tests.
+void yg2_path_disc_bind(const CdWithinCalls *calls);
 
 // The sound of the last step (0 none), for tests.
 u32 yg2_path_last_sound(void);

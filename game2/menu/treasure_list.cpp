@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game2/battle/batdat.h"
+#include "game2/engine/pad.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
 #include "platform/console/log.h"
@@ -30,6 +31,8 @@ void sound(u32 code) {
 void help(const char *text) { snprintf(ysegfHelpText, sizeof ysegfHelpText, "%s", text); }
 
 void start_fade_in() { ysegfItemFadeAlpha = 0; }
+void update_page() { ysegfUpdatePageInput(PadData[0].pressed, PadData[0].repeatA); }
+void update_detail() { ysegfUpdateDetailInput(PadData[0].pressed, PadData[0].repeatA); }
 
 }  // namespace
 
@@ -47,8 +50,8 @@ s32 ysegfEntryPos[SEG_ADDRESSES];
 s32 ysegfItemFadeAlpha;
 u8 ysegfExitFlag;
 YsegfState ysegfStateTable[2] = {
-    {0, ysegfResetEntryPos, nullptr, nullptr, ysegfListLeaveNoop},
-    {0, start_fade_in, nullptr, nullptr, ysegfDetailLeaveNoop},
+    {0, ysegfResetEntryPos, nullptr, update_page, ysegfListLeaveNoop},
+    {0, start_fade_in, nullptr, update_detail, ysegfDetailLeaveNoop},
 };
 YsegfState *ysegfState = &ysegfStateTable[YSEGF_STATE_LIST];
 char ysegfHelpText[YG2_HELP_BYTES];
@@ -175,4 +178,35 @@ void ysegfUpdateDetailInput(u16 pressed, u16 repeat) {
 u32 ysegf_last_sound(void) { return last_sound; }
 void ysegf_clear_last_sound(void) { last_sound = 0; }
 
-void ysegfRunMenu(void) { PC_STUB("treasure_list", "ysegfRunMenu: the page's loop is not built yet"); }
+extern "C" {
+
+s32 ysegfLoad(void) {
+  ysegfExitFlag = 0;
+  help(HELP_SCROLL);
+  ysegfResetEntryPos();
+  ysegfState = &ysegfStateTable[YSEGF_STATE_LIST];
+  ysegfState->entered = 0;
+  if (!yg2PathLoadTaggedFile("Treasure.txt", YSEGF_SOURCE, 328, ysegfTreasureTable, sizeof(YsegfTreasure),
+                             SEG_ADDRESSES, ysegfTreasureFields, 3))
+    return 0;
+  static const struct {
+    const char *name, *what;
+    u32 line;
+  } pictures[] = {{"img\\item\\item00.ztx", "imgItem", 403},
+                  {"img\\item\\item_alpha.ztx", "imgItemAlpha", 404},
+                  {"img\\door\\doorimg.dat", "imgDoor", 405},
+                  {"img\\door\\door_alpha.ztx", "imgDoorAlpha", 406}};
+  for (const auto &p : pictures)
+    if (!yg2PathFilePresent(p.name, true, p.what, YSEGF_SOURCE, p.line)) return 0;
+  return 1;
+}
+
+void ysegfRunMenu(void) {
+  // As the quest-path page: a missing file is reported and the page left.
+  if (!ysegfLoad()) {
+    pc_log("treasure list: a file of the page is missing: back to the main menu");
+    return;
+  }
+  PC_STUB("treasure_list", "ysegfRunMenu: the page's frame loop and drawing are not built yet");
+}
+}

@@ -11,6 +11,7 @@ constexpr s32 YSEGF_TAKEN_FLAG = 449;  // + i: the treasure's game flag
 constexpr s32 YSEGF_ENTRY_START = 200, YSEGF_ENTRY_SELECTED = 16, YSEGF_ENTRY_SHOWN = 30, YSEGF_ENTRY_AWAY = 512;
 constexpr s32 YSEGF_ROW_PIXELS = 101;
 constexpr u32 YSEGF_SOUND_REFUSED = 0x1000003;
+constexpr const char *YSEGF_SOURCE = "ysegf";
 
 struct YsegfTreasure {
   char item[21];
@@ -68,6 +69,9 @@ s32 ysegfFindPrevEntry(s32 from);
 s32 ysegfTreasureTaken(s32 i);
 s32 ysegfDecoderOwned(s32 i);
 YsegfCardText ysegfCardText(s32 i);
+// The page's start: help, cards, state; Treasure.txt and the pictures. 1
+// when all are there; else 0 after the assertion report.
+s32 ysegfLoad(void);
 }
 
 // The sound of the last step (0 none), for tests.

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "game2/menu/party_natives.h"
 #include "game2/menu/treasure_list.h"
+#include "field_info_disc.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -224,4 +227,64 @@ TEST_F(QuestPath, LineFunctionsMatchUpToTheLineFeedOrAPercent) {
   EXPECT_EQ(yg2TextFindLine(text, "Age:%s\n"), nullptr);
 }
 
+class QuestPathFiles : public QuestPath {
+ protected:
+  void SetUp() override {
+    QuestPath::SetUp();
+    disc_.reset();  // the old one unbinds as it goes
+    disc_.reset(new zt::FieldInfoDisc);
+    zt::FieldInfoDisc::files() = {
+        {"info\\QuestMes.txt", "Subject:\"The lost lamp\"\r\nLocate:\"Old Harbour\"\r\nClient:\"Mira\"\r\n"
+                                "MesIPG:\"Find the\r\n lamp.\"\r\n"},
+        {"info\\Citizen.txt", "Name:\"Mira\"\r\nSex:\"F\"\r\nAge:\"31\"\r\nHobby:\"Lamps\"\r\nProfile:\"Keeps the quay.\"\r\n"},
+        {"info\\img\\citizen\\c01.ztx", std::string(64, 'z')},
+        {"info\\img\\citizen\\ctz_alpha.ztx", std::string(64, 'a')},
+        {"model\\char\\citizen\\ovak00.pxy", "p"},
+        {"model\\char\\citizen\\ovak00.txy", "t"},
+        {"model\\char\\citizen\\ovak00.zhr", "h"},
+        {"motion\\ovak00.zap", "m"},
+    };
+  }
+  void TearDown() override { disc_.reset(); }
+  std::unique_ptr<zt::FieldInfoDisc> disc_;
+};
+
+TEST_F(QuestPathFiles, ThePageReadsItsTextsFromTheFieldInfoFolder) {
+  zt::StdoutCapture out;
+  zt::StderrCapture err;
+  EXPECT_EQ(yg2PathLoadScene(), 1);
+  EXPECT_STREQ(yg2PathQuestMessages[0].subject, "The lost lamp");
+  EXPECT_STREQ(yg2PathQuestMessages[0].inProgress, "Find the lamp.");
+  EXPECT_STREQ(yg2PathCitizenRecords[0].hobby, "Lamps");
+  EXPECT_STREQ(yg2PathCitizenRecords[1].name, "");
+  EXPECT_EQ(std::string(yg2PathHelpText).substr(0, 26), "Look at your achievements.");
+  EXPECT_EQ(out.take().find("ASSERTION"), std::string::npos);
+  EXPECT_NE(err.take().find("field info: QuestMes.txt: "), std::string::npos) << "its 35 missing records said";
+}
+
+TEST_F(QuestPathFiles, AMissingFileIsReportedAndThePageLeftForTheMainMenu) {
+  struct Case {
+    const char *file;
+    const char *report;
+  } cases[] = {
+      {"info\\QuestMes.txt", "ASSERTION <yg2path, 731> :: pBuf"},
+      {"info\\Citizen.txt", "ASSERTION <yg2path, 782> :: pBuf"},
+      {"model\\char\\citizen\\ovak00.pxy", "ASSERTION <yg2path, 842> :: pPxy"},
+      {"motion\\ovak00.zap", "ASSERTION <yg2path, 845> :: pZap"},
+      {"info\\img\\citizen\\c01.ztx", ":: imgCitizen"},
+      {"info\\img\\citizen\\ctz_alpha.ztx", ":: imgCtzAlpha"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    zt::FieldInfoDisc::files().erase(c.file);
+    zt::StdoutCapture out;
+    zt::StderrCapture err;
+    yg2PathRun();
+    const std::string said = out.take() + err.take();
+    EXPECT_NE(said.find(c.report), std::string::npos) << said;
+    EXPECT_NE(said.find("quest path: a file of the page is missing: back to the main menu"), std::string::npos);
+    EXPECT_EQ(said.find("frame loop"), std::string::npos) << "the page does not run";
+  }
+}
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "game2/battle/batdat.h"
 #include "game2/field/game_work.h"
+#include "field_info_disc.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -179,6 +181,44 @@ TEST_F(TreasureList, TreasureTextsReadByTheirTags) {
   EXPECT_EQ(r.cut, 1);
   EXPECT_EQ(r.missing, 3 * (SEG_ADDRESSES - 2));
   EXPECT_STREQ(ysegfTreasureTable[2].item, "");
+}
+
+TEST_F(TreasureList, ThePageReadsItsTextsAndLeavesWhenAPictureIsMissing) {
+  struct Case {
+    const char *missing;
+    const char *report;
+  } cases[] = {
+      {nullptr, nullptr},
+      {"info\\Treasure.txt", "ASSERTION <ysegf, 328> :: pBuf"},
+      {"info\\img\\item\\item00.ztx", "ASSERTION <ysegf, 403> :: imgItem"},
+      {"info\\img\\item\\item_alpha.ztx", "ASSERTION <ysegf, 404> :: imgItemAlpha"},
+      {"info\\img\\door\\doorimg.dat", "ASSERTION <ysegf, 405> :: imgDoor"},
+      {"info\\img\\door\\door_alpha.ztx", "ASSERTION <ysegf, 406> :: imgDoorAlpha"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.missing ? c.missing : "all there");
+    zt::FieldInfoDisc disc;
+    zt::FieldInfoDisc::files() = {
+        {"info\\Treasure.txt", "Item:\"Brass Lamp\"\r\nLocate:\"Old Harbour\"\r\nExpl:\"Lit.\"\r\n"},
+        {"info\\img\\item\\item00.ztx", "i"},
+        {"info\\img\\item\\item_alpha.ztx", "a"},
+        {"info\\img\\door\\doorimg.dat", "d"},
+        {"info\\img\\door\\door_alpha.ztx", "m"},
+    };
+    if (c.missing) zt::FieldInfoDisc::files().erase(c.missing);
+    zt::StdoutCapture out;
+    zt::StderrCapture err;
+    ysegfRunMenu();
+    const std::string said = out.take() + err.take();
+    if (!c.report) {
+      EXPECT_STREQ(ysegfTreasureTable[0].item, "Brass Lamp");
+      EXPECT_EQ(said.find("ASSERTION"), std::string::npos) << said;
+      EXPECT_EQ(ysegfEntryPos[17], YSEGF_ENTRY_START);
+      continue;
+    }
+    EXPECT_NE(said.find(c.report), std::string::npos) << said;
+    EXPECT_NE(said.find("treasure list: a file of the page is missing: back to the main menu"), std::string::npos);
+  }
 }
 
 }  // namespace
