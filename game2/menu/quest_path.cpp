@@ -8,7 +8,16 @@
 #include "game2/data_folders.h"
 #include "game2/devtools/test_menu.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/font.h"
+#include "game2/engine/pad.h"
+#include "game2/engine/render.h"
 #include "game2/field/assert.h"
+#include "game2/field/game_work.h"
+#include "game2/menu/menu_bg.h"
+#include "game2/motion/zorv_actor.h"
+#include "game2/ui/font_obj.h"
+#include "game2/ui/msg_widgets.h"
+#include "game2/ui/text_draw.h"
 #include "game2/engine/sound.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/treasure_list.h"
@@ -53,6 +62,9 @@ bool folder_path(const char *name, char *out, size_t room) {
 
 bool yg2PathLoadTaggedFile(const char *name, const char *source, u32 line, void *records, u32 record_bytes, s32 count,
                            const Yg2TagField *fields, s32 nfields) {
+  // The menu's own reads go first: a read asked while they run is refused.
+  for (s32 polls = 0; zglCdServiceIfPending() && polls < YG2_SERVICE_POLLS; ++polls) {
+  }
   memset(records, 0, (size_t)record_bytes * (size_t)count);
   char path[YG2_PATH_BYTES];
   s32 size = 0;
@@ -61,6 +73,7 @@ bool yg2PathLoadTaggedFile(const char *name, const char *source, u32 line, void 
                     : CD_WITHIN_MISSING;
   if (r == CD_WITHIN_TOO_BIG) pc_log("quest path: %s is %d bytes, more than its %u", path, (int)size, (unsigned)sizeof text_file);
   if (r < 0) {
+    pc_log("field info: %s cannot be read", folder_path(name, path, sizeof path) ? path : name);
     assertFailed("pBuf", source, line);
     return false;
   }
@@ -74,6 +87,7 @@ bool yg2PathFilePresent(const char *path, bool in_folder, const char *what, cons
   char p[YG2_PATH_BYTES];
   const bool named = in_folder ? folder_path(path, p, sizeof p) : snprintf(p, sizeof p, "%s", path) < (int)sizeof p;
   if (named && disc().fileSize(p) > 0) return true;
+  pc_log("field info: %s is missing", named ? p : path);
   assertFailed(what, source, line);
   return false;
 }
@@ -85,7 +99,11 @@ void sound(u32 code) {
   seVoiceStartDefault(code);
 }
 
-void help(const char *text) { snprintf(yg2PathHelpText, sizeof yg2PathHelpText, "%s", text); }
+// The help line's text and its range (which marks its line breaks in place).
+void help(const char *text) {
+  snprintf(yg2PathHelpText, sizeof yg2PathHelpText, "%s", text);
+  msgRangeSetText(&yg2PathMessageRange, yg2PathHelpText);
+}
 
 s32 state_of(s32 path) { return path >= 0 && path < YG2_PATHS ? questFlags[path] & 0x0F : 0; }
 
@@ -103,6 +121,20 @@ void aim_cursor() {
   yg2PathState.cursorTargetX = (f32)(x - 20);
   yg2PathState.cursorTargetY = (f32)(y - 20);
 }
+
+constexpr char PAGE_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$colc0c0c0;$zoom14;$han1;$prop1;$xx0,20;";
+constexpr char DETAIL_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$colc0c0c0;$zoom14;$han1;$prop1;$xx0,20;$zoom16;";
+constexpr u16 SOFT_RESET = ZGL_PAD_L1 | ZGL_PAD_L2 | ZGL_PAD_R1 | ZGL_PAD_R2 | ZGL_PAD_SELECT;
+
+// A text of the page under its style, its line feeds kept.
+void draw_text(s32 x, s32 y, const char *text, bool detail) {
+  if (!text || !text[0]) return;
+  char styled[sizeof DETAIL_STYLE + sizeof(Yg2QuestMessage::successDetail) + 8];
+  snprintf(styled, sizeof styled, "%s%s", detail ? DETAIL_STYLE : PAGE_STYLE, text);
+  textDrawSegment(x, y, styled, 0);
+}
+
+void draw_frame(ZglPacket *) { yg2PathDraw(); }
 
 // Shift-JIS lead bytes.
 bool sjis_lead(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -136,10 +168,12 @@ const u8 yg2PathPortraitIndexTable[YG2_PATHS] = {1,  0,  2,  26, 10, 43, 4,  5, 
 Yg2PathState yg2PathState;
 s32 yg2PathScroll, yg2PathImageFade;
 char yg2PathHelpText[YG2_HELP_BYTES];
+RevealRange yg2PathMessageRange;
 
 void yg2PathInit(void) {
   yg2PathState = Yg2PathState{};
   yg2PathHelpText[0] = 0;
+  msgRangeReset(&yg2PathMessageRange);
   aim_cursor();
   snap_cursor();
 }
@@ -260,7 +294,7 @@ void yg2PathCellPosition(s32 i, s32 *x, s32 *y) {
 void yg2PathShowPathMessage(void) {
   const s32 path = yg2PathState.path;
   if (!state_of(path)) {
-    yg2PathHelpText[0] = 0;
+    help("");
     return;
   }
   help(HELP_PATH);
@@ -428,7 +462,7 @@ s32 yg2PathLoadCitizens(void) {
 s32 yg2PathLoadScene(void) {
   yg2PathState.detailOpen = 0;
   yg2PathScroll = 0;
-  yg2PathHelpText[0] = 0;
+  help("");
   if (!yg2PathLoadQuestMessages() || !yg2PathLoadCitizens()) return 0;
   static const struct {
     const char *path, *what;
@@ -448,13 +482,132 @@ s32 yg2PathLoadScene(void) {
   return 1;
 }
 
+void yg2PathDraw(void) {
+  const Yg2PathState &st = yg2PathState;
+  fontObjResetAndBuild();
+  if (st.detailOpen) {
+    const s32 p = st.detailPath;
+    const Yg2QuestMessage &m = yg2PathQuestMessages[p];
+    draw_text(30, 60, state_of(p) == YG2_QUEST_SUCCESS ? m.successDetail : m.failureDetail, true);
+  } else {
+    switch (st.mode) {
+      case YG2_MODE_GRID:
+        for (s32 i = 0; i < YG2_PATHS; ++i) {
+          if (!state_of(i)) continue;
+          s32 x, y;
+          yg2PathCellPosition(i, &x, &y);
+          char n[4];
+          snprintf(n, sizeof n, "%02d", (int)(i + 1));
+          draw_text(x + 6, y + 8, n, false);
+        }
+        break;
+      case YG2_MODE_PATH: {
+        const s32 p = st.path;
+        const Yg2QuestMessage &m = yg2PathQuestMessages[p];
+        const s32 stt = state_of(p);
+        draw_text(38, 39, "Subject", false);
+        draw_text(38, 59, m.subject, false);
+        draw_text(276, 39, "Location", false);
+        draw_text(276, 59, m.location, false);
+        draw_text(221, 149, "Message", false);
+        draw_text(221, 169, stt == YG2_QUEST_SUCCESS ? m.success : stt == YG2_QUEST_FAILED ? m.failure : m.inProgress,
+                  false);
+        draw_text(59, 291, "Client", false);
+        draw_text(59, 311, m.client, false);
+        if (stt == YG2_QUEST_SUCCESS || stt == YG2_QUEST_FAILED)
+          draw_text(340, 114, (questFlags[p] & YG2_QUEST_NEW) ? "details (new)" : "details", false);
+        char n[16];
+        snprintf(n, sizeof n, "%02d/%d", (int)(p + 1), (int)YG2_PATHS);
+        draw_text(440, 20, n, false);
+        break;
+      }
+      case YG2_MODE_CITIZENS: {
+        const s32 c = st.citizen;
+        const Yg2CitizenRecord &r = yg2PathCitizenRecords[c];
+        const bool met = yg2PathGetCitizenFlag(c) != 0;
+        const char *labels[4] = {"Name:", "Sex:", "Age:", "Hobby:"};
+        const char *values[4] = {r.name, r.sex, r.age, r.hobby};
+        for (s32 i = 0; i < 4; ++i) {
+          draw_text(217, 90 + 24 * i, labels[i], false);
+          draw_text(274, 90 + 24 * i, met ? values[i] : "NO  DATA", false);
+        }
+        if (met) draw_text(82, 261, r.profile, false);
+        char n[16];
+        snprintf(n, sizeof n, "%02d/%d", (int)(c + 1), (int)YG2_CITIZENS);
+        draw_text(440, 20, n, false);
+        break;
+      }
+      default: break;
+    }
+    msgRangeDrawRevealed(&yg2PathMessageRange, 24, 373);
+  }
+  zglFontFlush();
+}
+
 void yg2PathRun(void) {
+  ZglRenderHook &slot = sRender.renderHooks[YG2_RENDER_HOOK_SLOT];
+  const ZglRenderHook before = slot;
+  slot = nullptr;
   // A missing file would stop the game and lose what was not saved: the
   // report is logged and the page left for the main menu instead.
   if (!yg2PathLoadScene()) {
+    slot = before;
     pc_log("quest path: a file of the page is missing: back to the main menu");
     return;
   }
-  PC_STUB("quest_path", "yg2PathRun: the page's frame loop and drawing are not built yet");
+  slot = draw_frame;
+  pc_log("quest path: opened");
+  bool soft = false;
+  s32 said_mode = -1, said_path = -1, said_detail = -1;
+  for (;;) {
+    const PadPort &p = PadData[0];
+    if ((p.pressed & ZGL_PAD_START) && (p.buttons & SOFT_RESET) == SOFT_RESET) {
+      gameWork.flags |= GAME_FLAG_TO_TITLE;
+      soft = true;
+      break;
+    }
+    if (p.pressedA & ZGL_PAD_TRIANGLE) {
+      sound(SOUND_CANCEL);
+      break;
+    }
+    if (yg2PathState.leave) break;
+    yg2PathScroll = yg2PathScroll + YG2_PROGRESS_STEP > YG2_PROGRESS_FULL ? YG2_PROGRESS_FULL
+                                                                          : yg2PathScroll + YG2_PROGRESS_STEP;
+    // Only the menu's background layers draw under the page.
+    ZorvActorSetFlagAll(ZORV_DRAW_SKIP_ONCE);
+    bgLayerClearAllFlags();
+    yg2PathEaseCursor();
+    Yg2PathState &st = yg2PathState;
+    if (st.detailOpen) {
+      if (p.pressed & PAD_CROSS) {
+        st.detailOpen = 0;
+        sound(SOUND_CANCEL);
+        yg2PathScroll = 0;
+      }
+    } else {
+      switch (st.mode) {
+        case YG2_MODE_MENU: yg2PathHandleMenuInput(p.pressed, p.repeatA); break;
+        case YG2_MODE_GRID: yg2PathHandleGridInput(p.pressed, p.repeatA); break;
+        case YG2_MODE_PATH: yg2PathHandlePathInput(p.pressed, p.repeatA); break;
+        case YG2_MODE_CITIZENS: yg2PathHandleCitizenInput(p.pressed, p.repeatA); break;
+        default: break;
+      }
+    }
+    if (st.mode != said_mode || st.path != said_path || st.detailOpen != said_detail) {
+      said_mode = st.mode, said_path = st.path, said_detail = st.detailOpen;
+      pc_log("quest path: mode %d, path %d%s", (int)st.mode, (int)(st.path + 1), st.detailOpen ? ", detail" : "");
+    }
+    ZorvActorDoit();
+    ZorvActorDisp();
+    zglSleep();
+  }
+  slot = before;
+  pc_log("quest path: left");
+  if (soft) return;
+  for (s32 i = 0; i < YG2_LEAVE_FRAMES; ++i) {
+    ZorvActorDoit();
+    ZorvActorDisp();
+    zglSleep();
+  }
 }
 }

@@ -14,6 +14,9 @@ constexpr s32 YG2_HELP_BYTES = 256;
 constexpr u32 YG2_TEXT_FILE_BYTES = 192 * 1024;  // a longer text file is not read
 constexpr u32 YG2_PATH_BYTES = 128;
 constexpr const char *YG2_SOURCE = "yg2path";
+constexpr u32 YG2_RENDER_HOOK_SLOT = 9;  // the render step's slot the page draws from
+constexpr s32 YG2_LEAVE_FRAMES = 10;
+constexpr s32 YG2_SERVICE_POLLS = 4096;  // polls of the disc service a page's read waits at most
 
 enum : u8 { YG2_MODE_MENU = 0, YG2_MODE_GRID = 1, YG2_MODE_PATH = 2, YG2_MODE_CITIZENS = 3 };
 enum : u8 { YG2_CHOICE_ACHIEVEMENTS = 0, YG2_CHOICE_PROFILES = 1 };
@@ -71,6 +74,7 @@ extern const u8 yg2PathPortraitIndexTable[YG2_PATHS];
 extern Yg2PathState yg2PathState;
 extern s32 yg2PathScroll, yg2PathImageFade;
 extern char yg2PathHelpText[YG2_HELP_BYTES];
+extern struct RevealRange yg2PathMessageRange;
 
 void yg2PathInit(void);
 // The menu's own frame loop; returns when the player leaves.
@@ -108,6 +112,8 @@ s32 yg2PathLoadQuestMessages(void);
 s32 yg2PathLoadCitizens(void);
 // Both texts and every file of the page there: 1; else 0 after the report.
 s32 yg2PathLoadScene(void);
+// The page as it stands: its texts under the page's style, the help line.
+void yg2PathDraw(void);
 }
 
 // A tagged file of the field-info folder read whole and its records taken;

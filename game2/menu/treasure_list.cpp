@@ -6,6 +6,7 @@
 
 #include "game2/battle/batdat.h"
 #include "game2/engine/pad.h"
+#include "game2/engine/services.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
 #include "platform/console/log.h"
@@ -93,7 +94,7 @@ void ysegfResetEntryPos(void) {
 }
 
 s32 ysegfTreasureTaken(s32 i) {
-  return i >= 0 && i < SEG_ADDRESSES && gameWork.eventFlags[YSEGF_TAKEN_FLAG + i] ? 1 : 0;
+  return i >= 0 && i < SEG_ADDRESSES && zglFlagsGet((u32)(YSEGF_TAKEN_FLAG + i), 1) ? 1 : 0;
 }
 
 s32 ysegfDecoderOwned(s32 i) { return i >= 0 && i < SEG_ADDRESSES && dataBoxChk(DECODER_CATEGORY, i + 1) ? 1 : 0; }

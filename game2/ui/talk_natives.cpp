@@ -222,6 +222,7 @@ s32 talk_menu_dept_quest(SbThread *t, s32 *block) {
 s32 talk_menu_dept_get_result(SbThread *, s32 *block) {
   const s32 r = msgSaleUpdate();
   if (r < 0) *block = 1;
+  else if (talk_log_on()) pc_log("talk: shop closed, balance %d", (int)r);
   return r;
 }
 

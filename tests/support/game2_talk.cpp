@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "support/iso.h"
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/korg_module.h"
@@ -25,7 +26,7 @@ std::string call(const std::string &sym, const std::string &args, int n, int sto
 constexpr int WARES_AT = 10, COSTS_AT = 12;
 
 std::string conversation() {
-  std::string s =
+  std::string s = call("setflag", num_arg(G2_TALK_PATH_COMMAND_FLAG) + num_arg(1) + num_arg(1), 3) +
       "talk:\n push 1\n push 1\n push 1\n native pad\n push 256\n and\n jnz talk_go\n yield\n jmp talk\n"
       "talk_go:\n";
   s += call("smsg", text_arg(0), 1);
@@ -63,7 +64,8 @@ std::string game2_talk_scene_source() {
       ".import pad samp padRead\n.import smsg talk smsg\n.import wait talk wait\n"
       ".import setq g2path setQuestFlag\n.import additem talk menuAddItem\n.import result talk menuGetResult\n"
       ".import slotopen talk slotWinOpen\n.import slotget talk slotWinGetResult\n"
-      ".import dept talk menuDeptQuest\n.import deptget talk menuDeptGetResult\n.globals 64\n";
+      ".import dept talk menuDeptQuest\n.import deptget talk menuDeptGetResult\n"
+      ".import setflag runtime setFlag\n.globals 64\n";
   head += ".global " + std::to_string(WARES_AT) + " " + std::to_string(sb_text_key(5)) + "\n";
   head += ".global " + std::to_string(WARES_AT + 1) + " " + std::to_string(sb_text_key(6)) + "\n";
   head += ".global " + std::to_string(COSTS_AT) + " " + std::to_string(G2_TALK_COSTS[0]) + "\n";
@@ -71,9 +73,45 @@ std::string game2_talk_scene_source() {
   return head + src;
 }
 
+namespace {
+
+// A tagged text: each field's tag, a colon and its text in quotes.
+std::string tagged(const std::vector<std::pair<std::string, std::string>> &fields) {
+  std::string s;
+  for (const auto &[tag, text] : fields) s += tag + ":\"" + text + "\"\r\n";
+  return s;
+}
+
+}  // namespace
+
 #if defined(__i386__)
-GameDisc game2_talk_disc() {
+GameDisc game2_talk_disc(bool portrait) {
   GameDisc d = game2_disc_with_sound(1);
+  const std::string folder = std::string(G2_FIELD_INFO_FOLDER) + "\\";
+  std::vector<Game2File> info = {
+      {folder + "QuestMes.txt", tagged({{"Subject", G2_QUEST_SUBJECT},
+                                         {"Locate", G2_QUEST_LOCATION},
+                                         {"Client", G2_QUEST_CLIENT},
+                                         {"MesIPG", G2_QUEST_IN_PROGRESS},
+                                         {"MesSCD", "The lamp is lit again."},
+                                         {"MesFLD", "The lamp was not found."},
+                                         {"OvakSCD", "Mira thanks you."},
+                                         {"OvakFLD", "Mira waits on."}})},
+      {folder + "Citizen.txt",
+       tagged({{"Name", "Mira"}, {"Sex", "F"}, {"Age", "31"}, {"Hobby", "Lamps"}, {"Profile", "Keeps the quay."}})},
+      {folder + "img\\citizen\\ctz_alpha.ztx", pattern(256, 951)},
+      // The citizen model's files: the page asks that they are there.
+      {"model\\char\\citizen\\ovak00.pxy", pattern(256, 952)},
+      {"model\\char\\citizen\\ovak00.txy", pattern(256, 953)},
+      {"model\\char\\citizen\\ovak00.zhr", pattern(256, 954)},
+      {"motion\\ovak00.zap", pattern(256, 955)},
+  };
+  if (portrait) info.push_back({folder + "img\\citizen\\c01.ztx", pattern(256, 950)});
+  for (ArcFile &f : game2_file_entries(info)) d.archives[0].second.push_back(std::move(f));
+  bool rows = false;
+  for (IsoFile &f : d.extra)
+    if (f.path == "ZORVTEST.TBL") f.data += "folder 4 " + folder + "\n", rows = true;
+  if (!rows) throw std::runtime_error("game2_talk_disc: the demo disc has no rows file");
   const std::vector<uint8_t> image = sb_assemble(game2_talk_scene_source()).bytes;
   const std::vector<uint8_t> lib = sb_library(game2_talk_texts());
   bool placed = false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game2/battle/batdat.h"
+#include "game2/engine/services.h"
 #include "game2/field/game_work.h"
 #include "field_info_disc.h"
 #include "support/capture.h"
@@ -24,6 +25,7 @@ class TreasureList : public ::testing::Test {
  protected:
   void SetUp() override {
     memset(&gameWork, 0, sizeof gameWork);
+    zglFlagsInitial();
     segAddrOnClearAll();
     dataBoxClearAll();
     ysegfResetSelection();
@@ -31,7 +33,7 @@ class TreasureList : public ::testing::Test {
     ysegfState = &ysegfStateTable[YSEGF_STATE_LIST];
     ysegf_clear_last_sound();
   }
-  static void take(s32 i) { gameWork.eventFlags[YSEGF_TAKEN_FLAG + i] = 1; }
+  static void take(s32 i) { zglFlagsSet((u32)(YSEGF_TAKEN_FLAG + i), 1, 1); }
 };
 
 TEST_F(TreasureList, TheSelectionStopsAtItsEndsSilently) {
@@ -118,7 +120,7 @@ TEST_F(TreasureList, TheDetailStepsOverTakenTreasuresOnly) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    memset(&gameWork, 0, sizeof gameWork);
+    zglFlagsInitial();
     for (s32 i : c.taken) take(i);
     ysegfSelectedIndex = c.from;
     ysegf_clear_last_sound();
@@ -144,7 +146,7 @@ TEST_F(TreasureList, ACardShowsWhatIsKnown) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    memset(&gameWork, 0, sizeof gameWork);
+    zglFlagsInitial();
     segSetAddrOn(4, c.address);
     if (c.taken) take(4);
     const YsegfCardText t = ysegfCardText(4);
