@@ -126,15 +126,45 @@ constexpr char PAGE_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$colc0c0c0;$zoom14
 constexpr char DETAIL_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$colc0c0c0;$zoom14;$han1;$prop1;$xx0,20;$zoom16;";
 constexpr u16 SOFT_RESET = ZGL_PAD_L1 | ZGL_PAD_L2 | ZGL_PAD_R1 | ZGL_PAD_R2 | ZGL_PAD_SELECT;
 
-// A text of the page under its style, its line feeds kept.
-void draw_text(s32 x, s32 y, const char *text, bool detail) {
-  if (!text || !text[0]) return;
-  char styled[sizeof DETAIL_STYLE + sizeof(Yg2QuestMessage::successDetail) + 8];
-  snprintf(styled, sizeof styled, "%s%s", detail ? DETAIL_STYLE : PAGE_STYLE, text);
-  textDrawSegment(x, y, styled, 0);
-}
+void draw_text(s32 x, s32 y, const char *text, bool detail) { yg2PathDrawText(x, y, text, detail ? DETAIL_STYLE : PAGE_STYLE); }
 
 void draw_frame(ZglPacket *) { yg2PathDraw(); }
+
+// One frame of the quest-path page's input; false to leave.
+s32 said_mode = -1, said_path = -1, said_detail = -1;  // the page's state last logged
+bool quest_step(const PadPort &p) {
+  Yg2PathState &st = yg2PathState;
+  if (st.leave) return false;
+  yg2PathScroll = yg2PathScroll + YG2_PROGRESS_STEP > YG2_PROGRESS_FULL ? YG2_PROGRESS_FULL
+                                                                        : yg2PathScroll + YG2_PROGRESS_STEP;
+  yg2PathEaseCursor();
+  if (st.detailOpen) {
+    if (p.pressed & PAD_CROSS) {
+      st.detailOpen = 0;
+      sound(SOUND_CANCEL);
+      yg2PathScroll = 0;
+    }
+  } else {
+    switch (st.mode) {
+      case YG2_MODE_MENU: yg2PathHandleMenuInput(p.pressed, p.repeatA); break;
+      case YG2_MODE_GRID: yg2PathHandleGridInput(p.pressed, p.repeatA); break;
+      case YG2_MODE_PATH: yg2PathHandlePathInput(p.pressed, p.repeatA); break;
+      case YG2_MODE_CITIZENS: yg2PathHandleCitizenInput(p.pressed, p.repeatA); break;
+      default: break;
+    }
+  }
+  if (st.mode != said_mode || st.path != said_path || st.detailOpen != said_detail) {
+    said_mode = st.mode, said_path = st.path, said_detail = st.detailOpen;
+    pc_log("quest path: mode %d, path %d%s", (int)st.mode, (int)(st.path + 1), st.detailOpen ? ", detail" : "");
+  }
+  return true;
+}
+
+void page_frame() {
+  ZorvActorDoit();
+  ZorvActorDisp();
+  zglSleep();
+}
 
 // Shift-JIS lead bytes.
 bool sjis_lead(u8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -441,6 +471,50 @@ void yg2PathHandleCitizenInput(u16 pressed, u16 repeat) {
 }
 
 u32 yg2_path_last_sound(void) { return last_sound; }
+
+void yg2PathDrawText(s32 x, s32 y, const char *text, const char *style) {
+  if (!text || !text[0]) return;
+  char styled[YG2_STYLE_BYTES + sizeof(Yg2QuestMessage::successDetail)];
+  snprintf(styled, sizeof styled, "%s%s", style ? style : "", text);
+  textDrawSegment(x, y, styled, 0);
+}
+
+void yg2PathRunPage(const char *what, bool (*load)(void), bool (*step)(const PadPort &pad), ZglRenderHook draw) {
+  ZglRenderHook &slot = sRender.renderHooks[YG2_RENDER_HOOK_SLOT];
+  const ZglRenderHook before = slot;
+  slot = nullptr;
+  // A missing file would stop the game and lose what was not saved: the
+  // report is logged and the page left for the main menu instead.
+  if (!load()) {
+    slot = before;
+    pc_log("%s: a file of the page is missing: back to the main menu", what);
+    return;
+  }
+  slot = draw;
+  pc_log("%s: opened", what);
+  bool soft = false;
+  for (;;) {
+    const PadPort &p = PadData[0];
+    if ((p.pressed & ZGL_PAD_START) && (p.buttons & SOFT_RESET) == SOFT_RESET) {
+      gameWork.flags |= GAME_FLAG_TO_TITLE;
+      soft = true;
+      break;
+    }
+    if (p.pressedA & ZGL_PAD_TRIANGLE) {
+      sound(SOUND_CANCEL);
+      break;
+    }
+    // Only the menu's background layers draw under the page.
+    ZorvActorSetFlagAll(ZORV_DRAW_SKIP_ONCE);
+    bgLayerClearAllFlags();
+    if (!step(p)) break;
+    page_frame();
+  }
+  slot = before;
+  pc_log("%s: left", what);
+  if (soft) return;
+  for (s32 i = 0; i < YG2_LEAVE_FRAMES; ++i) page_frame();
+}
 void yg2_path_disc_bind(const CdWithinCalls *calls) { disc_calls = calls; }
 
 extern "C" {
@@ -462,6 +536,7 @@ s32 yg2PathLoadCitizens(void) {
 s32 yg2PathLoadScene(void) {
   yg2PathState.detailOpen = 0;
   yg2PathScroll = 0;
+  said_mode = said_path = said_detail = -1;
   help("");
   if (!yg2PathLoadQuestMessages() || !yg2PathLoadCitizens()) return 0;
   static const struct {
@@ -545,69 +620,6 @@ void yg2PathDraw(void) {
 }
 
 void yg2PathRun(void) {
-  ZglRenderHook &slot = sRender.renderHooks[YG2_RENDER_HOOK_SLOT];
-  const ZglRenderHook before = slot;
-  slot = nullptr;
-  // A missing file would stop the game and lose what was not saved: the
-  // report is logged and the page left for the main menu instead.
-  if (!yg2PathLoadScene()) {
-    slot = before;
-    pc_log("quest path: a file of the page is missing: back to the main menu");
-    return;
-  }
-  slot = draw_frame;
-  pc_log("quest path: opened");
-  bool soft = false;
-  s32 said_mode = -1, said_path = -1, said_detail = -1;
-  for (;;) {
-    const PadPort &p = PadData[0];
-    if ((p.pressed & ZGL_PAD_START) && (p.buttons & SOFT_RESET) == SOFT_RESET) {
-      gameWork.flags |= GAME_FLAG_TO_TITLE;
-      soft = true;
-      break;
-    }
-    if (p.pressedA & ZGL_PAD_TRIANGLE) {
-      sound(SOUND_CANCEL);
-      break;
-    }
-    if (yg2PathState.leave) break;
-    yg2PathScroll = yg2PathScroll + YG2_PROGRESS_STEP > YG2_PROGRESS_FULL ? YG2_PROGRESS_FULL
-                                                                          : yg2PathScroll + YG2_PROGRESS_STEP;
-    // Only the menu's background layers draw under the page.
-    ZorvActorSetFlagAll(ZORV_DRAW_SKIP_ONCE);
-    bgLayerClearAllFlags();
-    yg2PathEaseCursor();
-    Yg2PathState &st = yg2PathState;
-    if (st.detailOpen) {
-      if (p.pressed & PAD_CROSS) {
-        st.detailOpen = 0;
-        sound(SOUND_CANCEL);
-        yg2PathScroll = 0;
-      }
-    } else {
-      switch (st.mode) {
-        case YG2_MODE_MENU: yg2PathHandleMenuInput(p.pressed, p.repeatA); break;
-        case YG2_MODE_GRID: yg2PathHandleGridInput(p.pressed, p.repeatA); break;
-        case YG2_MODE_PATH: yg2PathHandlePathInput(p.pressed, p.repeatA); break;
-        case YG2_MODE_CITIZENS: yg2PathHandleCitizenInput(p.pressed, p.repeatA); break;
-        default: break;
-      }
-    }
-    if (st.mode != said_mode || st.path != said_path || st.detailOpen != said_detail) {
-      said_mode = st.mode, said_path = st.path, said_detail = st.detailOpen;
-      pc_log("quest path: mode %d, path %d%s", (int)st.mode, (int)(st.path + 1), st.detailOpen ? ", detail" : "");
-    }
-    ZorvActorDoit();
-    ZorvActorDisp();
-    zglSleep();
-  }
-  slot = before;
-  pc_log("quest path: left");
-  if (soft) return;
-  for (s32 i = 0; i < YG2_LEAVE_FRAMES; ++i) {
-    ZorvActorDoit();
-    ZorvActorDisp();
-    zglSleep();
-  }
+  yg2PathRunPage("quest path", [] { return yg2PathLoadScene() != 0; }, quest_step, draw_frame);
 }
 }

@@ -124,6 +124,19 @@ bool yg2PathLoadTaggedFile(const char *name, const char *source, u32 line, void 
 // assertion report of `what` and false.
 bool yg2PathFilePresent(const char *path, bool in_folder, const char *what, const char *source, u32 line);
 
+// A text under a style's markup, its line feeds kept.
+constexpr u32 YG2_STYLE_BYTES = 96;
+void yg2PathDrawText(s32 x, s32 y, const char *text, const char *style);
+
+struct PadPort;
+struct ZglPacket;
+// A field-info page's own loop: `load` (false: the page is left at once,
+// said), then each frame `step` on the pad (false leaves) while `draw`
+// draws it from the render step's slot; TRIANGLE and the soft reset leave
+// from anywhere, then 10 frames run out.
+void yg2PathRunPage(const char *what, bool (*load)(void), bool (*step)(const PadPort &pad),
+                    void (*draw)(ZglPacket *packet));
+
 struct CdWithinCalls;
 // The disc calls the page reads with (null: the engine's), for tests.
 void yg2_path_disc_bind(const CdWithinCalls *calls);

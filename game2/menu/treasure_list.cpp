@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "game2/battle/batdat.h"
+#include "game2/engine/font.h"
 #include "game2/engine/pad.h"
+#include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
+#include "game2/ui/font_obj.h"
+#include "game2/ui/msg_widgets.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -29,7 +33,72 @@ void sound(u32 code) {
   seVoiceStartDefault(code);
 }
 
-void help(const char *text) { snprintf(ysegfHelpText, sizeof ysegfHelpText, "%s", text); }
+constexpr char CARD_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$colc0c0c0;$zoom12;";
+constexpr char EXPLANATION_STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$colc0c0c0;$zoom12;$xx0,20;";
+RevealRange help_range;
+
+// The help line's text and its range (which marks its line breaks in place).
+void help(const char *text) {
+  snprintf(ysegfHelpText, sizeof ysegfHelpText, "%s", text);
+  msgRangeSetText(&help_range, ysegfHelpText);
+}
+
+void card_text(s32 x, s32 y, const char *t) { yg2PathDrawText(x, y, t, CARD_STYLE); }
+
+// A treasure's card: its number, titles and what is known of it.
+void draw_card(s32 x, s32 y, s32 i) {
+  char n[4];
+  snprintf(n, sizeof n, "%02d", (int)(i + 1));
+  card_text(x + 54, y, n);
+  card_text(x + 108, y + 21, "Location");
+  card_text(x + 108, y + 52, "Treasure");
+  card_text(x + 265, y + 22, "Address");
+  card_text(x + 330, y + 22, "Decoder");
+  card_text(x + 391, y + 22, "Treasure");
+  const YsegfCardText t = ysegfCardText(i);
+  const bool known = segGetAddrOn(i) != 0, taken = ysegfTreasureTaken(i) != 0;
+  card_text(x + 113, y + (known ? 32 : 34), t.location);
+  card_text(x + 113, y + (taken ? 63 : 64), t.treasure);
+}
+
+void draw_list() {
+  const s32 track_y = -YSEGF_ROW_PIXELS * ysegfScrollTop;
+  for (s32 i = 0; i < SEG_ADDRESSES; ++i) {
+    const s32 b = ysegfEntryPos[i];
+    const s32 x = b < YSEGF_ENTRY_SHOWN ? b : YSEGF_ENTRY_SHOWN;
+    if (b >= 496 || x >= 512) continue;
+    draw_card(x, i * YSEGF_ROW_PIXELS + track_y + 52, i);
+  }
+}
+
+void draw_detail() {
+  draw_card(12, 15, ysegfSelectedIndex);
+  const s32 i = ysegfSelectedIndex;
+  yg2PathDrawText(80, 190, i >= 0 && i < SEG_ADDRESSES ? ysegfTreasureTable[i].explanation : "", EXPLANATION_STYLE);
+  char n[16];
+  snprintf(n, sizeof n, "%02d/%d", (int)(i + 1), (int)SEG_ADDRESSES);
+  card_text(400, 130, n);
+}
+
+void draw_frame(ZglPacket *) {
+  fontObjResetAndBuild();
+  if (ysegfState == &ysegfStateTable[YSEGF_STATE_DETAIL]) draw_detail();
+  else draw_list();
+  msgRangeDrawRevealed(&help_range, 24, 373);
+  zglFontFlush();
+}
+
+s32 said_state = -1, said_selected = -1;
+bool step(const PadPort &) {
+  if (ysegfExitFlag) return false;
+  ysegfRunState(ysegfState);
+  const s32 state = ysegfState == &ysegfStateTable[YSEGF_STATE_DETAIL] ? 1 : 0;
+  if (state != said_state || ysegfSelectedIndex != said_selected) {
+    said_state = state, said_selected = ysegfSelectedIndex;
+    pc_log("treasure list: %s, treasure %d", state ? "detail" : "list", (int)(ysegfSelectedIndex + 1));
+  }
+  return !ysegfExitFlag;
+}
 
 void start_fade_in() { ysegfItemFadeAlpha = 0; }
 void update_page() { ysegfUpdatePageInput(PadData[0].pressed, PadData[0].repeatA); }
@@ -203,11 +272,7 @@ s32 ysegfLoad(void) {
 }
 
 void ysegfRunMenu(void) {
-  // As the quest-path page: a missing file is reported and the page left.
-  if (!ysegfLoad()) {
-    pc_log("treasure list: a file of the page is missing: back to the main menu");
-    return;
-  }
-  PC_STUB("treasure_list", "ysegfRunMenu: the page's frame loop and drawing are not built yet");
+  said_state = said_selected = -1;
+  yg2PathRunPage("treasure list", [] { return ysegfLoad() != 0; }, step, draw_frame);
 }
 }

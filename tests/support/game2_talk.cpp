@@ -27,6 +27,7 @@ constexpr int WARES_AT = 10, COSTS_AT = 12;
 
 std::string conversation() {
   std::string s = call("setflag", num_arg(G2_TALK_PATH_COMMAND_FLAG) + num_arg(1) + num_arg(1), 3) +
+                  call("setflag", num_arg(G2_TALK_TREASURE_COMMAND_FLAG) + num_arg(1) + num_arg(1), 3) +
       "talk:\n push 1\n push 1\n push 1\n native pad\n push 256\n and\n jnz talk_go\n yield\n jmp talk\n"
       "talk_go:\n";
   s += call("smsg", text_arg(0), 1);
@@ -100,6 +101,11 @@ GameDisc game2_talk_disc(bool portrait) {
       {folder + "Citizen.txt",
        tagged({{"Name", "Mira"}, {"Sex", "F"}, {"Age", "31"}, {"Hobby", "Lamps"}, {"Profile", "Keeps the quay."}})},
       {folder + "img\\citizen\\ctz_alpha.ztx", pattern(256, 951)},
+      {folder + "Treasure.txt", tagged({{"Item", "Brass Lamp"}, {"Locate", "Old Harbour"}, {"Expl", "A keeper's lamp."}})},
+      {folder + "img\\item\\item00.ztx", pattern(256, 956)},
+      {folder + "img\\item\\item_alpha.ztx", pattern(256, 957)},
+      {folder + "img\\door\\doorimg.dat", pattern(256, 958)},
+      {folder + "img\\door\\door_alpha.ztx", pattern(256, 959)},
       // The citizen model's files: the page asks that they are there.
       {"model\\char\\citizen\\ovak00.pxy", pattern(256, 952)},
       {"model\\char\\citizen\\ovak00.txy", pattern(256, 953)},

@@ -2,7 +2,8 @@
 // waits for SELECT, then a speaker of ours talks (the text window, its name
 // and English text), sets quest 1, asks a yes/no choice, opens the number
 // entry and then a shop list of two rows; it also opens the main menu's
-// quest-path command, whose page reads the field-info folder's files here.
+// quest-path and treasure-list commands, whose pages read the field-info
+// folder's files here.
 #pragma once
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ inline const char *const G2_TALK_WARES[2] = {"Rope", "Lantern Oil"};
 constexpr int G2_TALK_COSTS[2] = {30, 120};
 constexpr int G2_TALK_QUEST = 1;
 constexpr int G2_TALK_ENTRY_START = 3, G2_TALK_ENTRY_DIGITS = 2;
-constexpr int G2_TALK_PATH_COMMAND_FLAG = 232;  // the menu's quest-path command
+constexpr int G2_TALK_PATH_COMMAND_FLAG = 232;      // the menu's quest-path command
+constexpr int G2_TALK_TREASURE_COMMAND_FLAG = 231;  // and its treasure-list command
 // Quest 1's record of QuestMes.txt.
 inline const char *const G2_QUEST_SUBJECT = "The lost lamp";
 inline const char *const G2_QUEST_LOCATION = "Old Harbour";

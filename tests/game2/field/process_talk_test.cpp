@@ -154,8 +154,9 @@ TEST(Zorvanel2Talk, SelectStartsTheConversationItsWindowNameAndTextShowThenChoic
   EXPECT_EQ(read_area(g.shot("page"), {50, 308, 200, 332}), "mira");
 }
 
-// With the portrait missing from the disc the page reports it and leaves
-// at once; the menu and then the field go on.
+// With the portrait missing from the disc the quest-path page reports it and
+// leaves at once; the menu goes on, its treasure-list command opens that
+// page (its cards, no address known yet), and then the field goes on.
 TEST(Zorvanel2Talk, AMissingPortraitLeavesThePageWithTheReportAndTheGameGoesOn) {
   using namespace zorvanel2_rig;
   Game g(zt::game2_talk_disc(false));
@@ -169,6 +170,10 @@ TEST(Zorvanel2Talk, AMissingPortraitLeavesThePageWithTheReportAndTheGameGoesOn) 
   s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
   s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
   s.push_back(until(k, "CIRCLE", left));
+  s.push_back(k.press("RIGHT", left));
+  s.push_back(until(k, "CIRCLE", " treasure list: opened\n"));
+  for (const auto &x : k.shot_later("treasures", g.shot("treasures"))) s.push_back(x);
+  s.push_back(until(k, "TRIANGLE", " treasure list: left\n"));
   s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
   // Field lines after the menu: the field runs on.
   s.push_back(once(after_nth(field, " menu: closed\n")));
@@ -181,6 +186,16 @@ TEST(Zorvanel2Talk, AMissingPortraitLeavesThePageWithTheReportAndTheGameGoesOn) 
       << r.err;
   EXPECT_NE(r.out.find("ASSERTION <yg2path, 0> :: imgCitizen"), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find(" quest path: opened\n"), std::string::npos) << "the page never ran";
+  EXPECT_NE(r.err.find(" treasure list: list, treasure 1\n"), std::string::npos) << r.err;
+  // The first three cards: each titled, nothing known ("NO  DATA"); the
+  // card font's wide letters are read with their blanks taken out.
+  std::string cards = read_plain(g.shot("treasures"), {0, 40, 260, 360});
+  cards.erase(std::remove(cards.begin(), cards.end(), ' '), cards.end());
+  for (const char *w : {"02location", "03location", "treasurenodata"})
+    EXPECT_NE(cards.find(w), std::string::npos) << w << " in: " << cards;
+  size_t unknown = 0;
+  for (size_t at = cards.find("nodata"); at != std::string::npos; at = cards.find("nodata", at + 1)) ++unknown;
+  EXPECT_EQ(unknown, 6u) << cards;
 }
 
 }  // namespace

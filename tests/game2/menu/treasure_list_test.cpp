@@ -210,7 +210,9 @@ TEST_F(TreasureList, ThePageReadsItsTextsAndLeavesWhenAPictureIsMissing) {
     if (c.missing) zt::FieldInfoDisc::files().erase(c.missing);
     zt::StdoutCapture out;
     zt::StderrCapture err;
-    ysegfRunMenu();
+    // With every file there the page would run its frames: only its start here.
+    if (c.report) ysegfRunMenu();
+    else EXPECT_EQ(ysegfLoad(), 1);
     const std::string said = out.take() + err.take();
     if (!c.report) {
       EXPECT_STREQ(ysegfTreasureTable[0].item, "Brass Lamp");
