@@ -341,21 +341,16 @@ void yg2PathEaseCursor(void) {
   if (dx * dx + dy * dy < CURSOR_SNAP * CURSOR_SNAP) snap_cursor();
 }
 
-s32 yg2PathFindNextPath(s32 from) {
-  for (s32 k = 1; k < YG2_PATHS; ++k) {
-    const s32 i = (from + k) % YG2_PATHS;
-    if (state_of(i)) return i;
+s32 yg2PathFindWrapped(s32 from, s32 count, s32 step, s32 (*shown)(s32 i)) {
+  for (s32 k = 1; k < count; ++k) {
+    const s32 i = ((from + step * k) % count + count) % count;
+    if (shown(i)) return i;
   }
   return from;
 }
 
-s32 yg2PathFindPrevPath(s32 from) {
-  for (s32 k = 1; k < YG2_PATHS; ++k) {
-    const s32 i = (from - k + YG2_PATHS) % YG2_PATHS;
-    if (state_of(i)) return i;
-  }
-  return from;
-}
+s32 yg2PathFindNextPath(s32 from) { return yg2PathFindWrapped(from, YG2_PATHS, 1, state_of); }
+s32 yg2PathFindPrevPath(s32 from) { return yg2PathFindWrapped(from, YG2_PATHS, -1, state_of); }
 
 void yg2PathHandleMenuInput(u16 pressed, u16 repeat) {
   Yg2PathState &s = yg2PathState;

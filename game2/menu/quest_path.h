@@ -102,6 +102,9 @@ void yg2PathHandleMenuInput(u16 pressed, u16 repeat);
 void yg2PathHandleGridInput(u16 pressed, u16 repeat);
 void yg2PathHandlePathInput(u16 pressed, u16 repeat);
 void yg2PathHandleCitizenInput(u16 pressed, u16 repeat);
+// The next entry (step 1 or -1) of `count` for which `shown` holds, round
+// the end; `from` when no other does.
+s32 yg2PathFindWrapped(s32 from, s32 count, s32 step, s32 (*shown)(s32 i));
 s32 yg2PathFindNextPath(s32 from);
 s32 yg2PathFindPrevPath(s32 from);
 void yg2PathShowPathMessage(void);

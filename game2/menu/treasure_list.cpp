@@ -175,21 +175,8 @@ YsegfCardText ysegfCardText(s32 i) {
   return {known ? t.location : NO_DATA, taken ? t.item : NO_DATA};
 }
 
-s32 ysegfFindNextEntry(s32 from) {
-  for (s32 k = 1; k < SEG_ADDRESSES; ++k) {
-    const s32 i = (from + k) % SEG_ADDRESSES;
-    if (ysegfTreasureTaken(i)) return i;
-  }
-  return from;
-}
-
-s32 ysegfFindPrevEntry(s32 from) {
-  for (s32 k = 1; k < SEG_ADDRESSES; ++k) {
-    const s32 i = (from - k + SEG_ADDRESSES) % SEG_ADDRESSES;
-    if (ysegfTreasureTaken(i)) return i;
-  }
-  return from;
-}
+s32 ysegfFindNextEntry(s32 from) { return yg2PathFindWrapped(from, SEG_ADDRESSES, 1, ysegfTreasureTaken); }
+s32 ysegfFindPrevEntry(s32 from) { return yg2PathFindWrapped(from, SEG_ADDRESSES, -1, ysegfTreasureTaken); }
 
 void ysegfUpdatePageInput(u16 pressed, u16 repeat) {
   for (s32 i = 0; i < SEG_ADDRESSES; ++i) {
