@@ -543,7 +543,7 @@ s32 yg2PathLoadScene(void) {
                {"motion\\ovak00.zap", "pZap", 845}};
   for (const auto &m : model)
     if (!yg2PathFilePresent(m.path, false, m.what, YG2_SOURCE, m.line)) return 0;
-  // The Part gives no line for the two pictures' reports.
+  // No line is known for the two pictures' reports: they say 0.
   if (!yg2PathFilePresent("img\\citizen\\c01.ztx", true, "imgCitizen", YG2_SOURCE, 0)) return 0;
   if (!yg2PathFilePresent("img\\citizen\\ctz_alpha.ztx", true, "imgCtzAlpha", YG2_SOURCE, 0)) return 0;
   yg2PathState.mode = YG2_MODE_MENU;
