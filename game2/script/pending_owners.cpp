@@ -14,11 +14,4 @@ s32 uwamonoEventIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
 
 void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
 
-void scriptRegisterNatives(void) {
-  sbNativeOwnerAdd("talk", kNone);
-  sbNativeOwnerAdd("g2path", kNone);
-  sbNativeOwnerAdd("seg", kNone);
-}
-
-
 }  // extern "C"

@@ -11,5 +11,4 @@ extern "C" {
 extern s32 uwamonoEventIds[10];
 
 void uwamonoRegisterNatives(void);  // "uwamono"
-void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
 }

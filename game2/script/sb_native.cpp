@@ -16,6 +16,7 @@
 #include "game2/script/runtime_natives.h"
 #include "game2/script/sb_image.h"
 #include "game2/script/sb_interp.h"
+#include "game2/ui/talk_natives.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "game2/engine/font.h"
 #include "game2/field/game_work.h"
 #include "game2/ui/glyph_tags.h"
+#include "game2/ui/talk_natives.h"
 #include "game2/ui/talk_window.h"
 #include "platform/console/env.h"
 #include "platform/console/log.h"
@@ -452,6 +453,7 @@ void interpRewind(MessageSlot *s) {
 
 void interpUpdate(MessageSlot *s) {
   if (!is_text_slot(s) || (gameWork.flags & GAME_FLAG_PAUSE)) return;
+  const u32 before = s->flags;
   if (s->flags & MSG_OPENING) {
     if (++s->counter >= MSG_OPEN_FRAMES) {
       s->counter = MSG_OPEN_FRAMES;
@@ -467,6 +469,7 @@ void interpUpdate(MessageSlot *s) {
     if ((s->flags & MSG_SCROLLING) && interpStepCosine(s)) s->flags &= ~MSG_SCROLLING;
   }
   if ((s->flags & MSG_SHOWN) && !(s->flags & MSG_REVEALING)) talkAdvanceCounter(s);
+  talk_log_window(s, before);
 }
 
 void interpDrawTextSlot(MessageSlot *s) {
