@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/engine/clock.h"
+#include "common/formats/jpeg.h"
 #include "common/menu/save_check.h"
 #include "game2/engine/services.h"
 #include "game2/field/camera.h"
@@ -14,6 +16,14 @@ SaveDataRecord SaveData;
 namespace {
 
 u32 read_bytes = SAVE_DATA_BYTES;
+constexpr u16 THUMB_BLOCK = 0x3800, THUMB_BUFFER_WIDTH = 8, THUMB_W = 88, THUMB_H = 77;
+
+u32 word_at(const u8 *r, u32 at) {
+  u32 v;
+  memcpy(&v, r + at, sizeof v);
+  return v;
+}
+void put_word(u8 *r, u32 at, u32 v) { memcpy(r + at, &v, sizeof v); }
 constexpr SaveSumRule SUM_RULE{1, 1939, SAVE_CHECKSUM_OFFSET, SAVE_CHECKSUM_BYTES};
 
 }  // namespace
@@ -52,4 +62,54 @@ void saveReadImage(void) {
 }
 
 void padApplySaveSettings(void) { PC_STUB("save", "padApplySaveSettings: no pad settings yet"); }
+
+void saveWriteImage(void) {
+  PC_STUB("save", "saveWriteImage: the progress record, event flags and seal only; no party, items or play time yet");
+  u8 *r = (u8 *)&SaveData;
+  memcpy(SaveData.gameWork, &gameWork, sizeof gameWork);
+  put_word(r, SAVE_COUNT_OFFSET, word_at(r, SAVE_COUNT_OFFSET) + 1);
+  put_word(r, SAVE_MARKER_OFFSET, SAVE_MARKER);
+  put_word(r, SAVE_MARKER_2_OFFSET, SAVE_MARKER_2);
+  sZglDate now{};
+  zglClockRead(&now);
+  memcpy(r + SAVE_TIME_OFFSET, &now, sizeof now);
+  u64 sum = 0;
+  saveChecksum(r, &sum);
+  memcpy(r + SAVE_CHECKSUM_OFFSET, &sum, sizeof sum);
+}
+
+s32 saveImageValid(const void *record, u32 bytes) {
+  const u8 *r = (const u8 *)record;
+  if (!r || bytes != SAVE_DATA_BYTES) {
+    pc_log("save: an image of %u bytes, not %u", (unsigned)bytes, (unsigned)SAVE_DATA_BYTES);
+    return 0;
+  }
+  u64 stored, sum = 0;
+  memcpy(&stored, r + SAVE_CHECKSUM_OFFSET, sizeof stored);
+  saveChecksum(r, &sum);
+  if (stored != sum) {
+    pc_log("save: checksum %llu, the bytes sum to %llu", (unsigned long long)stored, (unsigned long long)sum);
+    return 0;
+  }
+  if (word_at(r, SAVE_MARKER_OFFSET) != SAVE_MARKER || word_at(r, SAVE_MARKER_2_OFFSET) != SAVE_MARKER_2) {
+    pc_log("save: format markers %u and %u, not %u and %u", (unsigned)word_at(r, SAVE_MARKER_OFFSET),
+           (unsigned)word_at(r, SAVE_MARKER_2_OFFSET), (unsigned)SAVE_MARKER, (unsigned)SAVE_MARKER_2);
+    return 0;
+  }
+  return 1;
+}
+
+s32 saveThumbnailEncode(s32 quality, u8 *out) {
+  PC_STUB("save", "saveThumbnailEncode: the picture is not drawn into its block yet");
+  const s32 q = quality <= 0 ? 10 : quality > 100 ? 100 : quality;
+  sJpegInfo info{};
+  info.dst = out;
+  info.gs_base = THUMB_BLOCK;
+  info.gs_width = THUMB_BUFFER_WIDTH;
+  info.width = THUMB_W;
+  info.height = THUMB_H;
+  info.lum_quality = info.chr_quality = (u8)q;
+  zglJpegEncode(&info);
+  return (s32)info.result;
+}
 }

@@ -60,7 +60,18 @@ s32 saveReadGameWork(void);
 void saveReadImage(void);
 // The pad settings of the save record applied to the pads.
 void padApplySaveSettings(void);
+// The live state built into SaveData as a save image, sealed.
+void saveWriteImage(void);
+// 1 when `bytes` bytes at `record` are a whole image this game can restore
+// (its seal and format markers), else 0 with the first fault said once.
+s32 saveImageValid(const void *record, u32 bytes);
+// The screen's thumbnail encoded at `quality` (0 or less: 10) into `out`:
+// its bytes.
+s32 saveThumbnailEncode(s32 quality, u8 *out);
 }
+
+constexpr u32 SAVE_COUNT_OFFSET = 16, SAVE_MARKER_OFFSET = 80, SAVE_MARKER_2_OFFSET = 84, SAVE_TIME_OFFSET = 96;
+constexpr u32 SAVE_MARKER = 200, SAVE_MARKER_2 = 0;
 
 // How many bytes of SaveData the last read from a card filled (the whole
 // record unless told).

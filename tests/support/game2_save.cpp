@@ -27,4 +27,14 @@ std::string game2_save_record(const Game2SaveFields &f) {
   return r;
 }
 
+void game2_save_seal(std::string *r) {
+  const uint32_t marker = 200, marker2 = 0;
+  memcpy(&(*r)[80], &marker, 4);
+  memcpy(&(*r)[84], &marker2, 4);
+  memset(&(*r)[8], 0, 8);
+  uint64_t sum = 0;
+  for (size_t k = 0; k < r->size(); ++k) sum += (uint64_t)(k + 1) * (uint8_t)(*r)[k] + 1939;
+  memcpy(&(*r)[8], &sum, 8);
+}
+
 }  // namespace zt

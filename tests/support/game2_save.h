@@ -19,5 +19,8 @@ struct Game2SaveFields {
 };
 
 std::string game2_save_record(const Game2SaveFields &fields);
+// The format markers (200 at byte 80, 0 at byte 84) and the seal at byte 8:
+// (k + 1) x b + 1939 summed over the bytes, the seal's own 8 counted as 0.
+void game2_save_seal(std::string *record);
 
 }  // namespace zt

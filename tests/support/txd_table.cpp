@@ -46,7 +46,31 @@ std::string game2_main_menu_txd() {
   for (int i = 0; i < 10; ++i) t[378 + i] = "Configuration row " + std::to_string(i) + ".";
   t[391] = "The option is on.";
   for (int i = 0; i < 8; ++i) t[480 + i] = "Destination " + std::to_string(i + 1);
-  return txd_table(500, t);
+  // The save, load and configuration screens' texts ("##" takes the port's digit).
+  const std::map<int, std::string> files = {
+      {201, "Clear data found once more."}, {203, "Clear data already counted."},
+      {206, "Look for clear data of the first game?"}, {207, "It brings starting bonuses."},
+      {209, "No clear data was found."}, {212, "Bonuses will be given."}, {213, "A first game record was found."},
+      {214, "Start with these settings?"}, {215, "Clear data was found."}, {218, "Checking the card in slot ##."},
+      {219, "Do not remove the card."}, {220, "No card in slot 1."}, {221, "Slot 1 holds an unformatted card."},
+      {222, "No card in slot 2."}, {223, "Slot 2 holds an unformatted card."}, {224, "Press circle."},
+      {226, "Confirm"}, {227, "Back"}, {344, "Sound"}, {346, "Captions"}, {349, "Movies"}, {357, "Mono"},
+      {358, "Stereo"}, {359, "Surround"}, {363, "Plain movies"}, {364, "Wide movies"}, {365, "Captions off"},
+      {366, "Captions on"}, {512, "Save"}, {513, "Load"}, {514, "Memory Card 1"}, {515, "Memory Card 2"},
+      {520, "Yes"}, {521, "No"}, {522, "Are you sure?"}, {523, "Format this card?"}, {525, "Leave without saving?"},
+      {527, "Reading"}, {528, "New save"}, {529, "Empty"}, {531, "Choose a card to save to."},
+      {532, "Choose where to load from."}, {533, "Choose a slot to save to."}, {534, "Choose a save to load."},
+      {535, "Overwrite this save?"}, {536, "Load this save?"}, {539, "Formatting the card in slot ##."},
+      {540, "Keep"}, {541, "The card in slot ## could not be formatted."}, {543, "No memory card in slot ##."},
+      {544, "Checking the card in slot ##."}, {546, "The card in slot ## is not formatted."},
+      {547, "Not enough room on the card in slot ##."}, {548, "Save into this empty slot?"},
+      {549, "Saving to the card in slot ##."}, {551, "Saving failed on the card in slot ##."},
+      {553, "The card in slot ## is not formatted."}, {557, "Loading from the card in slot ##."},
+      {558, "Loaded."}, {559, "Loading failed on the card in slot ##."}, {565, "Nothing to choose there."},
+      {566, "CLEAR"}, {568, "BROKEN DATA"},
+  };
+  for (const auto &f : files) t.insert(f);
+  return txd_table(600, t);
 }
 
 }  // namespace zt

@@ -59,7 +59,7 @@ TEST(Zorvanel2Cutscene, TheCutscenesScreenSlotFadesThePictureToBlackByItsEndFram
     return "cfe: frame " + std::to_string(f) + " of 0 to 90, screen slot 0 kind 2 parameter ";
   };
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", field));
+  s.push_back(new_game(k, field));
   s.push_back(k.line("event " + std::to_string(zt::G2_CUTSCENE), field, 1));
   for (const auto &[name, f] : {std::pair{"unfaded", 30}, std::pair{"half", 60}, std::pair{"end", 90}})
     for (const auto &x : k.shot(name, g.shot(name), frame(f))) s.push_back(x);

@@ -121,7 +121,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   for (const auto &x : k.shot_later("title", g.shot("title"))) s.push_back(x);
   // R1 zooms the free camera out until its line says so.
   s.push_back(until(k, "R1", " fov 0.7"));
-  s.push_back(until(k, "START", started));
+  s.push_back(new_game(k, started));
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
   // The title again once its menu has faded in.
   for (const auto &x : k.shot("again", g.shot("again"), "title: menu shown, cursor 0\n", 2)) s.push_back(x);
@@ -202,7 +202,8 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       " title: frame 120\n",
       " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",
-      " config: the configuration screen accepts the defaults\n",
+      " config: the configuration screen opens\n",
+      " config: settings confirmed: language ",
       " main: title result 0x09a80200\n",
       " overlay OV01\n",
       // The field's arena, its map data buffer and the common motion below

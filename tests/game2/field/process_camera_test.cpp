@@ -73,7 +73,7 @@ TEST(Zorvanel2Camera, EachScenesViewPlacesTheCameraOnTheBox) {
   const std::string first = "field: scene 7001, map 131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";
   const std::string second = "field: scene 7002, map 131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", first));
+  s.push_back(new_game(k, first));
   for (const auto &x : k.shot("far", g.shot("far"), first, 2)) s.push_back(x);
   s.push_back(k.line("event 7002", first, 3));
   for (const auto &x : k.shot("near", g.shot("near"), second, 2)) s.push_back(x);

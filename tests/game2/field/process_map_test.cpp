@@ -74,7 +74,7 @@ TEST(Zorvanel2Map, TheMapsGroundBackdropAndWaterFillTheViewAroundTheBox) {
   const zt::Presses k{g.control};
   const std::string mapped = "field: scene 7001, map 131073 (1 map objects), ";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", mapped));
+  s.push_back(new_game(k, mapped));
   for (const auto &x : k.shot("map", g.shot("map"), mapped, 1)) s.push_back(x);
   for (const auto &x : k.shot("later", g.shot("later"), mapped, 2)) s.push_back(x);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));

@@ -35,7 +35,7 @@ TEST(Zorvanel2Player, TheHeldLeftStickWalksThePlayerAndTheCameraFollows) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
   std::vector<Signal> s;
-  s.push_back(until(k, "START", kPlaced));
+  s.push_back(new_game(k, kPlaced));
   // Two short walks (R2 walks rather than runs), a shot where each stopped.
   s.push_back(k.line("LSLEFT+R2/20", kPlaced));
   s.push_back(k.line("shot before", "", 1, stopped_left_of(-1.0f)));

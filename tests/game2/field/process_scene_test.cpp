@@ -101,7 +101,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   const std::string map_loaded =
       " field: map 0x20001 loaded: model MAP01 (" + std::to_string(zt::MAP_PARTS) + " parts), 1 map objects\n";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", first));
+  s.push_back(new_game(k, first));
   // The first field line after the map came: the camera was placed with it.
   for (const auto &x : k.shot("s7001", g.shot("s7001"), first + mapped, 1)) s.push_back(x);
   // Two more field lines: the scene runs on frame after frame.
@@ -286,7 +286,7 @@ TEST(Zorvanel2Field, Scene7001sScriptSetsAFlagFadesToRedRestartsTheMusicAndJumps
   // A trace line gives a call's last argument.
   const std::string tinted = "Fade argc 5 arg1 10 -> 1";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", first));
+  s.push_back(new_game(k, first));
   for (const auto &x : k.shot("plain", g.shot("plain"), first, 1)) s.push_back(x);
   s.push_back(until(k, "CIRCLE", tinted));
   // The picture once the fade is over: two field lines (30 frames apart) after it began.

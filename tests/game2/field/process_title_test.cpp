@@ -49,7 +49,10 @@ TEST(Zorvanel2Title, TheLogoSlidesTheMenuAndNewGameLeadToTheFirstScene) {
                                 "title: logo slide " + std::to_string(i) + "\n"))
       s.push_back(x);
   for (const auto &x : k.shot("title", g.shot("title"), "title: menu shown, cursor 0\n")) s.push_back(x);
-  s.push_back(until(k, "START", "field: scene 7001 starts\n"));
+  // The configuration screen's page, then its defaults confirmed.
+  s.push_back(new_game(k, "config: step 21\n"));
+  for (const auto &x : k.shot("config", g.shot("config"), "config: step 21\n")) s.push_back(x);
+  s.push_back(new_game(k, "field: scene 7001 starts\n"));
   s.push_back(Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -61,7 +64,8 @@ TEST(Zorvanel2Title, TheLogoSlidesTheMenuAndNewGameLeadToTheFirstScene) {
       " title: menu shown, cursor 0\n",
       " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",
-      " config: the configuration screen accepts the defaults\n",
+      " config: the configuration screen opens\n",
+      " config: settings confirmed: language ",
       " main: title result 0x09a80200\n",
       " GameDiskChange:1\n",
       " synopsis: before scene 7001: picture 00",
@@ -80,6 +84,9 @@ TEST(Zorvanel2Title, TheLogoSlidesTheMenuAndNewGameLeadToTheFirstScene) {
   EXPECT_NE(title.find("load"), std::string::npos) << title;
   EXPECT_NE(title.find("quit game"), std::string::npos) << title;
   EXPECT_EQ(slide_blue(g.shot("title")), 0) << "nothing of the last slide left";
+  const std::string config = read_shot(g.shot("config"));
+  for (const char *word : {"configuration", "captions", "sound", "movies"})
+    EXPECT_NE(config.find(word), std::string::npos) << word << " in: " << config;
 }
 
 }  // namespace

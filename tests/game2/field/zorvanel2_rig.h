@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,45 @@ inline Blob box_face(const zt::Ppm &p) {
   return blob_of(p, rgba);
 }
 
+// The press a new game's configuration screen waits for, by what its log
+// said last: "No" to the clear-data question, then the settings confirmed
+// with their defaults; "" while it waits for nothing (or is not open).
+inline std::string config_press(const std::string &err) {
+  const size_t open = err.rfind("config: the configuration screen opens");
+  if (open == std::string::npos || err.find("config: the configuration screen closes", open) != std::string::npos)
+    return "";
+  const size_t step = err.rfind("config: step ");
+  if (step == std::string::npos || step < open) {
+    const size_t no = err.rfind("config: the question's cursor on No");
+    return no != std::string::npos && no > open ? "CIRCLE" : "RIGHT";
+  }
+  const std::string n = err.substr(step + 13, err.find('\n', step) - step - 13);
+  return n == "21" || n == "22" ? "CIRCLE" : "";
+}
+
+// START on the title (New Game), then the configuration screen's presses at
+// its lines, until `done` has come; a press again 120 frames on when a
+// screen did not take it.
+inline zt::RunOptions::Signal new_game(const zt::Presses &k, const std::string &done) {
+  zt::RunOptions::Signal s("", 0, 0);
+  auto asked = std::make_shared<std::pair<long, size_t>>(-1000, 0);
+  s.ready = [k, done, asked](const std::string &err) {
+    if (zt::times_said(err, done) >= 1) return true;
+    const bool configuring = err.find("config: the configuration screen opens") != std::string::npos;
+    const bool closed = err.find("config: the configuration screen closes") != std::string::npos;
+    const std::string b = !configuring ? "START" : config_press(err);
+    if (b.empty() || closed) return false;
+    const long frame = control_frame(k.control);
+    const size_t said = zt::times_said(err, "config: ");
+    if (k.last_read(err) && (said != asked->second || frame >= asked->first + 120)) {
+      *asked = {frame, said};
+      k.give(b, err);
+    }
+    return false;
+  };
+  return s;
+}
+
 // From the title to the main menu's first drawn frame: START into scene
 // 7001's field, two field lines (ZORV_PC_FIELD_LOG), TRIANGLE, then the line
 // `drawn` the menu says as it first draws (its reads and fade come first),
@@ -66,7 +106,7 @@ inline Blob box_face(const zt::Ppm &p) {
 inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const std::string &drawn) {
   const std::string field = "field: scene 7001, map ";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", field));
+  s.push_back(new_game(k, field));
   s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
   s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
   zt::RunOptions::Signal first(drawn, 0, 0);
@@ -86,7 +126,7 @@ inline zt::RunResult battle_run(const zt::GameDisc &disc, int code) {
   const zt::Presses k{g.control};
   const std::string ended = "battle: scene ended, code " + std::to_string(code) + "\n";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", ended));
+  s.push_back(new_game(k, ended));
   zt::RunOptions::Signal back("", 0, 0);
   back.ready = [ended](const std::string &err) {
     const size_t at = err.find(ended);

@@ -31,7 +31,7 @@ TEST(Zorvanel2Party, TheMenuListsTheNewGamesPilotsByTheDiscsNames) {
   const zt::RunResult r = g.run();
 
   ASSERT_EQ(zt::missing_in_order(r.err, {" menu: reading nerumato\\MainMenu.txd (",
-                                         " menu: text tables read: MainMenu.txd 500 entries, Tutorial.txd 0 entries\n",
+                                         " menu: text tables read: MainMenu.txd 600 entries, Tutorial.txd 0 entries\n",
                                          " field: scene 7001 starts\n", " menu: opened\n"}),
             "")
       << r.err;

@@ -1,0 +1,103 @@
+// zorvanel2 headless on its demo disc through the save and load stretch:
+// a card holding a broken save and a good one, the title's Load, the slot
+// list read back by OCR, the broken slot refused, the good one loaded and
+// its scene next for the field, and the card's files byte for byte as they
+// were.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/game2_save.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+#include "zorvanel2_rig.h"
+
+namespace {
+
+using namespace zorvanel2_rig;
+using Signal = zt::RunOptions::Signal;
+
+const std::string FOLDER = "BASLUS-97205Zorv2";
+
+std::string read_shot(const std::string &path, const zt::OcrArea &area = {}) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) return "";
+  return zt::ocr_plain(zt::ocr_text(p, area));
+}
+
+// A save made in `scene`: a fresh progress record, leader id 2 at level 17.
+std::string save_in(int32_t scene) {
+  std::string r(zt::GAME2_SAVE_BYTES, '\0');
+  memcpy(&r[zt::GAME2_SAVE_GAME_WORK + 0x18], &scene, 4);
+  const int32_t none = -1;
+  memcpy(&r[zt::GAME2_SAVE_GAME_WORK + 0x14], &none, 4);
+  r[20694] = 2;
+  r[20695] = 17;
+  zt::game2_save_seal(&r);
+  return r;
+}
+
+struct CardFiles {
+  std::string dir;
+  void put(int slot, const std::string &save) {
+    const std::string name = FOLDER + (slot < 10 ? "0" : "") + std::to_string(slot);
+    EXPECT_TRUE(zt::write_file(dir + "/" + name + "/" + name, save));
+    EXPECT_TRUE(zt::write_file(dir + "/" + name + "/icon.sys", std::string(964, 'i')));
+  }
+  std::string all() const {
+    std::string out;
+    for (int slot : {1, 2}) {
+      const std::string name = FOLDER + "0" + std::to_string(slot);
+      for (const std::string &f : {name, std::string("icon.sys")}) out += f + ":" + zt::read_file(dir + "/" + name + "/" + f);
+    }
+    return out;
+  }
+};
+
+TEST(Zorvanel2Saves, TheTitlesLoadListsTheSlotsRefusesTheBrokenOneAndLoadsTheGoodOne) {
+  Game g;
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  CardFiles card{g.dir / "card"};
+  std::string broken = save_in(7001);
+  broken[9000] ^= 4;
+  card.put(1, broken);
+  card.put(2, save_in(7002));
+  const std::string before = card.all();
+
+  std::vector<Signal> s;
+  s.push_back(until(k, "START", "file: message 532"));
+  s.push_back(until(k, "CIRCLE", "file: message 534"));
+  for (const auto &x : k.shot("slots", g.shot("slots"), "file: message 534")) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", "file: slot 1 cannot be loaded"));
+  s.push_back(until(k, "DOWN", "file: slot 2 selected"));
+  s.push_back(until(k, "CIRCLE", "file: message 536"));
+  s.push_back(until(k, "CIRCLE", "file: loaded slot 2: scene 7002"));
+  s.push_back(Signal("save: progress record read: scene 7002 next\n", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  const std::vector<std::string> lines = {
+      " title: chose 1\n",
+      " file: load screen open\n",
+      " file: slot 1 is broken\n",
+      " file: message 534: Choose a save to load.\n",
+      " file: slot 1 cannot be loaded (status 4)\n",
+      " file: loaded slot 2: scene 7002\n",
+      " file: the screen closed (a save loaded)\n",
+      " main: title result ",
+      " save: progress record read: scene 7002 next\n",
+  };
+  EXPECT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  const std::string slots = read_shot(g.shot("slots"));
+  for (const char *word : {"load / memory card 1", "01", "02", "broken data", "lv 17", "choose a save to load"})
+    EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
+  EXPECT_EQ(card.all(), before) << "loading changes nothing on the card";
+}
+
+}  // namespace
