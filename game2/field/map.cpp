@@ -21,12 +21,14 @@
 #include "game2/field/char_lights.h"
 #include "game2/field/enemy.h"
 #include "game2/field/file_sets.h"
+#include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/ladder.h"
 #include "game2/field/movie.h"
 #include "game2/field/obj_collision.h"
 #include "game2/field/resource.h"
 #include "game2/field/undu.h"
+#include "game2/field/uwamono_interact.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/culling.h"
 #include "game2/render/defocus.h"
@@ -271,6 +273,14 @@ void object_pass() {
     }
     if (r.actor) ZorvActorPushMatrix(r.actor);
   }
+  // 5: reach towards the player, once the map is placed.
+  const UwamonoRecord *player = uwamonoCurrentRecord();
+  if (!(W().flags & GAME_FLAG_MAP_PLACING) && player && player->actor)
+    for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
+      const u8 state = uwamonoRecords[i].state;
+      if (state >= UWAMONO_CHARACTER && state <= UWAMONO_MAP_PART && i != uwamonoCurrentIndex)
+        uwamonoUpdateInReach(player->actor, i);
+    }
 }
 
 // Whether the loaded map is still the scene's: a scene's resource script
