@@ -28,6 +28,7 @@
 #include "game2/field/obj_collision.h"
 #include "game2/field/resource.h"
 #include "game2/field/undu.h"
+#include "game2/field/uwamono_action.h"
 #include "game2/field/uwamono_interact.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/culling.h"
@@ -256,6 +257,8 @@ void object_pass() {
       if (!paused()) {
         if (!parent) {
           mapObjectAdvanceTweens(&r);
+          // Its own counter (a flight, a door's swing, a fall): up to its end, then idle.
+          if (r.specialFrame >= 0) r.specialFrame = r.specialFrame < r.specialFrames ? r.specialFrame + 1 : -1;
         } else {
           r.position = parent->position;
           r.rotation = parent->rotation;
@@ -281,6 +284,9 @@ void object_pass() {
       if (state >= UWAMONO_CHARACTER && state <= UWAMONO_MAP_PART && i != uwamonoCurrentIndex)
         uwamonoUpdateInReach(player->actor, i);
     }
+  // 6: the trigger points and the item pickups.
+  uwamonoUpdatePoints();
+  uwamonoUpdateItemPickups();
 }
 
 // Whether the loaded map is still the scene's: a scene's resource script
