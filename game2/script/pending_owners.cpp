@@ -12,8 +12,6 @@ extern "C" {
 
 s32 uwamonoEventIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
 
-void objxRegisterNatives(void) { sbNativeOwnerAdd("objx", kNone); }
-void uwamonoRegisterNatives(void) { sbNativeOwnerAdd("uwamono", kNone); }
 
 void scriptRegisterNatives(void) {
   sbNativeOwnerAdd("talk", kNone);

@@ -10,7 +10,5 @@ extern "C" {
 // (-1 none), and one word more; set by the runtime native "message".
 extern s32 uwamonoEventIds[10];
 
-void objxRegisterNatives(void);     // "objx"
-void uwamonoRegisterNatives(void);  // "uwamono"
 void scriptRegisterNatives(void);   // "talk", "g2path", "seg"
 }

@@ -7,6 +7,7 @@
 #include "game2/field/elevator.h"
 #include "game2/field/enepc_natives.h"
 #include "game2/field/ladder.h"
+#include "game2/field/objx_natives.h"
 #include "game2/menu/party_natives.h"
 #include "game2/render/fade.h"
 #include "game2/script/battle_natives.h"
