@@ -21,12 +21,15 @@
 #include "game2/field/char_lights.h"
 #include "game2/field/enemy.h"
 #include "game2/field/file_sets.h"
+#include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/ladder.h"
 #include "game2/field/movie.h"
 #include "game2/field/obj_collision.h"
 #include "game2/field/resource.h"
 #include "game2/field/undu.h"
+#include "game2/field/uwamono_action.h"
+#include "game2/field/uwamono_interact.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/culling.h"
 #include "game2/render/defocus.h"
@@ -254,6 +257,8 @@ void object_pass() {
       if (!paused()) {
         if (!parent) {
           mapObjectAdvanceTweens(&r);
+          // Its own counter (a flight, a door's swing, a fall): up to its end, then idle.
+          if (r.specialFrame >= 0) r.specialFrame = r.specialFrame < r.specialFrames ? r.specialFrame + 1 : -1;
         } else {
           r.position = parent->position;
           r.rotation = parent->rotation;
@@ -271,6 +276,17 @@ void object_pass() {
     }
     if (r.actor) ZorvActorPushMatrix(r.actor);
   }
+  // 5: reach towards the player, once the map is placed.
+  const UwamonoRecord *player = uwamonoCurrentRecord();
+  if (!(W().flags & GAME_FLAG_MAP_PLACING) && player && player->actor)
+    for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
+      const u8 state = uwamonoRecords[i].state;
+      if (state >= UWAMONO_CHARACTER && state <= UWAMONO_MAP_PART && i != uwamonoCurrentIndex)
+        uwamonoUpdateInReach(player->actor, i);
+    }
+  // 6: the trigger points and the item pickups.
+  uwamonoUpdatePoints();
+  uwamonoUpdateItemPickups();
 }
 
 // Whether the loaded map is still the scene's: a scene's resource script

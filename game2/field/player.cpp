@@ -25,6 +25,7 @@
 #include "game2/field/vibration.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/ui/msg_window.h"
+#include "game2/ui/talk_window.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -38,6 +39,8 @@ constexpr f32 kOnFootWalk = 0.00051f, kLargeWalk = 0.001445f;
 constexpr f32 kLargeScale = 0.9f;
 constexpr f32 kBlendFrames = 4.0f;
 constexpr f32 kTalkReach = 50.0f;
+// Characters whose actors can be talked to.
+constexpr s32 kTalkIdFirst = 0x10000, kTalkIdLast = 0x17FFF;
 constexpr f32 kPushClear = 0.01f;
 constexpr s32 kWalkSpeedFrom = 192;  // magnitudes from here run
 constexpr f32 kWalkAnimation = 2.6f / 192.0f;
@@ -287,6 +290,7 @@ void frame_end(UwamonoRecord &p, s32 mode) {
   scene_player_set({true, {a->position[0], a->position[1], a->position[2]}, p.source, p.flags});
   uwamonoPickTarget(uwamonoCurrentIndex);
   Check_EnemyFound();
+  Check_Locater(&p);
   if (mode != st.lastMode) log_walk(p, mode);
   st.lastMode = mode;
 }
@@ -535,8 +539,19 @@ void uwamonoPlayerUpdate(void) {
     }
   }
 
-  // 9: the object in front (talks come with the objects' talk tables).
-  if (uwamonoFindTalkTarget(self, kTalkReach) >= 0) zglFontDebugPrintf(16, 48, "talk target");
+  // 9: the object in front; CIRCLE talks to a character.
+  const s32 talk = uwamonoFindTalkTarget(self, kTalkReach);
+  if (talk >= 0) {
+    zglFontDebugPrintf(16, 48, "talk target %d", (int)talk);
+    const UwamonoRecord &t = uwamonoRecords[talk];
+    if ((pad.pressed & ZGL_PAD_CIRCLE) && t.state == UWAMONO_CHARACTER && t.source >= kTalkIdFirst &&
+        t.source <= kTalkIdLast && !msgWindowInUse()) {
+      talkSetResult(t.key);
+      pc_log("field: the player talks to record %d (key %d)", (int)talk, (int)t.key);
+      mode = 0;
+      ZorvActorCheckMode(a, 0);
+    }
+  }
 
   // 10: running is heard; moving clears the selection.
   if (mode == 2) {

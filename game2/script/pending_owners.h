@@ -1,7 +1,5 @@
-// Native owners of the field and battle sets whose natives are not built
-// yet: each registers its owner with an empty table, so images that import
-// them link in tolerant mode and are refused plainly otherwise. Each
-// owner's own module takes its register function over with its table.
+// The words the field's native owners share: which scene thread takes
+// each kind of field-object event.
 #pragma once
 #include "platform/console/types.h"
 
@@ -10,5 +8,4 @@ extern "C" {
 // (-1 none), and one word more; set by the runtime native "message".
 extern s32 uwamonoEventIds[10];
 
-void uwamonoRegisterNatives(void);  // "uwamono"
 }

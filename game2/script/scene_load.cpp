@@ -140,3 +140,4 @@ void scriptFreeBuffer(void **buffer) {
 }
 
 const void *map_scene_image() { return running; }
+void map_scene_image_set_for_tests(const void *image) { running = image; }

@@ -22,3 +22,4 @@ void scriptFreeBuffer(void **buffer);
 
 // The image the last load started, null when none runs.
 const void *map_scene_image();
+void map_scene_image_set_for_tests(const void *image);
