@@ -187,6 +187,30 @@ ZglVector *sefNormalizeDifference(ZglVector *out, const ZglVector *a, const ZglV
 }
 
 s32 sefGetSpeed(ZglVector *out, SefParticleMotion *p, s32 code, f32 turn) {
+  if (p->pathKeys) {
+    if (!(p->flags & SEF_PARTICLE_DIRECTION_SET)) {
+      ZglMatrix m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+      sefGetVecMatrix(&m, &p->start, &p->target, sefDirectionAxes);
+      m.m[3][0] = p->start.x, m.m[3][1] = p->start.y, m.m[3][2] = p->start.z, m.m[3][3] = 1.0f;
+      p->pathMatrix = m;
+      p->flags |= SEF_PARTICLE_DIRECTION_SET;
+    }
+    ZglVector k;
+    MMathEvalHermiteKeys(&k, p->pathKeys, p->age, p->pathKeyCount);
+    ZglMatrix turnBy;
+    MMathRotateMatrixYXZ(&turnBy, nullptr, &p->pathAngles);
+    const ZglVector d = {p->target.x - p->start.x, p->target.y - p->start.y, p->target.z - p->start.z, 0};
+    const f32 reach = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    ZglVector turned = {k.x, k.y, k.z, 0.0f};
+    sefApplyMatrixVector(&turned, &turnBy, &turned);
+    const ZglVector local = {turned.x * reach, turned.y * reach, turned.z * reach, 1.0f};
+    ZglVector at;
+    cmn_row_times(&at.x, &local.x, p->pathMatrix.m);
+    const ZglVector v = {at.x - p->position.x, at.y - p->position.y, at.z - p->position.z, 1.0f};
+    *out = p->speedVelocity = v;
+    p->position = {at.x, at.y, at.z, 1.0f};
+    return 0;
+  }
   f32 s = (p->speed + p->speedSpread) * p->step;
   if (s == 0.0f) {
     *out = p->speedVelocity = {0, 0, 0, 1.0f};
@@ -216,6 +240,18 @@ s32 sefGetSpeed(ZglVector *out, SefParticleMotion *p, s32 code, f32 turn) {
         d = carried(p->directionFrame, d);
       else
         d = {0, 0, 0, 1.0f};
+    } else if (code == SEF_PT_LINKED && p->linkedVelocity) {
+      if (towards & SEF_MOTION_TOWARDS_TARGET) {
+        d = unit3(*p->linkedVelocity);
+      } else if (towards) {
+        d = unit3(*p->linkedVelocity);
+        d.x = -d.x, d.y = -d.y, d.z = -d.z;
+      } else if (sefGetDirMatrix(&p->directionFrame, p->linkedVelocity, sefDirectionAxes)) {
+        // The frame follows the linked particle; this one gets no motion of its own.
+        d = {0, 0, 0, 1.0f};
+      } else {
+        d = carried(p->directionFrame, d);
+      }
     } else if (code == 12 && p->ownerFrame) {
       d = carried(*p->ownerFrame, d);
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "common/math/math.h"
+#include "game2/render/mmath.h"
 #include "platform/console/types.h"
 
 constexpr u16 SEF_TRACK_END = 1024;  // the frame of a track's end key
@@ -87,6 +88,14 @@ struct SefParticleMotion {
   f32 bounce;        // percent of the fall speed kept on a bounce; 0 none
   f32 floorHeight;   // height offset + the owner's height
   const ZglMatrix *ownerFrame;  // code 12's frame; null: no owner
+  const ZglVector *linkedVelocity;  // code 16's linked particle's speed velocity; null: none
+  // Path motion: the instance's direction track as a key curve (null: none),
+  // walked from the start point to the target, turned by the path angles.
+  const MMathHermiteKey *pathKeys;
+  s32 pathKeyCount;
+  ZglVector start;
+  ZglVector pathAngles;
+  ZglMatrix pathMatrix;
 };
 
 // Table T: arc tangents of i / 1024, i = 0-1,024.
@@ -116,7 +125,8 @@ s32 sefLerpVector(const SefTrack *track, SefVectorCursor *cursor);
 // change nothing.
 void sefSampleColorTrack(const SefTrack *track, SefVectorCursor *cursor, const s32 *base, s32 *out);
 
-// This step's velocity; 1 (the particle moves by it).
+// This step's velocity; 1 (the particle moves by it), 0 when it moved along
+// its path (the position already set).
 s32 sefGetSpeed(ZglVector *out, SefParticleMotion *particle, s32 directionCode, f32 turn);
 void sefMoveParticle(SefParticleMotion *particle, s32 directionCode, f32 life, f32 turn);
 // unit(a - b) with flag 0x400, else unit(b - a); w 1.

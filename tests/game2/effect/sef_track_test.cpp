@@ -283,6 +283,51 @@ TEST(EffectParticleMotion, SpeedFollowsTheDirectionRules) {
   EXPECT_NEAR(v.x, 3.0f, 1e-5);
 }
 
+TEST(EffectParticleMotion, PathsRunFromTheStartToTheTargetAndLinkedParticlesLead) {
+  // A path of keys along +Z, one unit long: at its last key the particle
+  // stands on the target, whatever way the target lies.
+  const MMathHermiteKey keys[] = {{0, 0, 0, 0, 0}, {0, 0, 0.5f, 5, 0}, {0, 0, 1, 10, 0}, {0, 0, 0, MMATH_KEY_END, 0}};
+  static const struct {
+    const char *what;
+    ZglVector start, target;
+  } paths[] = {
+      {"ahead", {0, 0, 0, 1}, {0, 0, 6, 1}},
+      {"behind, off the origin", {1, 0, 0, 1}, {1, 0, -4, 1}},
+      {"to the side and up", {0, 1, 0, 1}, {3, 5, 0, 1}},
+  };
+  for (const auto &c : paths) {
+    SefParticleMotion p = falling(0, 0, 0);
+    p.position = c.start;
+    p.start = c.start, p.target = c.target;
+    p.pathKeys = keys, p.pathKeyCount = 4;
+    p.speed = 99;  // not used on a path
+    p.age = 9.0f;
+    sefMoveParticle(&p, 40, 100, 0);
+    EXPECT_NEAR(p.position.x, c.target.x, 1e-4) << c.what;
+    EXPECT_NEAR(p.position.y, c.target.y, 1e-4) << c.what;
+    EXPECT_NEAR(p.position.z, c.target.z, 1e-4) << c.what;
+    EXPECT_NEAR(p.speedVelocity.z, c.target.z - c.start.z, 1e-4) << c.what;
+  }
+  // Code 16: along the linked particle's velocity with flag 0x400, against
+  // it with 0x800; without either the frame follows it and d is none.
+  static const struct {
+    u32 flags;
+    f32 wantX;
+  } linked[] = {{SEF_MOTION_TOWARDS_TARGET, 2}, {SEF_MOTION_FROM_TARGET, -2}, {0, 0}};
+  const ZglVector lead = {4, 0, 0, 1};
+  for (const auto &c : linked) {
+    SefParticleMotion p = falling(0, 0, 0);
+    p.linkedVelocity = &lead;
+    p.instanceFlags = c.flags;
+    p.speed = 2;
+    p.direction = {0, 0, 1, 1};
+    ZglVector v;
+    sefGetSpeed(&v, &p, 16, 0);
+    EXPECT_NEAR(v.x, c.wantX, 1e-5) << c.flags;
+    EXPECT_NEAR(v.z, 0.0f, 1e-5) << c.flags;
+  }
+}
+
 TEST(EffectParticleMotion, DifferencesAndFractions) {
   const ZglVector a = {0, 0, 4, 1}, b = {0, 3, 0, 1};
   ZglVector n;
