@@ -160,6 +160,8 @@ void restore_effect_slots(ZorvActor *a) {
 
 extern "C" {
 
+SefGlobalTransform sefGlobalTransform;
+const ZglMatrix *sefEntryLinkMatrix;
 SefEntryTable sefEntryTable;
 SefRequestFrames sefRequestFrames;
 ZglMatrix sefScratchMatrix;
@@ -581,6 +583,57 @@ s32 sefGetVecMatrix(ZglMatrix *out, const ZglVector *from, const ZglVector *to, 
 
 s32 sefSetSlotDirectionBetweenDefault(ZglMatrix *out, const ZglVector *from, const ZglVector *to) {
   return sefGetVecMatrix(out, from, to, sefDirectionAxes);
+}
+
+static ZglVector part_offset(const SefParticleFrame *p, s32 part) {
+  return p->partOffsets && part >= 0 && part < p->partCount ? p->partOffsets[part] : ORIGIN;
+}
+
+void sefTransformPartPoint(const SefParticleFrame *p, ZglVector *out, s32 part, const ZglVector *offset) {
+  ZglMatrix m = placed(p->matrix, p->position);
+  const f32 *s = &p->scale.x;
+  const ZglVector off = part_offset(p, part);
+  if (part == 0) {
+    // The part's move before the scaling: its offset is not scaled.
+    const ZglVector at = transform(m, {off.x, off.y, off.z, 1.0f});
+    m = placed(m, at);
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) m.m[i][j] *= s[i];
+  if (part > 0) m = placed(m, transform(m, {off.x, off.y, off.z, 1.0f}));
+  *out = offset ? transform(m, {offset->x, offset->y, offset->z, 1.0f}) : position(m);
+}
+
+f32 sefPlacePart(SefParticleFrame *p, ZglVector *out, s32 part) {
+  f32 factor = 1.0f;
+  ZglVector at = p->position;
+  ZglMatrix m = p->matrix;
+  if (sefGlobalTransform.active) {
+    const ZglVector &s = sefGlobalTransform.scale;
+    at = {at.x * s.x, at.y * s.y, at.z * s.z, 1.0f};
+    m = mul(placed(m, at), sefGlobalTransform.matrix);
+    at = position(m);
+    factor = sefGlobalTransform.factor;
+  }
+  p->matrix = placed(m, at);
+  const ZglVector off = part_offset(p, part);
+  *out = part < 0 ? position(p->matrix) : transform(p->matrix, {off.x, off.y, off.z, 1.0f});
+  return factor;
+}
+
+void sefSetTransformRotation(SefParticleFrame *p, s32 mode) {
+  const ZglVector at = position(p->matrix);
+  ZglMatrix m;
+  if (!mode) {
+    MMathRotateMatrixZ(&m, nullptr, p->zTurn[0] + p->zTurn[1]);
+  } else if (p->flags & SEF_PARTICLE_RANDOM_START) {
+    const ZglMatrix base = sefEntryLinkMatrix ? mul(p->startRotation, *sefEntryLinkMatrix) : p->startRotation;
+    MMathRotateMatrixYXZ(&m, &base, &p->angles);
+  } else {
+    MMathRotateMatrixYXZ(&m, sefEntryLinkMatrix, &p->angles);
+  }
+  // The rotation rows rebuilt; the particle stays where it is.
+  p->matrix = placed(m, at);
 }
 
 void sefAccumulateEntryInfluence(const ZglVector *point, const ZglVector *colour, f32 radius) {

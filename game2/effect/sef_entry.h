@@ -87,7 +87,31 @@ struct alignas(16) SefRequestFrames {
   f32 heightOverride;
 };
 
+// What placing a particle reads and writes of it.
+struct alignas(16) SefParticleFrame {
+  ZglMatrix matrix;        // rotation rows; row 3 written by the placing
+  ZglMatrix startRotation; // flag 8's random start rotation
+  ZglVector scale;
+  ZglVector position;
+  ZglVector angles;        // rotation angles (x, y, z)
+  f32 zTurn[2];            // mode 0 turns about Z by their sum
+  u32 flags;
+  const ZglVector *partOffsets;  // part i's offset; null: none
+  s32 partCount;
+};
+enum : u32 { SEF_PARTICLE_RANDOM_START = 0x8 };
+
+// The running instance's optional extra transform.
+struct alignas(16) SefGlobalTransform {
+  ZglMatrix matrix;
+  ZglVector scale;
+  f32 factor;
+  s32 active;
+};
+
 extern "C" {
+extern SefGlobalTransform sefGlobalTransform;
+extern const ZglMatrix *sefEntryLinkMatrix;  // the entry-link instance's matrix; null: none
 extern SefEntryTable sefEntryTable;
 extern SefRequestFrames sefRequestFrames;
 extern ZglMatrix sefScratchMatrix;
@@ -153,6 +177,14 @@ s32 sefGetDirMatrix(ZglMatrix *out, const ZglVector *direction, const ZglVector 
 s32 sefSetSlotDirectionDefault(ZglMatrix *out, const ZglVector *direction);
 s32 sefGetVecMatrix(ZglMatrix *out, const ZglVector *from, const ZglVector *to, const ZglVector *axes);
 s32 sefSetSlotDirectionBetweenDefault(ZglMatrix *out, const ZglVector *from, const ZglVector *to);
+
+// A point on a particle's part (negative: the particle itself), offset
+// null: the part's position.
+void sefTransformPartPoint(const SefParticleFrame *particle, ZglVector *out, s32 part, const ZglVector *offset);
+// The particle placed (through the global transform when active) and out
+// its part's point; the light scale (the transform's factor, else 1).
+f32 sefPlacePart(SefParticleFrame *particle, ZglVector *out, s32 part);
+void sefSetTransformRotation(SefParticleFrame *particle, s32 mode);
 
 // An effect light row on the actors near `point`.
 void sefAccumulateEntryInfluence(const ZglVector *point, const ZglVector *colour, f32 radius);

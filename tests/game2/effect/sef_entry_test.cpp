@@ -348,4 +348,61 @@ TEST_F(EffectEntries, DirectionFramesTurnTheForwardAxis) {
   EXPECT_FLOAT_EQ(out.x, 1.0f);
 }
 
+TEST_F(EffectEntries, PartsOfAParticleAndItsPlacing) {
+  // Turned a quarter about Y (+X to -Z), scaled 2, 3, 4, at (10, 0, 0).
+  SefParticleFrame p = {};
+  p.matrix = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}};
+  p.scale = {2, 3, 4, 1};
+  p.position = {10, 0, 0, 1};
+  const ZglVector parts[2] = {{1, 0, 0, 1}, {1, 0, 0, 1}};
+  p.partOffsets = parts, p.partCount = 2;
+  static const struct {
+    const char *what;
+    s32 part;
+    bool offset;
+    ZglVector want;
+  } cases[] = {
+      {"the particle itself", -1, false, {10, 0, 0, 1}},
+      {"part 0: moved before the scaling", 0, false, {10, 0, -1, 1}},
+      {"part 1: moved after it", 1, false, {10, 0, -2, 1}},
+      {"an offset through the scaled frame", -1, true, {10, 3, 0, 1}},
+      {"a part past the list: none", 5, false, {10, 0, 0, 1}},
+  };
+  const ZglVector up = {0, 1, 0, 1};
+  for (const auto &c : cases) {
+    ZglVector out;
+    sefTransformPartPoint(&p, &out, c.part, c.offset ? &up : nullptr);
+    EXPECT_NEAR(out.x, c.want.x, 1e-5) << c.what;
+    EXPECT_NEAR(out.y, c.want.y, 1e-5) << c.what;
+    EXPECT_NEAR(out.z, c.want.z, 1e-5) << c.what;
+  }
+  // Placing through the global transform: the position scaled, then moved
+  // by its matrix; the result is its factor.
+  SefParticleFrame q = {};
+  q.matrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  q.position = {1, 2, 3, 1};
+  ZglVector out;
+  EXPECT_EQ(sefPlacePart(&q, &out, -1), 1.0f);
+  EXPECT_FLOAT_EQ(out.z, 3.0f);
+  sefGlobalTransform = {moved(0, 100, 0), {2, 2, 2, 1}, 0.5f, 1};
+  EXPECT_EQ(sefPlacePart(&q, &out, -1), 0.5f);
+  EXPECT_FLOAT_EQ(out.x, 2.0f);
+  EXPECT_FLOAT_EQ(out.y, 104.0f);
+  sefGlobalTransform.active = 0;
+  // Mode 0 turns about Z by the two angles' sum and keeps the place.
+  q.zTurn[0] = 1.0f, q.zTurn[1] = 0.5707963f;
+  sefSetTransformRotation(&q, 0);
+  EXPECT_NEAR(q.matrix.m[0][1], 1.0f, 1e-5);  // +X turned onto +Y
+  EXPECT_FLOAT_EQ(q.matrix.m[3][1], 104.0f);
+  // Mode 1 with a random start rotation: that rotation, then the angles.
+  q.flags = SEF_PARTICLE_RANDOM_START;
+  q.startRotation = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}};
+  q.angles = {0, 0, 0, 1};
+  sefSetTransformRotation(&q, 1);
+  EXPECT_NEAR(q.matrix.m[0][2], -1.0f, 1e-5);
+  q.flags = 0;
+  sefSetTransformRotation(&q, 1);
+  EXPECT_NEAR(q.matrix.m[0][0], 1.0f, 1e-5);
+}
+
 }  // namespace
