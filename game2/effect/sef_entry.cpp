@@ -11,9 +11,11 @@
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_random.h"
 #include "game2/effect/sef_start.h"
+#include "game2/effect/sef_track.h"
 #include "game2/field/uwamono.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/mmath.h"
+#include "game2/render/vu0_effect.h"
 #include "platform/console/env.h"
 #include "platform/console/log.h"
 
@@ -633,7 +635,41 @@ void sefSetTransformRotation(SefParticleFrame *p, s32 mode) {
     MMathRotateMatrixYXZ(&m, sefEntryLinkMatrix, &p->angles);
   }
   // The rotation rows rebuilt; the particle stays where it is.
+  if (mode) p->rotation = placed(m, ORIGIN);
   p->matrix = placed(m, at);
+}
+
+void sefCalcLocalMatrix(SefParticleFrame *p, const SefParticleMotion *m, s32 d, s32 r, u32 flags) {
+  const bool again = r == 8192 || r == 16384 || (flags & 2) || !(p->flags & SEF_PARTICLE_ORIENTED);
+  if (again && m) {
+    ZglMatrix o = IDENTITY;
+    const SefRequestFrames &b = sefRequestFrames;
+    if (r == 8192) {
+      ZglVector v = m->fallVelocity;
+      if (!(m->flags & SEF_PARTICLE_LANDED))
+        v = {v.x + m->speedVelocity.x, v.y + m->speedVelocity.y, v.z + m->speedVelocity.z, 1.0f};
+      sefGetDirMatrix(&o, &v, sefDirectionAxes);
+    } else if (r == 0x3000) {
+      if (const SefEntry *e = slot_entry(SEF_SLOT_OWNER)) o = e->world[d & 31];
+      p->flags |= SEF_PARTICLE_JOINT_FRAME;
+    } else if (d == SEF_PT_LINKED) {
+      if (flags & 1) o = m->pathMatrix;
+      else if (m->linkedVelocity) sefGetDirMatrix(&o, m->linkedVelocity, sefDirectionAxes);
+    } else if (d == r && (d == SEF_PT_OWNER || d == SEF_PT_SECOND || d == SEF_PT_ATTACHMENT)) {
+      o = b.matrix[d == SEF_PT_OWNER ? SEF_SLOT_OWNER : d == SEF_PT_SECOND ? SEF_SLOT_SECOND : SEF_SLOT_ATTACHMENT];
+    } else if (d == r && d == SEF_PT_ATTACHMENT_TOP) {
+      o = b.direction;
+    } else if (d >= 32) {
+      ZglVector to = m->target;
+      if (d != 33) sefGetPosition(&to, nullptr, d);
+      // Its direction is first minus second: +Z turned from the particle to the point.
+      vu0SetRotationFromDirection(&o, &to, &m->position);
+    }
+    p->orientation = placed(o, ORIGIN);
+    p->flags |= SEF_PARTICLE_ORIENTED;
+  }
+  if (!(p->flags & SEF_PARTICLE_ORIENTED)) p->orientation = IDENTITY;
+  p->matrix = placed(mul(p->rotation, p->orientation), position(p->matrix));
 }
 
 void sefAccumulateEntryInfluence(const ZglVector *point, const ZglVector *colour, f32 radius) {

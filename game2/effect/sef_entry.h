@@ -90,6 +90,8 @@ struct alignas(16) SefRequestFrames {
 // What placing a particle reads and writes of it.
 struct alignas(16) SefParticleFrame {
   ZglMatrix matrix;        // rotation rows; row 3 written by the placing
+  ZglMatrix rotation;      // its own rotation rows, before the orientation
+  ZglMatrix orientation;   // kept between steps unless recomputed
   ZglMatrix startRotation; // flag 8's random start rotation
   ZglVector scale;
   ZglVector position;
@@ -99,7 +101,8 @@ struct alignas(16) SefParticleFrame {
   const ZglVector *partOffsets;  // part i's offset; null: none
   s32 partCount;
 };
-enum : u32 { SEF_PARTICLE_RANDOM_START = 0x8 };
+enum : u32 { SEF_PARTICLE_ORIENTED = 0x4, SEF_PARTICLE_RANDOM_START = 0x8, SEF_PARTICLE_JOINT_FRAME = 0x8000 };
+struct SefParticleMotion;
 
 // The running instance's optional extra transform.
 struct alignas(16) SefGlobalTransform {
@@ -185,6 +188,10 @@ void sefTransformPartPoint(const SefParticleFrame *particle, ZglVector *out, s32
 // its part's point; the light scale (the transform's factor, else 1).
 f32 sefPlacePart(SefParticleFrame *particle, ZglVector *out, s32 part);
 void sefSetTransformRotation(SefParticleFrame *particle, s32 mode);
+// The particle's orientation for its direction and rotation codes, then its
+// matrix: its own rotation rows times the orientation.
+void sefCalcLocalMatrix(SefParticleFrame *particle, const SefParticleMotion *motion, s32 directionCode,
+                        s32 rotationCode, u32 flags);
 
 // An effect light row on the actors near `point`.
 void sefAccumulateEntryInfluence(const ZglVector *point, const ZglVector *colour, f32 radius);

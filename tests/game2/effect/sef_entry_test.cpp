@@ -14,6 +14,7 @@
 #include "game2/effect/sef_light.h"
 #include "game2/effect/sef_random.h"
 #include "game2/effect/sef_start.h"
+#include "game2/effect/sef_track.h"
 #include "game2/field/uwamono.h"
 #include "game2/motion/zorv_actor.h"
 #include "support/capture.h"
@@ -403,6 +404,53 @@ TEST_F(EffectEntries, PartsOfAParticleAndItsPlacing) {
   q.flags = 0;
   sefSetTransformRotation(&q, 1);
   EXPECT_NEAR(q.matrix.m[0][0], 1.0f, 1e-5);
+}
+
+TEST_F(EffectEntries, AParticlesOrientationFollowsItsCodes) {
+  ZorvActor *owner = actor(0, {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}});
+  sefRegisterEntry(owner, SEF_ENTRY_ACTOR);
+  sefUpdateEntryTransforms();
+  sefLoadRequestBuffer(owner, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  const ZglVector lead = {0, 3, 0, 1};
+  static const struct {
+    const char *what;
+    s32 d, r;
+    u32 flags;
+    ZglVector wantZ;  // where the particle's +Z points
+  } cases[] = {
+      {"towards its target (33)", 33, 0, 0, {1, 0, 0, 0}},
+      {"along its motion (rotation 8,192)", 0, 8192, 0, {0, 0, -1, 0}},
+      {"the owner's frame (64, 64)", 64, 64, 0, {1, 0, 0, 0}},
+      {"the owner's joint 2 frame (0x3000)", 2, 0x3000, 0, {1, 0, 0, 0}},
+      {"along the linked particle (16)", 16, 0, 0, {0, 1, 0, 0}},
+      {"no turn below 32", 5, 0, 0, {0, 0, 1, 0}},
+  };
+  for (const auto &c : cases) {
+    SefParticleFrame p = {};
+    p.rotation = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    p.matrix = moved(0, 0, 7);
+    SefParticleMotion m = {};
+    m.target = {4, 0, 0, 1};
+    m.speedVelocity = {0, 0, -2, 1};
+    m.linkedVelocity = &lead;
+    sefCalcLocalMatrix(&p, &m, c.d, c.r, c.flags);
+    EXPECT_NEAR(p.matrix.m[2][0], c.wantZ.x, 1e-3) << c.what;
+    EXPECT_NEAR(p.matrix.m[2][1], c.wantZ.y, 1e-3) << c.what;
+    EXPECT_NEAR(p.matrix.m[2][2], c.wantZ.z, 1e-3) << c.what;
+    EXPECT_FLOAT_EQ(p.matrix.m[3][2], 7.0f) << c.what;
+    EXPECT_NE(p.flags & SEF_PARTICLE_ORIENTED, 0u) << c.what;
+  }
+  // Once oriented, the next step keeps it unless it turns.
+  SefParticleFrame p = {};
+  p.rotation = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  SefParticleMotion m = {};
+  m.target = {4, 0, 0, 1};
+  sefCalcLocalMatrix(&p, &m, 33, 0, 0);
+  m.target = {0, 0, -4, 1};
+  sefCalcLocalMatrix(&p, &m, 33, 0, 0);
+  EXPECT_NEAR(p.matrix.m[2][0], 1.0f, 1e-3);
+  sefCalcLocalMatrix(&p, &m, 33, 0, 2);  // turning
+  EXPECT_NEAR(p.matrix.m[2][2], -1.0f, 1e-3);
 }
 
 }  // namespace
