@@ -136,11 +136,6 @@ ZglVector noise_vector() {
   return v;
 }
 
-ZglVector unit3(const ZglVector &v) {
-  const f32 n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (n == 0.0f) return {0, 0, 0, 1.0f};
-  return {v.x / n, v.y / n, v.z / n, 1.0f};
-}
 
 bool in_battle() { return _sefBattleMode != 0; }
 
@@ -482,10 +477,10 @@ void sefGetCirclePos(ZglVector *out, f32 radius) {
   *out = {std::cos(a) * radius, 0.0f, std::sin(a) * radius, 1.0f};
 }
 
-void sefGetUnitDirection(ZglVector *out) { *out = unit3(noise_vector()); }
+void sefGetUnitDirection(ZglVector *out) { *out = sef_unit_vector(noise_vector()); }
 
 void sefGetSpherePos(ZglVector *out, f32 radius) {
-  const ZglVector u = unit3(noise_vector());
+  const ZglVector u = sef_unit_vector(noise_vector());
   *out = {u.x * radius, u.y * radius, u.z * radius, 1.0f};
 }
 
@@ -567,7 +562,7 @@ void sefApplyPartTransform(ZglVector *out, const ZglVector *vector, s32 code) {
 }
 
 s32 sefGetDirMatrix(ZglMatrix *out, const ZglVector *direction, const ZglVector *axes) {
-  const ZglVector d = unit3(*direction);
+  const ZglVector d = sef_unit_vector(*direction);
   if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) return 0;
   const ZglVector a = {axes[0].x, axes[0].y, axes[0].z, 0.0f}, t = {d.x, d.y, d.z, 0.0f};
   MMathMatrixBetweenVectors(out, &a, &t);
@@ -749,4 +744,10 @@ void sef_entry_load_record(EffectScheduler *r) {
   ZglVector at;
   sefGetPosition(&at, nullptr, SEF_PT_OWNER);
   pc_log("effect: record %d at (%.2f, %.2f, %.2f)", (int)(r - pcSefScheduler), at.x, at.y, at.z);
+}
+
+ZglVector sef_unit_vector(const ZglVector &v) {
+  const f32 n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (n == 0.0f) return {0, 0, 0, 1.0f};
+  return {v.x / n, v.y / n, v.z / n, 1.0f};
 }

@@ -203,3 +203,6 @@ void sefRefreshEntryRows(void);
 // the buffer loaded for its objects. With ZORV_PC_LOG_CAM the record's point
 // is logged ("effect: record N at (x, y, z)", 200 lines a run at most).
 void sef_entry_load_record(EffectScheduler *record);
+
+// v's x, y, z made unit length, w 1; (0, 0, 0, 1) for a zero vector.
+ZglVector sef_unit_vector(const ZglVector &v);

@@ -96,11 +96,6 @@ s32 saturate(f32 v) {
   return (s32)v;
 }
 
-ZglVector unit3(const ZglVector &v) {
-  const f32 n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (n == 0.0f) return {0, 0, 0, 1.0f};
-  return {v.x / n, v.y / n, v.z / n, 1.0f};
-}
 
 ZglVector carried(const ZglMatrix &frame, const ZglVector &d) {
   ZglVector out;
@@ -182,7 +177,7 @@ void sefSampleColorTrack(const SefTrack *track, SefVectorCursor *cursor, const s
 ZglVector *sefNormalizeDifference(ZglVector *out, const ZglVector *a, const ZglVector *b, u32 flags) {
   const ZglVector d = flags & SEF_MOTION_TOWARDS_TARGET ? ZglVector{a->x - b->x, a->y - b->y, a->z - b->z, 0}
                                                         : ZglVector{b->x - a->x, b->y - a->y, b->z - a->z, 0};
-  *out = unit3(d);
+  *out = sef_unit_vector(d);
   return out;
 }
 
@@ -224,7 +219,7 @@ s32 sefGetSpeed(ZglVector *out, SefParticleMotion *p, s32 code, f32 turn) {
   }
   if (!turning && (p->flags & SEF_PARTICLE_DIRECTION_SET)) {
     if (p->instanceFlags & (SEF_MOTION_TOWARDS_TARGET | SEF_MOTION_FROM_TARGET))
-      d = unit3(p->speedVelocity);
+      d = sef_unit_vector(p->speedVelocity);
     else if (code > 8)
       d = carried(p->directionFrame, d);
     s = std::fabs(s);
@@ -242,9 +237,9 @@ s32 sefGetSpeed(ZglVector *out, SefParticleMotion *p, s32 code, f32 turn) {
         d = {0, 0, 0, 1.0f};
     } else if (code == SEF_PT_LINKED && p->linkedVelocity) {
       if (towards & SEF_MOTION_TOWARDS_TARGET) {
-        d = unit3(*p->linkedVelocity);
+        d = sef_unit_vector(*p->linkedVelocity);
       } else if (towards) {
-        d = unit3(*p->linkedVelocity);
+        d = sef_unit_vector(*p->linkedVelocity);
         d.x = -d.x, d.y = -d.y, d.z = -d.z;
       } else if (sefGetDirMatrix(&p->directionFrame, p->linkedVelocity, sefDirectionAxes)) {
         // The frame follows the linked particle; this one gets no motion of its own.
