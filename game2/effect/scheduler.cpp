@@ -5,6 +5,7 @@
 
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/sef_entry.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/studio.h"
@@ -114,6 +115,7 @@ bool stepRecord(EffectScheduler &r, s32 index, bool again) {
   sefPointTimeScale = r.speed * sefTimeScale;
   const s32 ticks = stepTicks(r.time, sefPointTimeScale);
   r.time = f32(ticks) * 0.001f;
+  sef_entry_load_record(&r);
   r.position[3] = 1.0f;
   const s32 active = calls.runLines(&r, ticks / 1000);
   if (active > 0) {
@@ -325,6 +327,10 @@ s32 sefSearchMapperIndex(s32 key) {
 }
 
 s32 sefExecScheduler(EffectScheduler *only) {
+  sefVectorMode = 0;
+  sefRebuildEntryTable();
+  sefUpdateEntryTransforms();
+  sefResetEntryFlags();
   sefTimeScale = calls.cameraTimeScale() * sefStepScale;
   if (!only) {
     sefTickGroupTimers();
@@ -346,6 +352,8 @@ s32 sefExecScheduler(EffectScheduler *only) {
     if (stepRecord(r, i, true)) running = true;
   }
   sefCurrentRecord = nullptr;
+  sefRefreshEntryRows();
+  sefVectorMode = 0;
   return running ? 1 : 0;
 }
 

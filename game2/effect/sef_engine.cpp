@@ -15,6 +15,7 @@
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_light.h"
 #include "game2/effect/sef_random.h"
+#include "game2/effect/sef_track.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
@@ -83,6 +84,7 @@ void sefInitEffect(void) {
   sefStepScale = 1.0f;
   sefStartSystem();
   sefNoiseInit();
+  sefAtanTableInit();
   pc_log("effect: arena of %u bytes", (unsigned)SEF_ARENA_BYTES);
 }
 

@@ -72,4 +72,28 @@ TEST(Zorvanel2Effects, AFieldObjectsEffectAndTheBattlesStartBonusTakeRecords) {
   EXPECT_EQ(zt::occurrences(r.err, " takes pe340_001\n"), 1u) << "the bonus starts once\n" << r.err;
 }
 
+// Each stepped record loads its request's frames: with ZORV_PC_LOG_CAM it
+// says where its owner's point stands. The start bonus names no owner (and
+// the demo battle's units are boxes without joints), so the point is the
+// origin of the identity frame; the unit's joints are shown by the unit test.
+TEST(Zorvanel2Effects, AnEffectRecordSaysWhereItsOwnersPointStands) {
+  using namespace zorvanel2_rig;
+  const zt::RunResult r = battle_run(effect_disc(), 1, {{"ZORV_PC_LOG_CAM", "1"}});
+  const std::vector<std::string> lines = {
+      " takes ce200_001\n",
+      " at (0.00, 0.00, 0.00)\n",
+      " battle: scene entered\n",
+      " takes pe340_001\n",
+      " at (0.00, 0.00, 0.00)\n",
+      " battle: scene ended, code 1\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  const size_t taken = r.err.find(" takes pe340_001\n");
+  const size_t named = r.err.rfind("effect: record ", taken);
+  ASSERT_NE(named, std::string::npos) << r.err;
+  const std::string record = r.err.substr(named, taken - named);  // "effect: record N"
+  EXPECT_NE(r.err.find(record + " at (0.00, 0.00, 0.00)\n", taken), std::string::npos)
+      << "the bonus's own record is stepped\n" << r.err;
+}
+
 }  // namespace

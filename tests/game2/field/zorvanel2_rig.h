@@ -119,10 +119,12 @@ inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const s
 inline const std::string kField7001 = " field: scene 7001, map 131073 (1 map objects)";
 
 // One boot on `disc`, from the title's START until the field's first line
-// after the battle ended with `code`.
-inline zt::RunResult battle_run(const zt::GameDisc &disc, int code) {
+// after the battle ended with `code`; `env` added to the run's variables.
+inline zt::RunResult battle_run(const zt::GameDisc &disc, int code,
+                                const std::vector<std::pair<std::string, std::string>> &env = {}) {
   Game g(disc);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  for (const auto &e : env) g.o.env.push_back(e);
   const zt::Presses k{g.control};
   const std::string ended = "battle: scene ended, code " + std::to_string(code) + "\n";
   std::vector<zt::RunOptions::Signal> s;

@@ -130,7 +130,7 @@ TEST(Game2Vu0Effect, EffectArcTangentRange) {
   EXPECT_EQ(srsAtan2(0, 0), 0.0f);
   EXPECT_NEAR(srsAtan2(1, 0), 1.5707964f, 1e-7f);
   EXPECT_NEAR(srsAtan2(0, -1), 3.1415927f, 1e-7f);
-  EXPECT_NEAR(srsAtan2(-1, -1), -2.3561945f, 1e-6f);  // (-pi, pi], not past 3 pi / 2
+  EXPECT_NEAR(srsAtan2(-1, -1), 3.9269908f, 1e-6f);  // [-pi/2, 3 pi / 2): 5 pi / 4
 }
 
 }  // namespace
