@@ -17,6 +17,7 @@
 #include "game2/battle/man_input.h"
 #include "game2/battle/scene.h"
 #include "game2/battle/script_events.h"
+#include "game2/battle/stock.h"
 #include "game2/battle/unit.h"
 #include "game2/battle/unit_cmd.h"
 #include "game2/field/game_work.h"
@@ -39,45 +40,23 @@ constexpr s32 FX_UNIT = 320, FX_BOOST = 7;
 constexpr s32 STREAM_VICTORY = 7;
 constexpr s32 COMBO_PANEL_BELOW = 2;
 
-// ---- The stand-in stock: turns go side by side, each side in table order.
-s32 lastSide = 1;
-s32 nextPlace[2];
-
-BattleUnit *stand_in_pick() {
-  PC_STUB("battle", "actStockPick: turns go side by side in the unit table's order");
-  for (s32 i = 0; i < 2; ++i) {
-    const s32 side = i == 0 ? 1 - lastSide : lastSide;
-    BattleUnit **t = nullptr;
-    const s32 n = unitTblGet(side, &t);
-    for (s32 k = 0; k < n; ++k) {
-      const s32 at = (nextPlace[side] + k) % n;
-      if (!t[at] || (t[at]->flags & UNIT_OUT)) continue;
-      nextPlace[side] = at + 1;
-      lastSide = side;
-      return t[at];
-    }
-  }
-  return nullptr;
+// ---- The action stock and the turn's wait counts.
+s32 pick_state() { return actStock.pickState; }
+// The unit the stock hands out next: a boost first, else the next order place.
+BattleUnit *next_unit() {
+  for (BattleUnit *b : actStock.boost)
+    if (b) return b;
+  return actStock.index < actStock.count && actStock.index < ACT_STOCK_ENTRIES ? actStock.order[actStock.index]
+                                                                                : nullptr;
 }
+s32 boost_chk(BattleUnit *u, s32 place) { return calcBoostChk(u, place); }
+void boost(BattleUnit *u, s32 place) { calcBoost(u, place); }
 
-void stand_in_turn_start(BattleUnit *u) {
-  u->flags &= ~UNIT_CHARGED;
-  if (u->entry && u->entry->downState == DOWN_KNOCKED) {
-    const ObjCmd c = unit_cmd(UNIT_CMD_MOVE_RATIO);
-    unitCmdSet(u, &c);
-  }
-}
-
-void stand_in_turn_end(BattleUnit *u) {
-  if (u->entry) u->entry->commandsEntered = 0;
-  u->flags &= ~(UNIT_ACTING | UNIT_BOOSTED);
-}
-
-const TurnStockCalls STAND_IN = {
-    stand_in_pick, nullptr, nullptr, nullptr, nullptr, stand_in_turn_start, stand_in_turn_end, nullptr, nullptr,
-    nullptr,
+const TurnStockCalls REAL = {
+    actStockPick, pick_state,   actStockHasBoost, next_unit, actStockClearBoost1,
+    calcTurnStart, calcTurnEnd, boost_chk,        boost,     actStepCounterAdvance,
 };
-const TurnStockCalls *stock = &STAND_IN;
+const TurnStockCalls *stock = &REAL;
 
 bool on_party_side(const BattleUnit *u) { return u && u->entry && u->entry->key <= BATTLE_KEY_PARTY_LAST; }
 bool sides_differ(const BattleUnit *a, const BattleUnit *b) { return on_party_side(a) != on_party_side(b); }
@@ -102,7 +81,7 @@ void side_change_reset() {
 
 }  // namespace
 
-void turn_stock_bind(const TurnStockCalls *calls) { stock = calls ? calls : &STAND_IN; }
+void turn_stock_bind(const TurnStockCalls *calls) { stock = calls ? calls : &REAL; }
 const TurnStockCalls &turn_stock(void) { return *stock; }
 
 extern "C" {
@@ -122,8 +101,6 @@ void tgtSelectInit(void) {
     rows[i].position = i;
     rows[i].facing = 180;
   }
-  lastSide = 1;
-  nextPlace[0] = nextPlace[1] = 0;
   cmdSystemInit();
   event_queue_battle_reset();
   unit_cmd_battle_reset();

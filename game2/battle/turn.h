@@ -84,7 +84,7 @@ struct TurnStockCalls {
   void (*stepAdvance)();       // the action-step counter
 };
 
-// None: the stand-in that takes turns side by side in the table's order.
+// None: the action stock and wait counts of the battle.
 void turn_stock_bind(const TurnStockCalls *calls);
 const TurnStockCalls &turn_stock(void);
 

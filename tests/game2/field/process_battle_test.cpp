@@ -132,7 +132,7 @@ TEST(Zorvanel2Battles, ABattleScriptThatDoesNotLinkEndsTheBattleWithCode4AndTheF
 // What a person sees of the battle: the script's camera thread has set the
 // view from the front and above onto the arena's floor, the party's two
 // mechs stand on its left and the two enemies on its right, each a box of
-// its side's colour, while the screen starts to fade out; once the fade
+// its side's colour, as the first turn is taken; once the closing fade
 // has ended the screen is black in every pixel.
 enum Hue { NONE, BLACK, PARTY, ENEMY, ARENA };
 Hue hue_of(const unsigned char *c) {
@@ -177,8 +177,8 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(zorvanel2_rig::until(k, "START", " battle: scene entered"));
-  for (const zt::RunOptions::Signal &x : k.shot("units", g.shot("units"), " battle: the screen fades out")) s.push_back(x);
+  s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  for (const zt::RunOptions::Signal &x : k.shot("units", g.shot("units"), " takes its turn\n")) s.push_back(x);
   for (const zt::RunOptions::Signal &x : k.shot("black", g.shot("black"), " battle: the screen fade ends at level "))
     s.push_back(x);
   s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
@@ -188,6 +188,7 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
       " battle: reading btl_data\\map\\btl_map1.pxy (",
       " battle: reading model\\robo\\pc_robo\\" + std::string(zt::G2_BATTLE_PARTY_MODELS[0]) + ".pxy (",
       " battle: units placed, 2 of the party and 2 enemies\n",
+      " takes its turn\n",
       " battle: the screen fades out\n",
       " battle: the screen fade ends at level ",
       " battle: scene ended, code 1\n",
@@ -234,20 +235,17 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
 
 }  // namespace
 
-// The demo disc's battle is fought by turns: the party's two mechs and the
-// enemies take them side by side in the order turn control picks, each
-// turn ends before the next begins, and the battle is won when the last
-// enemy falls. Until attacks are built a party unit's technique takes its
-// target's HP to 0 and a thinking enemy ends its turn, so the order and the
-// codes are what this shows.
+// The demo disc's battle is fought by turns in the action stock's order:
+// the party's two mechs wait less than the enemies on the demo data, so
+// they come first, each turn ending before the next begins, and the battle
+// is won when the last enemy falls. Until attacks are built a party unit's
+// technique takes its target's HP to 0, so the two party turns win it
+// before an enemy's turn comes: the order and the codes are what this shows.
 TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
-  const std::string enemy_key = std::to_string(zt::G2_BATTLE_ENEMY_KEY);
   const std::vector<std::string> lines = {
       " battle: scene entered\n",
       " battle: unit 0 (key 13) takes its turn\n",
-      " battle: turn ends\n",
-      " battle: unit 4 (key " + enemy_key + ") takes its turn\n",
       " battle: turn ends\n",
       " battle: unit 1 (key 12) takes its turn\n",
       " battle: turn ends\n",
@@ -256,8 +254,8 @@ TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
       kField,
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
-  EXPECT_EQ(zt::times_said(r.err, " takes its turn\n"), 3u) << r.err;
-  EXPECT_EQ(zt::times_said(r.err, " battle: turn ends\n"), 3u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " takes its turn\n"), 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " battle: turn ends\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " battle: over, code "), 1u) << r.err;
   // Nothing waited out its bound: every turn, command and event ended.
   EXPECT_EQ(r.err.find(" steps: going on"), std::string::npos) << r.err;

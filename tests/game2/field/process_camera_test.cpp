@@ -106,7 +106,7 @@ TEST(Zorvanel2Camera, TheFollowViewStaysOnItsSurfaceShortOfTheWall) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", kPlaced));
+  s.push_back(new_game(k, kPlaced));
   // A short walk to the left (R2 walks rather than runs), a shot; then on
   // to the wall, a shot there.
   s.push_back(k.line("LSLEFT+R2/20", kPlaced));

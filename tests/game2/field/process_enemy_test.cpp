@@ -88,7 +88,7 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
   const zt::Presses k{g.control};
   const auto stands = std::make_shared<size_t>(0), follows = std::make_shared<size_t>(0);
   std::vector<Signal> s;
-  s.push_back(until(k, "START", kPlaced));
+  s.push_back(new_game(k, kPlaced));
   // A short walk (R2 walks rather than runs) clear of the box; the shot
   // once he stands and the enemy walks its route's first leg, away from
   // the eye.

@@ -71,7 +71,7 @@ TEST(Zorvanel2Gimmicks, TheWalkingPlayerFiresTheLocatorOnceAndTakesTheItem) {
   const std::string taken = "field: item " + std::to_string(kItem) + " taken: type 2, id " + std::to_string(kItemId) +
                             ", count " + std::to_string(kItemCount);
   std::vector<Signal> s;
-  s.push_back(until(k, "START", kPlaced));
+  s.push_back(new_game(k, kPlaced));
   s.push_back(k.line("LSLEFT+R2/200", kPlaced));
   // Two field lines (60 frames) past the take: the flight is over.
   Signal end("", 0, SIGTERM);

@@ -85,7 +85,7 @@ TEST(Zorvanel2Talk, SelectStartsTheConversationItsWindowNameAndTextShowThenChoic
   const std::string opening = " talk: window opening at ", open = " talk: window open after ",
                     shown = " talk: text shown\n";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", field));
+  s.push_back(new_game(k, field));
   for (const auto &x : k.shot("field", g.shot("field"), field, 2)) s.push_back(x);
   s.push_back(until(k, "SELECT", " talk: message \""));
   for (const auto &x : k.shot("open", g.shot("open"), open)) s.push_back(x);
@@ -165,7 +165,7 @@ TEST(Zorvanel2Talk, AMissingPortraitLeavesThePageWithTheReportAndTheGameGoesOn) 
   const std::string field = "field: scene 7001, map ";
   const std::string left = " quest path: a file of the page is missing: back to the main menu\n";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(until(k, "START", field));
+  s.push_back(new_game(k, field));
   s.push_back(zt::RunOptions::Signal(field, 0, 0, 2));
   s.push_back(until(k, "TRIANGLE", " menu: opened\n"));
   s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
