@@ -40,16 +40,13 @@ u8 *scan_buffer;
 s32 second_text = -1;  // the line shown under the message, or none
 s32 scan_result;
 
-const char *menu_text(s32 n) {
-  const char *t = menuMainTxdEntry(n);
-  return t ? t : "";
-}
+const char *menu_text(s32 n) { return save_menu_text(n); }
 void sound(u32 code) { seVoiceStartDefault(code); }
 u16 pressed() { return PadData[0].pressed; }
 u16 repeated() { return PadData[0].repeat; }
 bool confirm() { return pressed() & ZGL_PAD_CIRCLE; }
 bool cancel() { return pressed() & ZGL_PAD_CROSS; }
-s16 port_state(s32 port) { return mcPortResult[port & 1]; }
+s16 port_state(s32 port) { return save_port_state(port); }
 bool ready(s32 port) { return port_state(port) == SAVE_PORT_READY; }
 bool busy(s32 port) { return port_state(port) == SAVE_PORT_BUSY; }
 

@@ -110,15 +110,12 @@ u16 repeated() { return PadData[0].repeat; }
 bool confirm() { return pressed() & ZGL_PAD_CIRCLE; }
 bool cancel() { return pressed() & ZGL_PAD_CROSS; }
 
-s16 port_state(s32 port) { return mcPortResult[port & 1]; }
+s16 port_state(s32 port) { return save_port_state(port); }
 s16 this_port() { return port_state(savePort); }
 bool port_ready() { return this_port() == SAVE_PORT_READY; }
 bool port_busy() { return this_port() == SAVE_PORT_BUSY; }
 
-const char *menu_text(s32 n) {
-  const char *t = menuMainTxdEntry(n);
-  return t ? t : "";
-}
+const char *menu_text(s32 n) { return save_menu_text(n); }
 
 s32 request(s32 type, s32 a0, const void *a1, s32 a2, ZglMcScanCallback a3, s32 *result) {
   const s32 args[4] = {a0, (s32)(uintptr_t)a1, a2, (s32)(uintptr_t)a3};
@@ -635,6 +632,13 @@ const FileCalls &file_calls(void) { return *calls; }
 const char *save_message_text(void) { return v.message; }
 s32 save_message_number(void) { return v.messageNumber; }
 u32 save_thumbnail_bytes(void) { return v.thumbnailBytes; }
+
+const char *save_menu_text(s32 n) {
+  const char *t = menuMainTxdEntry(n);
+  return t ? t : "";
+}
+
+s16 save_port_state(s32 port) { return mcPortResult[port & 1]; }
 
 void save_show_message(s32 number, s32 port, const char *area) {
   snprintf(v.message, sizeof v.message, "%s", menu_text(number));

@@ -118,6 +118,10 @@ u32 save_thumbnail_bytes(void);
 // Shows a text of the main menu table with the port digit (port -1:
 // none); logged under `area`.
 void save_show_message(s32 number, s32 port, const char *area = "file");
+// The main menu table's text n, "" when it has none.
+const char *save_menu_text(s32 n);
+// The last card request's result on the port.
+s16 save_port_state(s32 port);
 // A text of the screens drawn after `style`'s markup.
 void save_print(s32 x, s32 y, const char *text, const char *style);
 // This frame's port states from the card layer into mcPortResult.
