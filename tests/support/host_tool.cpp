@@ -1,6 +1,8 @@
 #include "support/host_tool.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,12 @@ std::vector<std::string> environment_with(const HostToolEnv &given, bool (*drop)
   return vars;
 }
 
+void die_with_parent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have gone before the call.
+  if (getppid() != parent) _exit(125);
+}
+
 bool run_host_tool(const std::vector<std::string> &args, const std::string &log, int *status,
                    const HostToolEnv &env) {
   if (status) *status = -1;
@@ -38,9 +46,11 @@ bool run_host_tool(const std::vector<std::string> &args, const std::string &log,
   std::vector<char *> envp;
   for (std::string &v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    die_with_parent(parent);
     const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       dup2(fd, 1);

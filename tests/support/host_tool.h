@@ -3,6 +3,8 @@
 // file), and waits for it. Plain C++: the launcher's native tests use the
 // fixture writers on it too.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,5 +23,10 @@ std::vector<std::string> environment_with(const HostToolEnv &given, bool (*drop)
 // -1 when it could not be started.
 bool run_host_tool(const std::vector<std::string> &argv, const std::string &log, int *status = nullptr,
                    const HostToolEnv &env = {});
+
+// In a child just forked from `parent`: dies with the thread that forked
+// it, so a test killed at its time limit leaves no program running.
+// Async-signal-safe.
+void die_with_parent(pid_t parent);
 
 }  // namespace zt

@@ -62,8 +62,10 @@ RunResult run(const std::string &path, const RunOptions &opts) {
   RunResult r;
   if (pipe2(errp, O_CLOEXEC) != 0 || pipe2(outp, O_CLOEXEC) != 0) return r;
   long start = now_ms();
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    die_with_parent(parent);
     dup2(errp[1], 2);
     dup2(outp[1], 1);
     int devnull = open("/dev/null", O_RDONLY);
