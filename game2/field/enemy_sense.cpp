@@ -27,7 +27,6 @@ bool in_table(s32 object) { return object >= 0 && object < UWAMONO_RECORDS; }
 // The record's AI slot when the index names a record that has one.
 EnepcRecord *ai_of(s32 object) { return in_table(object) ? uwamonoRecords[object].aiState : nullptr; }
 
-bool is_character(const UwamonoRecord &r) { return r.state == UWAMONO_CHARACTER || r.state == UWAMONO_PERSISTENT; }
 
 bool is_enemy(const UwamonoRecord &r) { return r.aiState && (r.aiState->flags & ENEPC_ENEMY); }
 
@@ -261,7 +260,7 @@ s32 Get_MostNear_Actor(s32 object) {
   f32 nearest = TARGET_RANGE;
   for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
     const UwamonoRecord &r = uwamonoRecords[i];
-    if (i == object || !is_character(r) || !(r.flags & TARGETABLE)) continue;
+    if (i == object || !uwamono_is_character(r) || !(r.flags & TARGETABLE)) continue;
     if (!geom_inside_fan(&o.position, &r.position, o.rotation.y, TARGET_RANGE, TARGET_FAN, 1.0f)) continue;
     const f32 d = Get_Distance3D(&o.position, &r.position);
     if (d < nearest) nearest = d, best = i;
@@ -320,7 +319,7 @@ void Actor_LookAt(s32 object) {
     const UwamonoRecord &t = uwamonoRecords[e->lookAtTarget];
     at = t.position;
     // A character's head is its height up; another object's its marker.
-    if (is_character(t)) {
+    if (uwamono_is_character(t)) {
       at.y += t.collisionSize.y;
     } else {
       at.x += t.markerOffset.x;

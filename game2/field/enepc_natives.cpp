@@ -27,7 +27,6 @@ NativeState s;
 
 bool in_table(s32 i) { return i >= 0 && i < UWAMONO_RECORDS; }
 
-bool is_character(const UwamonoRecord &r) { return r.state == UWAMONO_CHARACTER || r.state == UWAMONO_PERSISTENT; }
 
 // A wrong argument count asks for the thread's jump and answers 0.
 bool bad_count(SbThread *t, bool ok) {
@@ -161,7 +160,7 @@ s32 extra(SbThread *t, s32 *) {
 s32 motion(SbThread *t, s32 *) {
   if (at_least(t, 6)) return 0;
   const s32 object = keyed(t, 1);
-  if (object < 0 || !is_character(uwamonoRecords[object])) return 1;
+  if (object < 0 || !uwamono_is_character(uwamonoRecords[object])) return 1;
   ZorvActor *a = uwamonoRecords[object].actor;
   if (!a) return 1;
   const s32 m = arg_or(t, 2, 0);
@@ -202,7 +201,7 @@ s32 ex_motion(SbThread *t, s32 *) {
 s32 motion_face(SbThread *t, s32 *) {
   if (at_least(t, 3)) return 0;
   const s32 object = keyed(t, 1);
-  if (object < 0 || !is_character(uwamonoRecords[object]) || !uwamonoRecords[object].actor) return 1;
+  if (object < 0 || !uwamono_is_character(uwamonoRecords[object]) || !uwamonoRecords[object].actor) return 1;
   ZorvActor *a = uwamonoRecords[object].actor;
   const s32 selector = vmArgGet(t, 2);
   if (selector == a->selector) return 1;
@@ -229,7 +228,7 @@ s32 lookat(SbThread *t, s32 *) {
     return 1;
   }
   const s32 object = keyed(t, 1);
-  if (object < 0 || !is_character(uwamonoRecords[object])) return 0;
+  if (object < 0 || !uwamono_is_character(uwamonoRecords[object])) return 0;
   if (absent(t, 2) && absent(t, 3) && absent(t, 4)) {
     Actor_LookAt_Release(object, ENEPC_LOOK_SCRIPT);
   } else if (absent(t, 3) && absent(t, 4)) {
@@ -356,7 +355,7 @@ s32 draw_flags(SbThread *t, bool set) {
   const u32 bits = (u32)vmArgGet(t, 2);
   const s32 state = arg_or(t, 3, -1);
   auto apply = [&](UwamonoRecord &r) {
-    if (!is_character(r) || !r.actor) return;
+    if (!uwamono_is_character(r) || !r.actor) return;
     r.actor->drawFlags = set ? r.actor->drawFlags | bits : r.actor->drawFlags & ~bits;
   };
   if (state == -1) {
@@ -401,7 +400,7 @@ bool enepc_param_set_read(const void *file, u32 bytes, s32 index, EnepcParams *o
 bool enepc_store_params(s32 object, const EnepcParams &p, bool init) {
   if (!in_table(object)) return false;
   UwamonoRecord &r = uwamonoRecords[object];
-  if (!is_character(r) || !r.aiState) return false;
+  if (!uwamono_is_character(r) || !r.aiState) return false;
   EnepcRecord &e = *r.aiState;
   auto put = [](f32 &to, f32 v) {
     if (v != KEEP) to = v;

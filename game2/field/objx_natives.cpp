@@ -31,7 +31,6 @@ bool count_is(SbThread *t, s32 lo, s32 hi) {
   return false;
 }
 bool exactly(SbThread *t, s32 n) { return count_is(t, n, n); }
-bool at_least(SbThread *t, s32 n) { return count_is(t, n, 0x7FFFFFFF); }
 
 s32 arg(SbThread *t, s32 i) { return vmArgGet(t, i); }
 bool given(SbThread *t, s32 i) { return !vmArgTagIsZero(t, i); }
@@ -46,8 +45,6 @@ UwamonoRecord *record_of(SbThread *t, s32 *index = nullptr) {
   if (index) *index = i;
   return i >= 0 && i < UWAMONO_RECORDS ? &uwamonoRecords[i] : nullptr;
 }
-s32 index_of(const UwamonoRecord *r) { return (s32)(r - uwamonoRecords); }
-bool is_character(const UwamonoRecord &r) { return r.state == UWAMONO_CHARACTER || r.state == UWAMONO_PERSISTENT; }
 
 s32 objx_get_param(SbThread *t, s32 *) {
   if (!exactly(t, 2)) return 0;
@@ -97,7 +94,7 @@ s32 objx_rotate(SbThread *t, s32 *) {
     return 1;
   }
   r->rotation = to;
-  if (is_character(*r) && r->actor) {
+  if (uwamono_is_character(*r) && r->actor) {
     r->actor->rotation[0] = to.x, r->actor->rotation[1] = to.y, r->actor->rotation[2] = to.z;
   }
   r->rotateFrame = -1;
@@ -133,35 +130,30 @@ s32 objx_set_rotate_turn(SbThread *t, s32 *) {
   return 1;
 }
 
-// A step {frames / 10, value / 100} added to a step list; -1 empties it.
-s32 add_step(SbThread *t, f32 *frames, f32 *values, s16 *count) {
+// A step {frames / 10, value / 100} added to the record's move (or
+// rotation) steps; -1 empties them.
+s32 add_step(SbThread *t, bool rotation) {
   if (!exactly(t, 3)) return 0;
-  if (!record_of(t)) return 1;
+  UwamonoRecord *r = record_of(t);
+  if (!r) return 1;
+  f32 *frames = rotation ? r->rotateStepFrames : r->moveStepFrames;
+  f32 *values = rotation ? r->rotateStepValues : r->moveStepValues;
+  s16 &count = rotation ? r->rotateStepCount : r->moveStepCount;
   if (arg(t, 2) == -1) {
-    *count = 0;
+    count = 0;
     return 1;
   }
-  if (*count >= UWAMONO_STEPS) {
+  if (count >= UWAMONO_STEPS) {
     pc_log("field: a step list holds %d steps: refused", (int)UWAMONO_STEPS);
     return 1;
   }
-  frames[*count] = (f32)arg(t, 2) / 10.0f;
-  values[*count] = (f32)arg(t, 3) / 100.0f;
-  ++*count;
+  frames[count] = (f32)arg(t, 2) / 10.0f;
+  values[count] = (f32)arg(t, 3) / 100.0f;
+  ++count;
   return 1;
 }
-s32 set_step_move(SbThread *t, s32 *) {
-  UwamonoRecord *r = record_of(t);
-  static f32 sink[UWAMONO_STEPS];
-  static s16 none;
-  return r ? add_step(t, r->moveStepFrames, r->moveStepValues, &r->moveStepCount) : add_step(t, sink, sink, &none);
-}
-s32 set_step_rotate(SbThread *t, s32 *) {
-  UwamonoRecord *r = record_of(t);
-  static f32 sink[UWAMONO_STEPS];
-  static s16 none;
-  return r ? add_step(t, r->rotateStepFrames, r->rotateStepValues, &r->rotateStepCount) : add_step(t, sink, sink, &none);
-}
+s32 set_step_move(SbThread *t, s32 *) { return add_step(t, false); }
+s32 set_step_rotate(SbThread *t, s32 *) { return add_step(t, true); }
 
 // Flags of the record, or of every record in the state given (99: every
 // record in use, for setting only).

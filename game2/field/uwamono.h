@@ -250,6 +250,11 @@ s32 uwamonoUnusedReturnZero(void);
 void uwamonoActorsResetByKey(s32 id);
 }
 
+// A character: a record with an actor and an AI slot, kept or not.
+inline bool uwamono_is_character(const UwamonoRecord &r) {
+  return r.state == UWAMONO_CHARACTER || r.state == UWAMONO_PERSISTENT;
+}
+
 // What the creators call: the lowest free record or AI slot (the slot's
 // owner set), or -1 / null after one line when the table is full.
 s32 uwamono_take_record(void);

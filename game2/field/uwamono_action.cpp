@@ -42,7 +42,6 @@ constexpr u32 kItemFlightFlag = 0x8;  // cleared as the flight starts
 constexpr u32 kShownBit = 0x2;
 constexpr s32 kEnemyAlerted = 9, kEnemyBusy = 6;
 
-bool is_character(const UwamonoRecord &r) { return r.state == UWAMONO_CHARACTER || r.state == UWAMONO_PERSISTENT; }
 bool valid(s32 i) { return i >= 0 && i < UWAMONO_RECORDS; }
 bool moving(const UwamonoRecord &r) { return r.specialFrame != -1; }
 
@@ -185,7 +184,7 @@ void uwamonoStartMove(s32 record, const ZglVector *target, s32 frames, s32 onGro
       r.flags |= UWAMONO_MOVE_ON_GROUND;
     else
       r.flags &= ~UWAMONO_MOVE_ON_GROUND;
-    if (is_character(r)) {
+    if (uwamono_is_character(r)) {
       if (motion != -1 && r.actor) {
         ZorvActorCheckMode(r.actor, motion);
         // Turn toward where it goes, the short way round.
@@ -206,7 +205,7 @@ void uwamonoStartMove(s32 record, const ZglVector *target, s32 frames, s32 onGro
     const f32 h = unduGetSlotHeight(&r, target, 0, -1, 0);
     if (h != UNDU_NO_GROUND) r.position.y = h;
   }
-  if (is_character(r)) set_actor_position(r);
+  if (uwamono_is_character(r)) set_actor_position(r);
   r.moveFrames = 0;
   r.moveFrame = -1;
 }
@@ -226,7 +225,7 @@ void uwamonoStartScale(s32 record, const ZglVector *scale, s32 frames) {
     return;
   }
   r.scale = to;
-  if (is_character(r) && r.actor) memcpy(r.actor->scale, &r.scale, sizeof r.actor->scale);
+  if (uwamono_is_character(r) && r.actor) memcpy(r.actor->scale, &r.scale, sizeof r.actor->scale);
   r.scaleFrames = 0;
   r.scaleFrame = -1;
 }
@@ -369,7 +368,7 @@ void uwamonoSetPairMode(s32 record, s32 mode) {
 void uwamonoSetTarget(s32 record, s32 parent, s32 mode) {
   if (!valid(record) || parent < -1 || parent >= UWAMONO_RECORDS) return;
   UwamonoRecord &r = uwamonoRecords[record];
-  if (is_character(r) || (parent >= 0 && is_character(uwamonoRecords[parent]))) {
+  if (uwamono_is_character(r) || (parent >= 0 && uwamono_is_character(uwamonoRecords[parent]))) {
     // The walk to the parent along a path comes with the enemy AI's paths.
     PC_STUB("field", "uwamonoSetTarget: a character's path to its parent");
     r.parent = (s16)parent;

@@ -59,11 +59,6 @@ void set_last_locator(const UwamonoRecord &p, s32 index) { last = {p.actor, inde
 bool placing() { return (gameWork.flags & GAME_FLAG_MAP_PLACING) && gameWork.entryPoint != -1; }
 bool human_sized(s32 id) { return id >= 0x10000 && id <= 0x13FFF; }
 
-f32 dist_xz(const ZglVector &a, const ZglVector &b) {
-  const f32 dx = a.x - b.x, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dz * dz);
-}
-
 ZglVector actor_position(const ZorvActor *a) { return {a->position[0], a->position[1], a->position[2], 1.0f}; }
 ZglVector actor_previous(const ZorvActor *a) {
   return {a->prevPosition[0], a->prevPosition[1], a->prevPosition[2], 1.0f};
@@ -162,7 +157,7 @@ s32 Check_InsideID(UwamonoRecord *player, UwamonoRecord *locator, UwamonoRecord 
   if (!player || !locator || !partner || !player->actor) return 0;
   const ZglVector now = actor_position(player->actor), before = actor_previous(player->actor);
   const ZglVector &l = locator->position, &p = partner->position;
-  const f32 r = dist_xz(l, p);
+  const f32 r = Get_Distance(&l, &p);
   switch (locator->locatorShape) {
     case 1: {
       if (Check_CrossingOver(&before, &now, &l, &p)) return 1;
@@ -176,7 +171,7 @@ s32 Check_InsideID(UwamonoRecord *player, UwamonoRecord *locator, UwamonoRecord 
                                1.0f};
       return Check_CrossingOver(&now, &ahead, &l, &p);
     }
-    case 3: case 4: case 5: case 6: return dist_xz(l, now) <= r;
+    case 3: case 4: case 5: case 6: return Get_Distance(&l, &now) <= r;
     case 7: case 8: case 9: return std::fabs(now.x - l.x) <= r && std::fabs(now.z - l.z) <= r;
     case 11: return std::fabs(now.x - l.x) <= kStripHalfWidth && l.z - r <= now.z && now.z <= l.z;
     default: return 0;
@@ -317,7 +312,7 @@ s32 uwamonoFindNearest(void) {
   for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
     const UwamonoRecord &r = uwamonoRecords[i];
     if (r.state == UWAMONO_FREE || r.reachState == REACH_OUT) continue;
-    const f32 d = dist_xz(p->position, r.position);
+    const f32 d = Get_Distance(&p->position, &r.position);
     if (d < nearest) nearest = d, best = i;
   }
   return best;
@@ -414,7 +409,7 @@ s32 uwamonoFindTalkTarget(s32 record, f32 limit) {
     if (i == record) continue;
     const UwamonoRecord &r = uwamonoRecords[i];
     bool ok = false;
-    f32 d = dist_xz(at, r.position);
+    f32 d = Get_Distance(&at, &r.position);
     if (r.state == UWAMONO_CHARACTER) {
       if (std::fabs(r.position.y - at.y) > kTalkHeight) continue;
       const f32 c = r.collisionSize.x + radius + kTalkSlack;
@@ -433,7 +428,7 @@ s32 uwamonoFindTalkTarget(s32 record, f32 limit) {
         point = {(point.x + q.x) / 2, (point.y + q.y) / 2, (point.z + q.z) / 2, 1.0f};
       }
       if (!within_height(r, at.y, me.sizeClass) || r.doorType == 0) continue;
-      d = dist_xz(at, point);
+      d = Get_Distance(&at, &point);
       const f32 reach = r.doorFlag == 2 ? r.doorReach * kDoorReachFar : r.doorReach;
       ok = d <= reach && Check_InsideFan(-1, &at, heading, limit, &point, kPi / 3, 1.0f, -1);
     }
