@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace zt {
 
@@ -337,12 +339,34 @@ DualLayerImage sparse_dual_layer_image(const std::vector<IsoFile> &layer0, const
   return r;
 }
 
+namespace {
+// Folders made for this process's tests, removed when it ends: a test's
+// cached images can outlive the test that made them, not the process. A
+// forked child (a death test) exits too: each folder is removed only by the
+// process that made it.
+struct MadeFolders {
+  std::vector<std::pair<pid_t, std::string>> dirs;
+  ~MadeFolders() {
+    for (const auto &d : dirs) {
+      if (d.first != getpid()) continue;
+      chmod(d.second.c_str(), 0755);
+      remove_tree(d.second);
+    }
+  }
+};
+MadeFolders &made_folders() {
+  static MadeFolders m;
+  return m;
+}
+}  // namespace
+
 std::string temp_dir(const std::string &tag) {
   const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "zorv";
   std::string d = std::string(testing::TempDir()) + "/" + tag + "-" + name + "-" + unique_suffix();
   remove_tree(d);
   mkdir(d.c_str(), 0755);
+  made_folders().dirs.emplace_back(getpid(), d);
   return d;
 }
 

@@ -66,8 +66,8 @@ IsoRecord iso_record(const std::string &image_bytes, const std::string &path);
 // Writes a both-endian 32-bit field (sector at 2, size at 10) of a record.
 void iso_patch_record(std::string &image_bytes, const IsoRecord &r, size_t field, uint32_t value);
 
-// A fresh empty folder for one test (removed by nothing: it lives in the
-// system's temporary folder, named after the test and the process).
+// A fresh empty folder in the system's temporary folder, named after the
+// test and the process; removed with everything in it when the process ends.
 std::string temp_dir(const std::string &tag);
 
 // n bytes that differ from sector to sector and with `seed`, so that a read
