@@ -9,6 +9,7 @@
 
 #include "common/engine/pad_core.h"
 #include "common/formats/jpeg.h"
+#include "common/screen/gs_reg.h"
 #include "game2/engine/cd.h"
 #include "game2/engine/cd_device.h"
 #include "game2/engine/cd_read.h"
@@ -18,9 +19,12 @@
 #include "game2/engine/services.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
+#include "game2/field/movie.h"
 #include "game2/field/title.h"
+#include "game2/render/fade.h"
 #include "platform/console/disc.h"
 #include "platform/console/log.h"
+#include "platform/console/vif1_packet.h"
 
 namespace {
 
@@ -54,12 +58,62 @@ void disc_print(const char *text) {
   zglFontPrint(32, 64, PRINT_IN_FRONT, line);
 }
 
+}  // namespace
+void synopsis_draw(s32 alpha_a, s32 alpha_b);
+namespace {
+
+// The screen's corner in GS units (the drawing offset puts (0, 0) there).
+constexpr u32 SCREEN_X0 = 0x7000, SCREEN_Y0 = 0x7200;
+constexpr u32 PANEL_LOAD_BYTES = 256, PANEL_DRAW_QW = 13;
+
+// A panel's picture loaded into the texture area (panel B beside panel A)
+// and drawn at the bottom right with its alpha over what the frame holds.
+void panel_draw(const SynopsisPanel &panel, u32 slot, s32 alpha) {
+  if (!panel.picture || alpha <= 0) return;
+  ZglPacket *p = zglPacketGetCurrent();
+  if (!zgl_packet_room(p, PANEL_LOAD_BYTES + 16 * (PANEL_DRAW_QW + 2))) return;
+  const u32 w = (u32)panel.width, h = (u32)panel.height;
+  const u32 tbp = (u32)sRender.sRenderTextureBase * zgs::PAGE_BLOCKS + slot * (PANEL_BYTES / 8192) * zgs::PAGE_BLOCKS;
+  sceVif1PkRefLoadImage(&p->pk, tbp, zgs::PSMCT32, w / 64, (const u8 *)(uintptr_t)panel.picture, panel.upload, 0, 0, w,
+                        h);
+  const u32 x = 512 - w, y = 448 - h;
+  const u128 q[PANEL_DRAW_QW] = {
+      zgs::ad_tag(PANEL_DRAW_QW - 1),
+      zgs::ad(zgs::TEXFLUSH, 0),
+      zgs::ad(zgs::TEX0_1, zgs::tex0(tbp, w / 64, zgs::PSMCT32, 9, 6, 1, 0, 0, 0, 0)),
+      zgs::ad(zgs::CLAMP_1, zgs::clamp(2, 2, 0, w - 1, 0, h - 1)),
+      zgs::ad(zgs::TEX1_1, 0x60),
+      zgs::ad(zgs::TEST_1, zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS),
+      zgs::ad(zgs::ALPHA_1, zgs::alpha(0, 1, 2, 1, alpha > 128 ? 128 : (u32)alpha)),
+      zgs::ad(zgs::PRIM, zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST),
+      zgs::ad(zgs::RGBAQ, 0x80808080u),
+      zgs::ad(zgs::UV, zgs::uv(0, 0)),
+      zgs::ad(zgs::XYZ2, zgs::xyz2(SCREEN_X0 + x * 16, SCREEN_Y0 + y * 16, 0)),
+      zgs::ad(zgs::UV, zgs::uv(w * 16, h * 16)),
+      zgs::ad(zgs::XYZ2, zgs::xyz2(SCREEN_X0 + 512 * 16, SCREEN_Y0 + 448 * 16, 0)),
+  };
+  zgl_packet_add_direct(p, q, PANEL_DRAW_QW);
+  const u128 restore[2] = {zgs::ad_tag(1), zgs::ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL)};
+  zgl_packet_add_direct(p, restore, 2);
+}
+
+void synopsis_frame(s32 alpha_a, s32 alpha_b) {
+  synopsis_draw(alpha_a, alpha_b);
+  zglSleep();
+}
+
 bool soft_reset_pressed() {
   constexpr u16 chord = ZGL_PAD_L1 | ZGL_PAD_L2 | ZGL_PAD_R1 | ZGL_PAD_R2 | ZGL_PAD_SELECT;
   return (PadData[0].buttons & chord) == chord && (PadData[0].pressed & ZGL_PAD_START);
 }
 
 }  // namespace
+
+void synopsis_draw(s32 alpha_a, s32 alpha_b) {
+  if (GameSynopsisPanels.background) DrawImage((const void *)(uintptr_t)GameSynopsisPanels.background);
+  panel_draw(GameSynopsisPanels.a, 0, alpha_a);
+  panel_draw(GameSynopsisPanels.b, 1, alpha_b);
+}
 
 void disc_change_calls_for_tests(const DiscChangeCalls *c) { calls = c ? *c : real_calls(); }
 
@@ -175,10 +229,11 @@ void GameSynopsis(void) {
   }
   pc_log("synopsis: before scene %d: picture %02d, panels %s", (int)next, (int)picture,
          GameSynopsisPanels.a.picture ? "read" : "missing");
-  PC_STUB("synopsis", "GameSynopsis: the background and panels are not drawn yet");
+  fadeReset();
+  fadeClear();
   zglSleep();
-  zglSleep();
-  zglSleep();
+  synopsis_frame(128, 0);
+  synopsis_frame(128, 0);
   zglRenderClearDepth();
 }
 
@@ -188,18 +243,20 @@ s32 GameSynopsisCrossfadeWait(void) {
   seVoiceStartDefault(SOUND_PAGE);
   s32 b = 0;
   for (;;) {
+    const s32 before = b;
     b = b + CROSSFADE_STEP > 128 ? 128 : b + CROSSFADE_STEP;
+    if (b == 128 && before < 128) pc_log("synopsis: panel B in full, waiting for CIRCLE");
     if (soft_reset_pressed()) {
       gameWork.flags |= GAME_FLAG_TO_TITLE;
       pc_log("synopsis: soft reset: back to the title");
       return 1;
     }
     if (PadData[0].pressed & ZGL_PAD_CIRCLE) break;
-    zglSleep();
+    synopsis_frame(128 - b, b);
   }
   seVoiceStartDefault(SOUND_CONFIRM);
-  zglSleep();
-  zglSleep();
+  synopsis_frame(0, 0);
+  synopsis_frame(0, 0);
   return 0;
 }
 }

@@ -27,6 +27,10 @@ struct DiscChangeCalls {
 };
 void disc_change_calls_for_tests(const DiscChangeCalls *calls);
 
+// Into this frame's packet: the background (none: what the frame holds) and
+// the two panels at the bottom right with their alphas (0: not drawn).
+void synopsis_draw(s32 alpha_a, s32 alpha_b);
+
 // The synopsis picture (1-22) for the story progress and the last-chapter flag.
 s32 synopsis_picture(s32 progress, s32 last_chapter);
 

@@ -47,6 +47,7 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {PXY_WATER_PATH, pxy_water_model(), false, 0},
 #if defined(__i386__)
         font1_us(), font0_us(),
+        {"dovrin/synopsis.bin", game2_synopsis_bin(), false, 0},
 #endif
        }},
       {"ZORVANEL.10",

@@ -67,4 +67,31 @@ std::string game2_credit_bin() {
   return game2_offset_table_file(slides);
 }
 
+const std::vector<std::string> &game2_synopsis_words() {
+  static const std::vector<std::string> words = {"Prologue", "Crossing"};
+  return words;
+}
+
+std::string game2_synopsis_bin() {
+  constexpr int PW = 512, PH = 64, HEAD = 80;
+  constexpr float PANEL_PX = 40;
+  std::vector<std::string> panels;
+  for (const std::string &word : game2_synopsis_words()) {
+    std::vector<uint8_t> cover;
+    text_coverage(word, PANEL_PX, (PW - text_width(word, PANEL_PX)) / 2, (PH - (int)PANEL_PX) / 2, PW, PH, &cover);
+    std::string panel(HEAD, '\0');
+    panel.resize(HEAD + PW * PH * 4);
+    for (int i = 0; i < PW * PH; ++i) {
+      const int c = cover.empty() ? 0 : cover[(size_t)i];
+      char *px = &panel[HEAD + 4 * (size_t)i];
+      px[0] = (char)(16 + (239 * c) / 255);
+      px[1] = (char)(64 + (191 * c) / 255);
+      px[2] = (char)(24 + (231 * c) / 255);
+      px[3] = (char)0x80;
+    }
+    panels.push_back(panel);
+  }
+  return game2_offset_table_file(panels);
+}
+
 }  // namespace zt

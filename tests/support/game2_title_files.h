@@ -1,6 +1,6 @@
 // The second game's title files on its demo disc: "credit.bin" with two logo
 // slides of our own (a word rendered from the TrueType face on each, JPEG
-// by ffmpeg), behind its offset table.
+// by ffmpeg), behind its offset table; "synopsis.bin" with two text panels.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,5 +17,10 @@ std::string game2_word_jpeg(const std::string &word);
 std::string game2_offset_table_file(const std::vector<std::string> &blocks);
 // "credit.bin": the slides of game2_logo_words.
 std::string game2_credit_bin();
+// The words of the synopsis screen's two panels, A then B.
+const std::vector<std::string> &game2_synopsis_words();
+// "synopsis.bin": two panels, each an 80-byte head and a 512 x 64 picture of
+// 32-bit pixels, white letters on dark green.
+std::string game2_synopsis_bin();
 
 }  // namespace zt

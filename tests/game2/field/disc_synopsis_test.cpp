@@ -13,8 +13,12 @@
 
 #include "common/engine/pad_core.h"
 #include "game2/engine/pad.h"
+#include "game2/engine/render.h"
 #include "game2/field/game_work.h"
+#include "platform/console/gs_lib.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/live_gs.h"
 
 namespace {
 
@@ -109,4 +113,58 @@ TEST(Game2Synopsis, TheSoftResetDuringTheCrossFadeGoesBackToTheTitle) {
   PadData[0].buttons = PadData[0].pressed = 0;
 }
 
+// The panels through the frame step and the GS: at the bottom right over
+// what the frame holds, panel A fading into panel B by their alphas.
+class Game2SynopsisLive : public ::testing::Test {
+ protected:
+  static constexpr u32 PANEL_A = 0x1E00100, PANEL_B = 0x1E30100, W = 512, H = 64;
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+    zglPacketInit(0xC00000, 0x400000, 50.0f);
+    zglRenderInit();
+    zglRenderVSyncInterval = 1;
+    fill(PANEL_A, 0x80C04020u);
+    fill(PANEL_B, 0x802040C0u);
+    GameSynopsisPanels = SynopsisPanels{0, {PANEL_A, (s16)W, (s16)H, W * H / 4}, {PANEL_B, (s16)W, (s16)H, W * H / 4}};
+    zglRenderClearColor(0x80000000u);
+  }
+  void TearDown() override { GameSynopsisPanels = SynopsisPanels{}; }
+  static void fill(u32 at, u32 abgr) {
+    u32 *p = zt::words_at(at);
+    for (u32 i = 0; i < W * H; ++i) p[i] = abgr;
+  }
+  // The frame the packet drew into, after its step: RGB rows of 512.
+  static std::vector<u8> drawn() {
+    const u32 page = sRender.sRenderDispfbBase;
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+    return zt::live_gs_read_rgb(page * 32, 8, 512, 448, 0, 0);
+  }
+};
+
+TEST_F(Game2SynopsisLive, PanelALiesAtTheBottomAndFadesIntoPanelB) {
+  struct Case {
+    s32 a, b;
+    u8 rgb[3];  // at the panels' place
+  } cases[] = {
+      {128, 0, {0x20, 0x40, 0xC0}},
+      {0, 128, {0xC0, 0x40, 0x20}},
+      {128, 128, {0xC0, 0x40, 0x20}},  // B over A
+      {64, 0, {0x10, 0x20, 0x60}},     // half of A over black
+  };
+  for (const Case &c : cases) {
+    synopsis_draw(c.a, c.b);
+    const std::vector<u8> f = drawn();
+    ASSERT_EQ(f.size(), 512u * 448 * 3);
+    for (int y = 0; y < 448; y += 7)
+      for (int x = 0; x < 512; x += 13) {
+        const u8 *px = &f[3 * (size_t)(y * 512 + x)];
+        for (int k = 0; k < 3; ++k)
+          ASSERT_NEAR(px[k], y >= 384 ? c.rgb[k] : 0, 1) << c.a << "/" << c.b << " at " << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
+

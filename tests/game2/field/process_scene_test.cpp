@@ -147,7 +147,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",
       " field: the field begins at scene 7001\n",
-      " synopsis: before scene 7001: picture 00, panels missing\n",
+      " synopsis: before scene 7001: picture 00, panels read\n",
       " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
       " res: player slot 0 at 0x1013800, 810944 bytes\n",
       " res: player slot 2 at 0x119f800, 810944 bytes\n",
@@ -189,8 +189,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 1u) << r.err;
   // The stand-ins of the field's later parts each said once.
-  for (const char *stub : {"synopsis: GameSynopsis:",
-                           "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
+  for (const char *stub : {"zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
                            "save: padApplySaveSettings"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
