@@ -651,7 +651,7 @@ s32 cfeCmdStepFrame(SbThread *t, s32 *) {
     soundSlotSetPause(0, 1);
     soundSlotSetPause(1, 1);
     seSetMuted(1, 1);
-    GamePauseDispEvent();
+    pauseDrawScreen();
     if ((pad.pressed & PAD_TRIANGLE) && cfeStartDelay == 0) {
       pad.pressed &= (u16)~PAD_TRIANGLE;
       soundSlotStop(0);

@@ -17,11 +17,26 @@ struct GameOverCalls {
 };
 void game_over_calls_for_tests(const GameOverCalls *calls);
 
+struct FontDrawState;
+struct ZglPacket;
+
 extern "C" {
-// One paused frame's screen.
+// One paused frame of the field: the title over the backdrop, drawn once by
+// the pause hook.
 void pauseStart(void);
-// The pause overlay of a paused cut-scene's frame.
-void GamePauseDispEvent(void);
+void pauseDrawTitleHook(ZglPacket *packet);
+// Non-zero: "Pause" over the backdrop, through the font.
+void pauseDrawTitle(s32 show);
+// The skip hint unless `movie`, then the cancel hint.
+void pauseDrawHints(s32 movie);
+// A paused cut-scene's frame: title, backdrop and both hints.
+void pauseDrawScreen(void);
+// A paused movie's frame: title, backdrop and the hints for `movie`.
+void GamePauseDispEvent(s32 movie);
+// The dark full-screen backdrop.
+void GamePauseDispBG(void);
+// The font's draw extension that lays the backdrop under the later texts.
+void DrawShadow(FontDrawState *font, u32 argument);
 // The game-over choice (`from_battle` non-zero: all four rows): GAME_OVER_*.
 s32 GameOverChoice(s32 from_battle);
 // The game-over screen after the field ends.

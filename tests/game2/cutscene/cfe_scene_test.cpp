@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game2/cutscene/cfe_natives.h"
+#include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/field/scene_test_rig.h"
 #include "game2/menu/save_data.h"
@@ -41,6 +42,7 @@ class CutsceneOnDisc : public zt_scene2::SceneOnDisc {
     rg_heap_reset_for_tests();
     pxy_model_reset_for_tests();
     ZorvActorPoolInitDefault();
+    zgl_font_reset_for_tests();
     memset(&PadData, 0, sizeof PadData);
     SaveData.language = 2;
     captions.clear();
@@ -64,7 +66,7 @@ TEST_F(CutsceneOnDisc, TheCutscenePlaysItsTrackAndCaptionPausesAndEndsIntoTheNex
   s32 peak = 0;
   std::vector<f32> xs;  // the actor's x each frame it ran
   std::vector<s32> cutFrames;
-  bool owned = true, paused = false, heldWhilePaused = true;
+  bool owned = true, paused = false, heldWhilePaused = true, pauseShown = false;
   std::string said;
   {
     zt::StderrCapture cap;
@@ -79,6 +81,13 @@ TEST_F(CutsceneOnDisc, TheCutscenePlaysItsTrackAndCaptionPausesAndEndsIntoTheNex
       owned &= (gameWork.flags & GAME_FLAG_CUTSCENE) != 0;
       peak = std::max(peak, blocksInUse());
       if (cfePaused) paused = true;
+      if (cfePaused && !pauseShown) {
+        // The pause screen's texts are queued for the frame.
+        const std::string q((const char *)fontPrintQueueBuffer, (const char *)pcFontState.write);
+        pauseShown = q.find("Pause") != std::string::npos &&
+                     q.find("TRIANGLE button: Skip and proceed") != std::string::npos &&
+                     q.find("START button: Cancel Pause") != std::string::npos;
+      }
       if (cfePaused && wasPaused) heldWhilePaused &= cfeRangeGetValue() == frameBefore;
       if (const CfeActorRec *r = cfeGetEntry(0); r && r->pAct) {
         xs.push_back(r->pAct->position[0]);
@@ -93,7 +102,7 @@ TEST_F(CutsceneOnDisc, TheCutscenePlaysItsTrackAndCaptionPausesAndEndsIntoTheNex
     EXPECT_NEAR(xs[i], -4.0f + cutFrames[i] * 8.0f / 60.0f, 0.05f) << "cut-scene frame " << cutFrames[i];
   EXPECT_TRUE(paused) << said;
   EXPECT_TRUE(heldWhilePaused);
-  EXPECT_NE(said.find("GamePauseDispEvent"), std::string::npos) << said;
+  EXPECT_TRUE(pauseShown) << "the pause screen's title and hints";
   ASSERT_FALSE(captions.empty());
   EXPECT_NE(captions[0].find("The lamp is lit for the night."), std::string::npos);
   EXPECT_EQ(gameWork.nextSceneId, 7001);

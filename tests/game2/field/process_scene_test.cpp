@@ -169,7 +169,6 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
       " cfe: frame 0" + range,
       " cfe: frame 80" + range,
       " cfe: paused at frame ",
-      "[pc stub] screens: GamePauseDispEvent",
       " cfe: play goes on at frame ",
       " cfe: frame " + std::to_string(zt::G2_SCENE_CUTSCENE_END) + range,
       " field: scene 7001 starts\n",
@@ -249,17 +248,40 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   // and has moved right between frames 40 and 80 (after the start's fade-in);
   // paused, it stands still with its caption a second later.
   const std::string caption = "the lamp turns above the rocks";
+  // What the pause's backdrop leaves of the colours under it.
+  constexpr float PAUSED_LIGHT = (128.0f - 80.0f) / 128.0f;
   process_rig::Blob lamp[4];
   const char *names[4] = {"cut40", "cut80", "paused", "held"};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(names[i]);
+    const bool paused = i >= 2;
     const Seen c = seen(g.shot(names[i]));
-    EXPECT_NE(c.read.find(caption), std::string::npos) << "read: " << c.read;
+    if (!paused) EXPECT_NE(c.read.find(caption), std::string::npos) << "read: " << c.read;
     EXPECT_LT(c.inked, size_t(512 * 448 / 2)) << "the map is not drawn";
-    lamp[i] = face(g.shot(names[i]), cx, cy).blob;
-    ASSERT_GT(lamp[i].n, 100);
-    EXPECT_EQ(lamp[i].n, lamp[i].width() * lamp[i].height()) << "one plain square";
-    if (i < 2) EXPECT_LT(lamp[i].x1, cx) << "left of the middle";
+    if (paused) {
+      // The caption stays under the backdrop: read at its own brightness.
+      zt::Ppm lit;
+      ASSERT_TRUE(zt::read_ppm(g.shot(names[i]), &lit));
+      for (auto &v : lit.rgb) v = (decltype(v))std::min(255.0f, (unsigned char)v / PAUSED_LIGHT);
+      const std::string under = zt::ocr_plain(zt::ocr_text(lit, {0, 340, 512, 448}));
+      EXPECT_NE(under.find(caption), std::string::npos) << "read: " << under;
+      // The pause screen: its title and hints over the scene, darkened.
+      for (const char *words : {"pause", "triangle button: skip and proceed", "start button: cancel pause"})
+        EXPECT_NE(c.read.find(words), std::string::npos) << words << " in: " << c.read;
+      zt::Ppm p;
+      ASSERT_TRUE(zt::read_ppm(g.shot(names[i]), &p));
+      EXPECT_EQ(zorvanel2_rig::box_face(p).n, 0) << "nothing of the lamp at its own brightness";
+      lamp[i] = zorvanel2_rig::box_face(p, PAUSED_LIGHT);
+      ASSERT_GT(lamp[i].n, 100);
+      EXPECT_EQ(lamp[i].width(), lamp[1].width()) << "the same lamp, darker";
+      EXPECT_EQ(lamp[i].height(), lamp[1].height());
+    } else {
+      EXPECT_EQ(c.read.find("pause"), std::string::npos) << "read: " << c.read;
+      lamp[i] = face(g.shot(names[i]), cx, cy).blob;
+      ASSERT_GT(lamp[i].n, 100);
+      EXPECT_EQ(lamp[i].n, lamp[i].width() * lamp[i].height()) << "one plain square";
+      EXPECT_LT(lamp[i].x1, cx) << "left of the middle";
+    }
     EXPECT_LT(lamp[i].y1, 370) << "above the caption";
   }
   EXPECT_GT(lamp[1].x0, lamp[0].x0 + 10) << "moved right";

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "common/engine/pad_core.h"
+#include "game2/engine/font.h"
+#include "game2/engine/render.h"
+#include "platform/console/gs_lib.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/live_gs.h"
 
 namespace {
 
@@ -72,4 +77,36 @@ TEST(Game2GameOver, EachStepStaysWithinTheRowsItMayReach) {
       }
 }
 
+// A paused field frame through the frame step and the GS: the pause hook
+// darkens the whole frame once, then leaves its slot for the next paused
+// frame to set again.
+TEST(Game2Pause, TheHookDarkensTheFrameOnceAndClearsItself) {
+  ASSERT_TRUE(zt::console_windows());
+  zt::live_gs_start();
+  zglPacketInit(0xC00000, 0x400000, 50.0f);
+  zglRenderInit();
+  zgl_font_reset_for_tests();
+  zglRenderVSyncInterval = 1;
+  zglRenderClearColor(0x80C08040u);
+  auto frame = [] {
+    const u32 page = sRender.sRenderDispfbBase;
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+    return zt::live_gs_read_rgb(page * 32, 8, 512, 448, 0, 0);
+  };
+  pauseStart();
+  EXPECT_EQ(pauseDrawHook, &pauseDrawTitleHook);
+  const std::vector<u8> paused = frame();
+  EXPECT_EQ(pauseDrawHook, nullptr) << "the hook runs once";
+  const std::vector<u8> after = frame();
+  ASSERT_EQ(paused.size(), 512u * 448 * 3);
+  const u8 clear[3] = {0x40, 0x80, 0xC0};
+  for (size_t i = 0; i < paused.size(); i += 3 * 97)
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_NEAR(paused[i + k], clear[k] * 48 / 128, 2) << "darkened at pixel " << i / 3;
+      ASSERT_EQ(after[i + k], clear[k]) << "the next frame, not paused, as it is";
+    }
+}
+
 }  // namespace
+

@@ -54,9 +54,10 @@ struct Game {
 };
 
 // The demo disc's box's front face (+z, toward the camera) in a shot.
-inline Blob box_face(const zt::Ppm &p) {
+// `light`: the share of its own colour it shows (under a dark overlay).
+inline Blob box_face(const zt::Ppm &p, float light = 1.0f) {
   const uint32_t c = zt::BOX_FACE_COLOURS[4];
-  const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
+  const float rgba[4] = {float(c & 0xFF) * light, float(c >> 8 & 0xFF) * light, float(c >> 16 & 0xFF) * light, 255};
   return blob_of(p, rgba);
 }
 
