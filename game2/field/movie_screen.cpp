@@ -16,6 +16,7 @@
 #include "game2/field/game_work.h"
 #include "game2/field/movie.h"
 #include "game2/field/resource.h"
+#include "game2/field/screens.h"
 #include "game2/menu/save_data.h"
 #include "game2/render/fade.h"
 #include "platform/console/log.h"
@@ -142,8 +143,14 @@ bool pause_screen(Screen &s, End *end) {
   }
   calls.sound(SOUND_MOVIE);
   pc_log("movie: paused");
-  PC_STUB("movie", "the movie's pause overlay is not drawn yet");
   calls.frame();
+  // The movie's picture in both buffers, then the overlay into each: the
+  // frames are not cleared while a movie plays.
+  zglRenderCopyDisp2Draw();
+  for (int i = 0; i < 2; ++i) {
+    GamePauseDispEvent(s.event);
+    calls.frame();
+  }
   for (;;) {
     if (gameWork.inputHoldOff > 0) {
       --gameWork.inputHoldOff;

@@ -276,7 +276,13 @@ TEST_F(MovieScreen, ThePauseSkipsOtherMoviesButNotEventMoviesAndASkipLeavesItsHo
     m = MovieRig{};
     m.presses = c.presses;
     gameWork.flags = 0;
+    zgl_font_reset_for_tests();
     const std::string err = play(c.name);
+    // The pause overlay's hints as queued for the font: no skip for an event movie.
+    const std::string q((const char *)fontPrintQueueBuffer, (const char *)pcFontState.write);
+    const bool paused = c.presses.front().frame >= 32 && !c.to_title;  // the soft reset leaves at once
+    EXPECT_EQ(q.find("START button: Cancel Pause") != std::string::npos, paused) << c.name;
+    EXPECT_EQ(q.find("TRIANGLE button: Skip and proceed") != std::string::npos, paused && c.name[1] != 'P') << c.name;
     EXPECT_NE(err.find(std::string("movie: ") + c.name + "\n"), std::string::npos) << err;
     EXPECT_EQ(m.frames >= m.length, c.whole) << c.name << " after " << m.frames;
     EXPECT_EQ(gameWork.inputHoldOff, c.hold_off) << c.name;
