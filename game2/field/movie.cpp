@@ -48,4 +48,16 @@ void DrawBack(s32 level) {
   };
   zgl_packet_add_direct(zglPacketGetCurrent(), q, 9);
 }
+
+void GameCopyFrame(void) {
+  zglRenderCopyDisp2Draw();
+  zglRenderCopyDisp2Flip();
+}
+
+void redraw_frame(const void *picture) {
+  for (int i = 0; i < 3; ++i) {
+    DrawImage(picture);
+    zglSleep();
+  }
+}
 }

@@ -74,6 +74,10 @@ s32 caption_convert(char *buffer, u32 length, u32 room);
 void DrawImage(const void *picture);
 // A full-screen black rectangle with alpha `level` (nothing at 0 or below).
 void DrawBack(s32 level);
+// The picture on display into the buffers drawn next.
+void GameCopyFrame(void);
+// Three frames drawing `picture` (into both buffers).
+void redraw_frame(const void *picture);
 }
 
 // The caption style, measured before the widths and printed before a caption.

@@ -16,10 +16,12 @@
 #include "common/formats/table_rows.h"
 #include "game2/effect/sef_start.h"
 #include "game2/engine/cd_read.h"
+#include "game2/field/disc_synopsis.h"
 #include "game2/field/file_sets.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
 #include "game2/field/scene_sound.h"
+#include "game2/field/screens.h"
 #include "game2/field/undu.h"
 #include "game2/script/sb_image.h"
 #include "game2/script/sb_interp.h"
@@ -430,11 +432,11 @@ void run_entry(s32 e) {
   } else if (kind == RES_ENTRY_NAMED) {
     if (const u8 *name = pool_at(e, &room)) GameResLoadName((char *)name, nullptr, nullptr, nullptr);
   } else if ((e & 0xFFFFFF00) == RES_ENTRY_SAVE) {
-    PC_STUB("res", "the save screen of a scene's save point is not built yet");
     pc_log("res: scene %d: save point %d", scene_of(), (int)(e & 0xFF));
+    Intermission(e & 0xFF);
   } else if ((e & 0xFFFFFF00) == RES_ENTRY_DISC) {
-    PC_STUB("res", "the disc change prompt of a scene is not built yet");
     pc_log("res: scene %d: disc %d asked for", scene_of(), (int)(e & 0xFF));
+    GameDiskChange(e & 0xFF);
   }
 }
 

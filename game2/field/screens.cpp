@@ -1,19 +1,28 @@
-// The game-over choice and the game-over screen; the pause screen: its title
-// over a dark backdrop, and the hints.
+// The picture screens of the game flow: the game end and the intermission
+// with their offers to save, the game-over choice over its picture, and the
+// pause screen (its title over a dark backdrop, and the hints).
 #include "game2/field/screens.h"
 
 #include <cstdio>
 
 #include "common/engine/font_core.h"
 #include "common/engine/pad_core.h"
+#include "common/formats/jpeg.h"
 #include "common/menu/mod_record.h"
 #include "common/screen/gs_reg.h"
+#include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
 #include "game2/field/movie.h"
+#include "game2/field/resource.h"
+#include "game2/field/title.h"
+#include "game2/field/uwamono.h"
+#include "game2/menu/file.h"
+#include "game2/motion/zorv_actor.h"
+#include "game2/render/fade.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -42,8 +51,90 @@ void print_centred(s32 y, const char *text) {
 
 u16 real_pressed() { return PadData[0].pressed; }
 u16 real_repeated() { return PadData[0].repeat; }
-GameOverCalls real_calls() { return {zglSleep, real_pressed, real_repeated, seVoiceStartDefault}; }
+void real_music(const char *name) { seBgmPlay(1, name, name ? GAME_OVER_MUSIC_BYTES : 0); }
+GameOverCalls real_calls() {
+  return {zglSleep, real_pressed, real_repeated, seVoiceStartDefault, real_music, MenuFileMain};
+}
 GameOverCalls calls = real_calls();
+
+// The screens' pictures in the title data folder.
+char end_name[] = "dovrin\\end.jpg", game_over_name[] = "dovrin\\gameov1.jpg", intermission_name[] = "dovrin\\im.bin";
+constexpr u32 END_PICTURE = 0x1000000, PICTURE_W = 512, PICTURE_H = 448;
+constexpr u32 PICTURE_FILE_OFFSET = 0xE0000, PICTURE_FILE_MAX = 0x100000;
+constexpr u32 SOUND_NO = 0x1000008;
+constexpr s32 PICTURE_FADE_STEP = 2, END_HOLD_FRAMES = 120, INTERMISSION_HOLD_FRAMES = 5, LEAVE_FRAMES = 64;
+
+// The question screens' texts, in the disc prompt's font style.
+const char ask_save_clear[] = "Save Zorvanel Phasel II clear data?\n\nCIRCLE button: Yes\nCROSS button: No";
+const char ask_end_unsaved[] = "Ending without saving.\n\nIs this okay?\n\nCIRCLE button: Yes\nCROSS button: No";
+const char ask_save[] = "Save game data?\n\nCIRCLE button: Yes\nCROSS button: No";
+const char ask_go_on_unsaved[] = "Continuing without saving.\n\nIs this okay?\n\nCIRCLE button: Yes\nCROSS button: No";
+
+void ask_print(const char *text) {
+  char line[200];
+  snprintf(line, sizeof line, "\x0B\x0D\x03\x19\x03%s", text);
+  zglFontPrint(32, 64, PRINT_IN_FRONT, line);
+}
+
+// The JPEG of `length` bytes at `from` decoded into `area`; false (logged)
+// when it is no picture.
+bool decode_picture(const u8 *from, u32 length, u32 area, const char *name) {
+  sJpegInfo info = {};
+  info.src = from;
+  info.dst = (u8 *)(uintptr_t)area;
+  info.result = length;
+  info.width = PICTURE_W;
+  info.height = PICTURE_H;
+  if (zglJpegDecode(&info) == 0) return true;
+  pc_log("screens: %s is no picture it can show", name);
+  return false;
+}
+
+// The picture's fade in from black by `step` a frame, then `hold` frames.
+void fade_in(const void *picture, s32 hold) {
+  for (s32 level = 128; level > 0; level -= PICTURE_FADE_STEP) {
+    DrawImage(picture);
+    DrawBack(level);
+    calls.frame();
+  }
+  for (s32 f = 0; f < hold; ++f) {
+    DrawImage(picture);
+    calls.frame();
+  }
+}
+
+// The question and its confirmation: true for CIRCLE on the first, false
+// once the second was answered CIRCLE (CROSS there asks the first again).
+bool ask_twice(const void *picture, const char *first, const char *second) {
+  for (;;) {
+    DrawImage(picture);
+    ask_print(first);
+    const u16 p = calls.pressed();
+    if (p & ZGL_PAD_CIRCLE) {
+      calls.sound(SOUND_CONFIRM);
+      return true;
+    }
+    if (p & ZGL_PAD_CROSS) {
+      calls.sound(SOUND_NO);
+      calls.frame();
+      for (;;) {
+        DrawImage(picture);
+        ask_print(second);
+        const u16 q = calls.pressed();
+        if (q & ZGL_PAD_CIRCLE) {
+          calls.sound(SOUND_CONFIRM);
+          return false;
+        }
+        if (q & ZGL_PAD_CROSS) {
+          calls.sound(SOUND_NO);
+          break;
+        }
+        calls.frame();
+      }
+    }
+    calls.frame();
+  }
+}
 
 }  // namespace
 
@@ -108,14 +199,110 @@ void GamePauseDispEvent(s32 movie) {
   pauseDrawHints(movie);
 }
 
+s32 gameOverLoadFile(const char *path, u32 area) {
+  char name[64];
+  snprintf(name, sizeof name, "%s", path);
+  const s32 size = zglCdGetFileSize(name);
+  if (size <= 0 || (u32)size > PICTURE_FILE_MAX) {
+    pc_log("screens: %s is %s: no picture", name, size <= 0 ? "not on the disc" : "over 1 MiB");
+    return 0;
+  }
+  u8 *const file = (u8 *)(uintptr_t)(area + PICTURE_FILE_OFFSET);
+  if (zglCdReadFile(name, file, 0, ZGL_CD_SILENT_CALLBACK) < 0) return 0;
+  return decode_picture(file, (u32)size, area, name) ? 1 : 0;
+}
+
+void GameSceneReset(const void *picture) {
+  zglRenderClearDepth();
+  fadeReset();
+  fadeClear();
+  zglRenderGlobalFadeInit();
+  ZorvActorPoolInitDefault();
+  uwamonoResetRecords(-1, 1);
+  redraw_frame(picture);
+  calls.save(0);
+}
+
+void GameEnd(void) {
+  gameWork.mapResourceId = 10;
+  GameCopyFrame();
+  const void *picture = gameOverLoadFile(end_name, END_PICTURE) ? (const void *)(uintptr_t)END_PICTURE : nullptr;
+  pc_log("screens: game end");
+  calls.frame();
+  fade_in(picture, END_HOLD_FRAMES);
+  if (ask_twice(picture, ask_save_clear, ask_end_unsaved)) {
+    GameSceneReset(picture);
+    GameCopyFrame();
+    calls.frame();
+    return;
+  }
+  DrawImage(picture);
+  for (s32 f = 0, alpha = 4; f < LEAVE_FRAMES; ++f, alpha = alpha + 4 > 255 ? 255 : alpha + 4) {
+    DrawImage(picture);
+    DrawBack(alpha);
+    calls.frame();
+  }
+  GameCopyFrame();
+  calls.frame();
+}
+
+void Intermission(s32 index) {
+  if (gameWork.resume == 1) {
+    pc_log("screens: intermission %d skipped: the game was just loaded", (int)index);
+    return;
+  }
+  gameWork.mapResourceId = index + 1;
+  GameCopyFrame();
+  s32 room = 0;
+  const u32 area = GameResourceGetFreeAddr(&room);
+  const u32 file_at = area + PICTURE_FILE_MAX;
+  const void *picture = nullptr;
+  const s32 size = zglCdGetFileSize(intermission_name);
+  TitleBlocks t;
+  const u8 *at = nullptr;
+  u32 length = 0;
+  if (size <= 0 || (u32)size > PICTURE_FILE_MAX || room < (s32)(2 * PICTURE_FILE_MAX)) {
+    pc_log("screens: %s: no picture (%d bytes, %d free)", intermission_name, (int)size, (int)room);
+  } else if (zglCdReadFile(intermission_name, (void *)(uintptr_t)file_at, 0, ZGL_CD_SILENT_CALLBACK) >= 0 &&
+             title_blocks_open((const u8 *)(uintptr_t)file_at, (u32)size, intermission_name, &t)) {
+    if (index < 0 || !title_block(t, (u32)index, &at, &length))
+      pc_log("screens: %s has no picture %d", intermission_name, (int)index);
+    else if (decode_picture(at, length, area, intermission_name))
+      picture = (const void *)(uintptr_t)area;
+  }
+  pc_log("screens: intermission %d", (int)index);
+  calls.frame();
+  fade_in(picture, INTERMISSION_HOLD_FRAMES);
+  if (ask_twice(picture, ask_save, ask_go_on_unsaved)) {
+    // The save resumes in the scene that comes next.
+    gameWork.currentSceneId = gameWork.nextSceneId;
+    GameSceneReset(picture);
+    GameCopyFrame();
+    calls.frame();
+    return;
+  }
+  DrawImage(picture);
+  GameCopyFrame();
+  calls.frame();
+}
+
 s32 GameOverChoice(s32 from_battle) {
   const s32 lowest = from_battle ? GAME_OVER_RETRY : GAME_OVER_LOAD;
-  PC_STUB("screens", "GameOverChoice: no game-over picture or music yet");
   zglRenderClearDepth();
+  GameCopyFrame();
+  calls.music("203_game_over");
+  s32 room = 0;
+  const u32 area = GameResourceGetFreeAddr(&room);
+  const void *picture = room >= (s32)(PICTURE_FILE_OFFSET + PICTURE_FILE_MAX) && gameOverLoadFile(game_over_name, area)
+                            ? (const void *)(uintptr_t)area
+                            : nullptr;
+  calls.frame();
   s32 cursor = lowest, fade = 128;
   pc_log("screens: game over, cursor %d", (int)cursor);
   for (;;) {
+    DrawImage(picture);
     if (fade > 0) {
+      DrawBack(fade);
       fade -= FADE_STEP;
     } else {
       const s32 to = game_over_cursor_step(cursor, lowest, calls.repeated());
@@ -133,7 +320,15 @@ s32 GameOverChoice(s32 from_battle) {
     calls.frame();
   }
   calls.sound(SOUND_CONFIRM);
-  for (s32 f = 0; f < END_FRAMES; ++f) calls.frame();
+  seVolumeSet(0, 2);
+  for (s32 f = 0, alpha = 4; f < END_FRAMES; ++f, alpha = alpha + 8 > 255 ? 255 : alpha + 8) {
+    DrawImage(picture);
+    DrawBack(alpha);
+    calls.frame();
+  }
+  calls.music(nullptr);
+  seVolumeSet(-1, 0);
+  GameCopyFrame();
   calls.frame();
   calls.frame();
   pc_log("screens: game over: chose %d", (int)cursor);
@@ -143,7 +338,7 @@ s32 GameOverChoice(s32 from_battle) {
 void GameOver(void) {
   if (gameWork.flags & GAME_FLAG_TO_TITLE) return;
   if (gameWork.currentSceneId == GAME_END_SCENE) {
-    PC_STUB("screens", "GameOver: no game end screen yet");
+    GameEnd();
     return;
   }
   if (GameOverChoice(0) == GAME_OVER_LOAD) zmodRequestAction(ZMOD_ACTION_LOAD);

@@ -14,7 +14,11 @@ struct GameOverCalls {
   u16 (*pressed)(void);
   u16 (*repeated)(void);
   void (*sound)(u32 key);
+  void (*music)(const char *name);  // null: stop
+  s32 (*save)(s32 from_title);      // the save screen
 };
+// The game-over music's room.
+constexpr s32 GAME_OVER_MUSIC_BYTES = 102400;
 void game_over_calls_for_tests(const GameOverCalls *calls);
 
 struct FontDrawState;
@@ -37,6 +41,16 @@ void GamePauseDispEvent(s32 movie);
 void GamePauseDispBG(void);
 // The font's draw extension that lays the backdrop under the later texts.
 void DrawShadow(FontDrawState *font, u32 argument);
+// The game is cleared: "end.jpg" and the offer to save the clear data.
+void GameEnd(void);
+// A scene's save point between chapters: picture `index` of "im.bin" and
+// the offer to save (skipped right after a load).
+void Intermission(s32 index);
+// Before a save screen: the scene's actors and objects let go, `picture`
+// drawn into both buffers.
+void GameSceneReset(const void *picture);
+// `path`'s JPEG read to `area` + 0xE0000 and decoded into `area`: 1, else 0.
+s32 gameOverLoadFile(const char *path, u32 area);
 // The game-over choice (`from_battle` non-zero: all four rows): GAME_OVER_*.
 s32 GameOverChoice(s32 from_battle);
 // The game-over screen after the field ends.

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/engine/pad_core.h"
 #include "game2/engine/font.h"
 #include "game2/engine/render.h"
+#include "game2/field/game_work.h"
 #include "platform/console/gs_lib.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -20,12 +22,28 @@ namespace {
 std::vector<u16> script;  // the pad by frame after the fade
 u32 frame_no = 0;
 std::vector<u32> sounds;
+std::vector<std::string> music;
+std::vector<s32> saves;
 
 GameOverCalls doubles() {
   return {[] { ++frame_no; },
           [] { return frame_no < script.size() ? script[frame_no] : (u16)ZGL_PAD_CIRCLE; },
           [] { return frame_no < script.size() ? script[frame_no] : (u16)0; },
-          [](u32 key) { sounds.push_back(key); }};
+          [](u32 key) { sounds.push_back(key); },
+          [](const char *name) { music.push_back(name ? name : "(stop)"); },
+          [](s32 from_title) {
+            saves.push_back(from_title);
+            return 0;
+          }};
+}
+
+// The screens draw into the frame packet and copy frames through the GS.
+void screens_live() {
+  ASSERT_TRUE(zt::console_windows());
+  zt::live_gs_start();
+  zglPacketInit(0xC00000, 0x400000, 50.0f);
+  zglRenderInit();
+  zgl_font_reset_for_tests();
 }
 
 TEST(Game2GameOver, TheCursorStartsOnRetryAfterABattleAndOnLoadSaveOtherwiseAndWraps) {
@@ -45,11 +63,12 @@ TEST(Game2GameOver, TheCursorStartsOnRetryAfterABattleAndOnLoadSaveOtherwiseAndW
       {1, {D, D, C}, GAME_OVER_LOAD, 2},
       {1, {D, D, D, D, C}, GAME_OVER_RETRY, 4},
   };
+  screens_live();
   const GameOverCalls c = doubles();
   game_over_calls_for_tests(&c);
   for (const auto &k : cases) {
-    // 32 frames of fade take no input.
-    script.assign(32, ZGL_PAD_CIRCLE | ZGL_PAD_UP);
+    // A frame for the picture, then 32 of fade take no input.
+    script.assign(33, ZGL_PAD_CIRCLE | ZGL_PAD_UP);
     for (u16 key : k.keys) {
       script.push_back(key);
       script.push_back(0);
@@ -63,6 +82,78 @@ TEST(Game2GameOver, TheCursorStartsOnRetryAfterABattleAndOnLoadSaveOtherwiseAndW
     EXPECT_EQ(moves, k.cursor_sounds);
     EXPECT_EQ(sounds.back(), 0x1000002u);
   }
+  game_over_calls_for_tests(nullptr);
+}
+
+// The game-over music plays while the choice is shown and stops after it.
+TEST(Game2GameOver, ItsMusicPlaysAndStopsWhenChosen) {
+  screens_live();
+  const GameOverCalls c = doubles();
+  game_over_calls_for_tests(&c);
+  script.clear();
+  frame_no = 0;
+  music.clear();
+  zt::StderrCapture cap;
+  GameOverChoice(0);
+  EXPECT_EQ(music, (std::vector<std::string>{"203_game_over", "(stop)"}));
+  game_over_calls_for_tests(nullptr);
+}
+
+// The intermission and the game end: CIRCLE saves; CROSS asks again, where
+// CIRCLE goes on without saving and CROSS goes back to the first question;
+// an intermission right after a load is skipped; a save at an intermission
+// resumes in the next scene.
+TEST(Game2Intermission, TheOfferToSaveAndItsConfirmation) {
+  screens_live();
+  constexpr u16 C = ZGL_PAD_CIRCLE, X = ZGL_PAD_CROSS;
+  static const struct {
+    bool game_end;
+    s16 resume;
+    std::vector<u16> keys;  // one a frame once the question shows
+    u32 saves;
+  } cases[] = {
+      {false, 0, {C}, 1},
+      {false, 0, {X, C}, 0},
+      {false, 0, {X, X, C}, 1},  // back to the first question, then yes
+      {false, 1, {C}, 0},        // just loaded: skipped
+      {true, 0, {C}, 1},
+      {true, 0, {X, C}, 0},
+      {true, 0, {X, X, X, C}, 0},
+  };
+  const GameOverCalls c = doubles();
+  game_over_calls_for_tests(&c);
+  for (const auto &k : cases) {
+    SCOPED_TRACE(testing::Message() << (k.game_end ? "game end " : "intermission ") << k.keys.size());
+    // The fade in (64 frames) and the hold before the question.
+    const size_t asked_from = 1 + 64 + (k.game_end ? 120 : 5);
+    script.assign(asked_from, C);
+    for (u16 key : k.keys) {
+      script.push_back(key);
+      script.push_back(0);
+    }
+    frame_no = 0;
+    saves.clear();
+    gameWork.resume = k.resume;
+    gameWork.currentSceneId = 7001;
+    gameWork.nextSceneId = 7002;
+    zt::StderrCapture cap;
+    if (k.game_end)
+      GameEnd();
+    else
+      Intermission(0);
+    const std::string said = cap.take();
+    EXPECT_EQ(saves.size(), k.saves) << said;
+    for (s32 s : saves) EXPECT_EQ(s, 0);
+    if (!k.game_end)
+      EXPECT_EQ(gameWork.currentSceneId, k.saves ? 7002 : 7001) << "a save resumes in the next scene";
+    if (k.resume == 1) {
+      EXPECT_EQ(frame_no, 0u);
+      EXPECT_NE(said.find("intermission 0 skipped"), std::string::npos) << said;
+    } else {
+      EXPECT_GT(frame_no, asked_from) << "the question waited for its answer";
+    }
+  }
+  gameWork.resume = 0;
   game_over_calls_for_tests(nullptr);
 }
 
