@@ -4,6 +4,7 @@
 #include "game2/field/screens.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/engine/font_core.h"
 #include "common/engine/pad_core.h"
@@ -106,7 +107,8 @@ void fade_in(const void *picture, s32 hold) {
 // The question and its confirmation: true for CIRCLE on the first, false
 // once the second was answered CIRCLE (CROSS there asks the first again).
 bool ask_twice(const void *picture, const char *first, const char *second) {
-  for (;;) {
+  for (bool told = false;; told = true) {
+    if (!told) pc_log("screens: asking \"%.*s\"", (int)strcspn(first, "\n"), first);
     DrawImage(picture);
     ask_print(first);
     const u16 p = calls.pressed();

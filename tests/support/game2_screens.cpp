@@ -1,0 +1,28 @@
+#include "support/game2_screens.h"
+
+#include <stdexcept>
+
+#include "support/game2_scene_files.h"
+#include "support/game2_title_files.h"
+#include "support/korg_module.h"
+
+namespace zt {
+
+GameDisc game2_intermission_disc() {
+  GameDisc d = game2_disc_with_sound(1);
+  bool script = false;
+  for (ArcFile &f : d.archives[0].second)
+    if (f.path == "cf/cf7002.txt") {
+      // The save entry last, before the script's end.
+      const size_t end = f.data.rfind("#end\r\n");
+      if (end == std::string::npos || f.packed) break;
+      f.data.insert(end, "save\t0\r\n");
+      script = true;
+    }
+  if (!script) throw std::runtime_error("the demo disc has no resource script for scene 7002");
+  d.archives[0].second.push_back({"dovrin/im.bin", game2_offset_table_file({game2_word_jpeg(game2_intermission_word())}),
+                                  false, 0});
+  return d;
+}
+
+}  // namespace zt

@@ -1,0 +1,18 @@
+// The demo disc with a save point between chapters: scene 7002's resource
+// script asks for intermission 0, whose picture (a word of our own) lies in
+// the title data folder's "im.bin".
+#pragma once
+#include <string>
+
+#include "support/game_disc.h"
+
+namespace zt {
+
+// The word the intermission's picture shows.
+inline const std::string &game2_intermission_word() {
+  static const std::string w = "Interlude";
+  return w;
+}
+GameDisc game2_intermission_disc();
+
+}  // namespace zt
