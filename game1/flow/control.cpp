@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "common/field/card_check.h"
 #include "common/field/title_pass.h"
 
 #include "game1/devtools/dev_programs.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr u32 PRINT_TARGET = 0xFFFFFFFF;  // list 15, in front
 constexpr s32 TEXT_X = 16, TEXT_Y = 64;
 constexpr u32 OPAQUE_BLACK = 0x80000000;
-constexpr s32 SLOT_FORMATTED = 1, SLOT_UNFORMATTED = 2;
-constexpr u16 SLOT_CHANGED = 0x80, SLOT_BUSY = 0xFF;
 constexpr s32 ROOM_KIB = 164;  // a save needs more than this
 constexpr s32 CARD_FRAMES = 8;
 constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2;
@@ -62,91 +61,32 @@ const ControlCalls REAL = {zglSleep, zglMcRequest, zglMcMain, call_title, MenuFi
 
 struct ControlState {
   ControlCalls calls = REAL;
-  const char *warning = nullptr;
-  // The card check's result words: free KiB and this game's saves per slot.
-  s32 free_kib[2] = {}, saves[2] = {};
+  CardCheckResult cards;
 };
 ControlState cs;
 
 s32 frame() { return cs.calls.sleep(); }
 void sound(s32 id) { zglSoundEffectNormalID(id, 0); }
 
-u16 slot_status(s32 word, int slot) { return (u16)((u32)word >> (16 * slot)); }
-
-bool settled(s32 word) {
-  for (int slot = 0; slot < 2; ++slot) {
-    const u16 st = slot_status(word, slot);
-    if (st == SLOT_CHANGED || st == SLOT_BUSY) return false;
-  }
-  return true;
-}
-
-bool slot_passes(s32 word, int slot) {
-  const u16 st = slot_status(word, slot);
-  return st == SLOT_UNFORMATTED || (st == SLOT_FORMATTED && (cs.saves[slot] > 0 || cs.free_kib[slot] > ROOM_KIB));
-}
-
-const char *warning_for(s32 word) {
-  const bool one = slot_status(word, 0) == SLOT_FORMATTED, two = slot_status(word, 1) == SLOT_FORMATTED;
-  return one && two ? SLOTS_FULL : one ? SLOT1_FULL : two ? SLOT2_FULL : NO_CARD;
-}
-
-// The four requests, then frames until they are answered and the card
-// states have settled: the status word to judge by.
-s32 query_cards() {
+void query_cards(s32 free_kib[2], s32 saves[2]) {
   const sMcArgs listing = {-1, nullptr, (void *)(uintptr_t)WorkEnd, 0};
-  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_INFO, nullptr, &cs.free_kib[slot]);
-  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_EXIST, &listing, &cs.saves[slot]);
-  s32 word;
-  do word = device_check_sync();
-  while (!settled(word));
-  for (s32 i = 0; i < CARD_FRAMES; ++i) word = device_check_sync();
-  return word;
+  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_INFO, nullptr, &free_kib[slot]);
+  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_EXIST, &listing, &saves[slot]);
 }
 
-// Until a slot has room for a save or the player goes on without one.
-void card_check() {
-  for (;;) {
-    const s32 word = query_cards();
-    const bool passed = slot_passes(word, 0) || slot_passes(word, 1);
-    pc_log("control: card check: slot 1 state %u, %d KiB free, %d saves; slot 2 state %u, %d KiB free, %d saves: %s",
-           slot_status(word, 0), cs.free_kib[0], cs.saves[0], slot_status(word, 1), cs.free_kib[1], cs.saves[1],
-           passed ? "passed" : "no room for a save");
-    if (passed) return;
-    cs.warning = warning_for(word);
-    bool changed = false, insert = false;
-    while (!changed && !insert) {
-      zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, cs.warning);
-      zglFontPrintDirectOT(PRINT_TARGET, NEEDS_ROOM);
-      zglFontPrintDirectOT(PRINT_TARGET, ASK_GO_ON);
-      const u16 pressed = PadData[0].word1.pressed;
-      if (pressed & ZGL_PAD_CIRCLE) {
-        sound(SOUND_ACCEPT);
-        pc_log("control: card check: going on without saving");
-        return;
-      }
-      if (pressed & ZGL_PAD_CROSS) {
-        sound(SOUND_BACK);
-        insert = true;
-      } else {
-        changed = device_check_sync() != word;
-      }
-    }
-    if (insert) {
-      pc_log("control: card check: asking for a card");
-      for (;;) {
-        const s32 now = device_check_sync();
-        zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, ASK_INSERT);
-        if (PadData[0].word1.pressed & ZGL_PAD_CROSS) {
-          sound(SOUND_ACCEPT);
-          break;
-        }
-        if (now != word) break;
-      }
-    }
-    pc_log("control: card check: again");
-  }
+void warn(const char *warning) {
+  zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, warning);
+  zglFontPrintDirectOT(PRINT_TARGET, NEEDS_ROOM);
+  zglFontPrintDirectOT(PRINT_TARGET, ASK_GO_ON);
 }
+
+const CardCheckGame CARDS = {
+    "control", ROOM_KIB, SLOTS_FULL, SLOT1_FULL, SLOT2_FULL, NO_CARD, query_cards, warn,
+    [] { zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, ASK_INSERT); },
+    [] { return PadData[0].word1.pressed; },
+    [] { sound(SOUND_ACCEPT); },
+    [] { sound(SOUND_BACK); },
+};
 
 }  // namespace
 
@@ -164,7 +104,7 @@ void control_calls_for_tests(const ControlCalls *calls) {
   if (calls->mod_panel) cs.calls.mod_panel = calls->mod_panel;
 }
 
-const char *control_card_warning_for_tests(void) { return cs.warning; }
+const char *control_card_warning_for_tests(void) { return cs.cards.warning; }
 
 void control_boot_bank(void) {
   void *work = (void *)(uintptr_t)WorkEnd;
@@ -262,9 +202,8 @@ s32 LogoFirst(void) {
   const s32 hdd = zglHddMount();
   if (hdd != -1 && hdd != -99) pc_log("control: hard disk state %d: no notices for it in this build", hdd);
   for (s32 i = 0; i < CARD_FRAMES; ++i) device_check_sync();
-  cs.free_kib[0] = cs.free_kib[1] = cs.saves[0] = cs.saves[1] = 0;
-  cs.warning = nullptr;
-  card_check();
+  cs.cards = CardCheckResult{};
+  card_check(CARDS, &cs.cards);
   device_check_sync();
   // Code 25 (style) with parameter 0, then the end: the parameter byte is
   // the string's own terminator, so a second one must follow it.

@@ -8,6 +8,7 @@
 
 #include "common/engine/pad_core.h"
 #include "common/field/boot_hooks.h"
+#include "common/field/card_check.h"
 #include "common/formats/jpeg.h"
 #include "common/menu/mod_record.h"
 #include "game2/engine/cd_device.h"
@@ -210,11 +211,48 @@ TitleState titleState;
 
 s32 hdd_check(void) { return 1; }
 
+// The card check's texts: each after the font's style bytes 0x19 0x03; the
+// registered sign is the font's code A4 A5.
+#define CARD_SIGN "\xA4\xA5"
+#define CARD_KIND "memory card (8MB) (for PlayStation" CARD_SIGN "2)"
+const char card_both_full[] = "\x19\x03There is not enough free space on the " CARD_KIND
+                              "\nin MEMORY CARD slot 1 and MEMORY CARD slot 2.";
+const char card_slot1_full[] = "\x19\x03There is not enough free space on the " CARD_KIND "\nin MEMORY CARD slot 1.";
+const char card_slot2_full[] = "\x19\x03There is not enough free space on the " CARD_KIND "\nin MEMORY CARD slot 2.";
+const char card_none[] = "\x19\x03No " CARD_KIND "\nin MEMORY CARD slot 1 and MEMORY CARD slot 2.";
+const char card_needs_room[] = "\x19\x03\n\nZorvanel Phasel II requires 34KB of free space to\nsave data.";
+const char card_go_on[] = "\x19\x03\n\n\nStart game?  CIRCLE button";
+const char card_insert[] = "\x19\x03Please insert a " CARD_KIND
+                           "\nwith at least 34KB of free space into\nMEMORY CARD slot 1 or MEMORY CARD slot "
+                           "2.\n\n\nCROSS button: Cancel";
+#undef CARD_KIND
+#undef CARD_SIGN
+constexpr s32 CARD_ROOM_KB = 33, CARD_TEXT_X = 32, CARD_TEXT_Y = 64;
+constexpr u32 SOUND_NO = 0x1000008;
+
+void card_query(s32 free_kb[2], s32 saves[2]) {
+  for (s32 port = 0; port < 2; ++port) zglMcRequest(port, ZGL_MC_INFO, nullptr, &free_kb[port]);
+  for (s32 port = 0; port < 2; ++port) saves[port] = real_card_saves(port);
+}
+
+void card_warn(const char *warning) {
+  zglFontPrint(CARD_TEXT_X, CARD_TEXT_Y, PRINT_IN_FRONT, warning);
+  zglFontPrintDirectOT(PRINT_IN_FRONT, card_needs_room);
+  zglFontPrintDirectOT(PRINT_IN_FRONT, card_go_on);
+}
+
+const CardCheckGame title_cards = {
+    "title", CARD_ROOM_KB, card_both_full, card_slot1_full, card_slot2_full, card_none, card_query, card_warn,
+    [] { zglFontPrint(CARD_TEXT_X, CARD_TEXT_Y, PRINT_IN_FRONT, card_insert); },
+    [] { return PadData[0].pressed; },
+    [] { seVoiceStartDefault(SOUND_CONFIRM); },
+    [] { seVoiceStartDefault(SOUND_NO); },
+};
+
 void mc_check(void) {
-  PC_STUB("title", "mc_check: the card status read, no message screen yet");
-  s32 status = 0;
-  for (int i = 0; i < 8; ++i) status = device_check_sync();
-  pc_log("title: card check: status 0x%08x", (unsigned)status);
+  for (int i = 0; i < 8; ++i) device_check_sync();
+  CardCheckResult cards;
+  card_check(title_cards, &cards);
 }
 
 void logoDrawFadedPicture(const void *picture, s32 level) {

@@ -195,7 +195,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       " font: font1.us loaded (493568 bytes)\n",
       // The system sound effects: the bank's samples, then its program.
       " main: system sound bank SYS_SE in slot 1: 20480\n",
-      " title: card check: status 0x00000001\n",
+      " title: card check: slot 1 state 1, 8000 KiB free, 0 saves; slot 2 state 0, -10 KiB free, 0 saves: passed\n",
       waiting,
       " title: menu shown, cursor 0\n",
       " title: frame 60\n",
@@ -244,7 +244,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_EQ(r.err.find("SYS_SE.prj is not on the disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("common motion 0x30041 is not loaded"), std::string::npos) << "read from the disc's rows" << r.err;
   // The logos once, the new game's scene once; the title twice.
-  EXPECT_EQ(zt::occurrences(r.err, " title: card check: status"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " title: card check: slot 1 state"), 1u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, scene), 1u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, waiting), 2u) << r.err;
   EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;

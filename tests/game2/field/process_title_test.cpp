@@ -58,7 +58,7 @@ TEST(Zorvanel2Title, TheLogoSlidesTheMenuAndNewGameLeadToTheFirstScene) {
   const zt::RunResult r = g.run();
 
   const std::vector<std::string> lines = {
-      " title: card check: status 0x00000001\n",
+      " title: card check: slot 1 state 1, 8000 KiB free, 0 saves; slot 2 state 0, -10 KiB free, 0 saves: passed\n",
       " title: logo slide 0\n",
       " title: logo slide 1\n",
       " title: menu shown, cursor 0\n",
