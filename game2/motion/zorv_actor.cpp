@@ -1,9 +1,12 @@
 #include "game2/motion/zorv_actor.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "game2/field/assert.h"
 #include "game2/field/rg_heap.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 
 extern "C" {
 ZorvActor *ZorvActorPool;
@@ -42,6 +45,30 @@ T *alloc_set(u32 count, u32 each, int line) {
 }
 
 const ZhrHeader *hrc_of(const ZorvActor *a) { return (const ZhrHeader *)a->hierarchy; }
+
+// ZORV_PC_ACTOR_SHADOWS: "id:type" pairs, commas between; an actor of a
+// listed resource id takes that ground-shadow type when its matrices are
+// made (no script of the game can set one). A malformed list sets none.
+void listed_shadow_type(ZorvActor *a) {
+  const char *s = pc_env_text("ZORV_PC_ACTOR_SHADOWS");
+  if (!s || !*s) return;
+  long found = -1;
+  while (*s) {
+    char *end = nullptr;
+    const long id = strtol(s, &end, 0);
+    if (end == s || *end != ':') break;
+    s = end + 1;
+    const long type = strtol(s, &end, 0);
+    if (end == s || type < 0 || type > 255 || (*end && *end != ',')) break;
+    if (id == a->resourceId) found = type;
+    s = *end ? end + 1 : end;
+    if (!*s) {
+      if (found >= 0) a->type = (u32)found;
+      return;
+    }
+  }
+  PC_LOG_ONCE("actor: ZORV_PC_ACTOR_SHADOWS is not a list of id:type pairs (0-255): read up to \"%.32s\"", s);
+}
 
 // The model nodes a part name is searched in: the second model first.
 s32 change_part(ZorvActor *actor, const char *name, bool hide) {
@@ -133,6 +160,7 @@ ZorvActor *ZorvActorAlloc(void) {
     }
   }
   a->motionFlags |= ZORV_MOTION_RESET_CHANNELS;
+  if (pc_env_flag("ZORV_PC_LOG_ACTORS")) pc_log("actor: %d allocated", (int)(a - ZorvActorPool));
   return a;
 }
 
@@ -192,6 +220,7 @@ s32 ZorvActorAllocMatrices(ZorvActor *a) {
   free_set(a->pBlendMat);
   free_set(a->pDynamics);
   a->matrixNodes = a->dynamicsNodes = 0;
+  listed_shadow_type(a);
   // A hierarchy the package refuses is not used for sizes either.
   if (a->hierarchy && !tiZhrCheck(a->hierarchy)) a->hierarchy = nullptr;
   if (const ZhrHeader *h = hrc_of(a)) {

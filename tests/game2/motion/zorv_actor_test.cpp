@@ -14,6 +14,7 @@
 #include "support/bytes.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/env_scope.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "tests/game2/motion/actor_rig.h"
@@ -294,6 +295,32 @@ TEST_F(Pool, TwoModeChangesWithBlendOnInOneFrameSwapOnce) {
   ZorvActorSetMode(a, 1);
   EXPECT_EQ(m->pBlendMat, blend);
   ZorvActorRelease(a);
+}
+
+// ZORV_PC_ACTOR_SHADOWS gives actors of listed resource ids their ground
+// shadow type when their matrices are made; others, and every actor under
+// a list that does not read as id:type pairs, keep theirs.
+TEST_F(Pool, ListedResourceIdsTakeTheirShadowType) {
+  struct Case {
+    const char *list;
+    s32 resource;
+    u32 want;
+  } cases[] = {
+      {"0x10028:4,0x10029:6", 0x10029, 6}, {"0x10028:4,0x10029:6", 0x10028, 4}, {"0x10028:4,0x10029:6", 0x10011, 0},
+      {"65576:7,", 0x10028, 7},            {"0x10029:6,0x10028", 0x10029, 0},   {"0x10028:4;0x10029:6", 0x10029, 0},
+      {"0x10028:256", 0x10028, 0},         {"0x10028:-1", 0x10028, 0},          {"walker:4", 0x10028, 0},
+      {"", 0x10028, 0},
+  };
+  zt::StderrCapture err;
+  for (const Case &c : cases) {
+    zt::EnvScope env("ZORV_PC_ACTOR_SHADOWS", c.list);
+    ZorvActor *a = ZorvActorAlloc();
+    a->resourceId = c.resource;
+    ASSERT_EQ(ZorvActorAllocMatrices(a), 1);
+    EXPECT_EQ(a->type, c.want) << c.list << " for " << std::hex << c.resource;
+    ZorvActorRelease(a);
+  }
+  EXPECT_NE(err.take().find("ZORV_PC_ACTOR_SHADOWS is not a list"), std::string::npos) << "said (once)";
 }
 
 }  // namespace
