@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/formats/table_rows.h"
 #include "game2/field/assert.h"
 #include "game2/field/rg_heap.h"
 #include "platform/console/env.h"
@@ -46,28 +47,17 @@ T *alloc_set(u32 count, u32 each, int line) {
 
 const ZhrHeader *hrc_of(const ZorvActor *a) { return (const ZhrHeader *)a->hierarchy; }
 
-// ZORV_PC_ACTOR_SHADOWS: "id:type" pairs, commas between; an actor of a
-// listed resource id takes that ground-shadow type when its matrices are
-// made (no script of the game can set one). A malformed list sets none.
+// No script of the game sets a field character's ground-shadow type: the
+// tables' "actor_shadow" rows name one by resource id, taken when the
+// actor's matrices are made.
 void listed_shadow_type(ZorvActor *a) {
-  const char *s = pc_env_text("ZORV_PC_ACTOR_SHADOWS");
-  if (!s || !*s) return;
-  long found = -1;
-  while (*s) {
-    char *end = nullptr;
-    const long id = strtol(s, &end, 0);
-    if (end == s || *end != ':') break;
-    s = end + 1;
-    const long type = strtol(s, &end, 0);
-    if (end == s || type < 0 || type > 255 || (*end && *end != ',')) break;
-    if (id == a->resourceId) found = type;
-    s = *end ? end + 1 : end;
-    if (!*s) {
-      if (found >= 0) a->type = (u32)found;
-      return;
-    }
+  s32 type = 0;
+  if (!table_row_number("actor_shadow", a->resourceId, &type)) return;
+  if (type < 0 || type > 255) {
+    PC_LOG_ONCE("actor: actor_shadow row %#x gives type %d, outside 0-255: not taken", (unsigned)a->resourceId, (int)type);
+    return;
   }
-  PC_LOG_ONCE("actor: ZORV_PC_ACTOR_SHADOWS is not a list of id:type pairs (0-255): read up to \"%.32s\"", s);
+  a->type = (u32)type;
 }
 
 // The model nodes a part name is searched in: the second model first.

@@ -1,5 +1,6 @@
 #include "support/game2_actors.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <tuple>
 
@@ -120,6 +121,14 @@ std::string game2_actors_scene_source() {
 }
 
 #if defined(__i386__)
+// The rows that give the two their ground-shadow types.
+std::string shadow_rows() {
+  char rows[96];
+  snprintf(rows, sizeof rows, "actor_shadow %#x %d\nactor_shadow %#x %d\n", G2_WALKER, G2_WALKER_SHADOW, G2_STANDER,
+           G2_STANDER_SHADOW);
+  return rows;
+}
+
 GameDisc game2_actors_disc() {
   GameDisc d = game2_disc_with_sound(1);
   const std::string skeleton = zhr_file(game2_motion_skeleton());
@@ -134,7 +143,7 @@ GameDisc game2_actors_disc() {
   for (ArcFile &f : game2_file_entries(files)) d.archives[0].second.push_back(std::move(f));
   bool rows = false;
   for (IsoFile &f : d.extra)
-    if (f.path == "ZORVTEST.TBL") f.data += "file_group 0/40 walker\nfile_group 0/41 stander\n", rows = true;
+    if (f.path == "ZORVTEST.TBL") f.data += "file_group 0/40 walker\nfile_group 0/41 stander\n" + shadow_rows(), rows = true;
   if (!rows) throw std::runtime_error("game2_actors_disc: the demo disc has no rows file");
   const std::vector<uint8_t> image = sb_assemble(game2_actors_scene_source()).bytes;
   bool placed = false;

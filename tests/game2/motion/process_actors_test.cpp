@@ -111,10 +111,6 @@ TEST(Zorvanel2Actors, TheWalkerWalksOverItsCircleShadowAndTheStanderStandsOverIt
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_PC_LOG_ACTORS", "1"});
   g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
-  char shadows[64];
-  snprintf(shadows, sizeof shadows, "%#x:%d,%#x:%d", zt::G2_WALKER, zt::G2_WALKER_SHADOW, zt::G2_STANDER,
-           zt::G2_STANDER_SHADOW);
-  g.o.env.push_back({"ZORV_PC_ACTOR_SHADOWS", shadows});
   const zt::Presses k{g.control};
   const std::string field = "field: scene 7001, map ";
   const float from = zt::G2_WALKER_FROM / 100.0f, to = zt::G2_WALKER_TO / 100.0f;
