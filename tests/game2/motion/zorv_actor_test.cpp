@@ -15,7 +15,6 @@
 #include "support/bytes.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "support/env_scope.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "tests/game2/motion/actor_rig.h"
