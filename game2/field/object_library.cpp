@@ -66,4 +66,7 @@ void zorv_actor_take_set(ZorvActor *a, u32 set) {
   a->hierarchy = at(w[ZGL_SET_ZHR]);
   a->pointData = at(w[ZGL_SET_EPF]);
   a->animData = at(w[ZGL_SET_ZAP]);
+  // The set's motion file is an animation table: slot 0's, whose entries
+  // the modes play.
+  a->animTables[0] = a->animData;
 }

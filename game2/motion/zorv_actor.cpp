@@ -1,9 +1,13 @@
 #include "game2/motion/zorv_actor.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "common/formats/table_rows.h"
 #include "game2/field/assert.h"
 #include "game2/field/rg_heap.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 
 extern "C" {
 ZorvActor *ZorvActorPool;
@@ -42,6 +46,19 @@ T *alloc_set(u32 count, u32 each, int line) {
 }
 
 const ZhrHeader *hrc_of(const ZorvActor *a) { return (const ZhrHeader *)a->hierarchy; }
+
+// No script of the game sets a field character's ground-shadow type: the
+// tables' "actor_shadow" rows name one by resource id, taken when the
+// actor's matrices are made.
+void listed_shadow_type(ZorvActor *a) {
+  s32 type = 0;
+  if (!table_row_number("actor_shadow", a->resourceId, &type)) return;
+  if (type < 0 || type > 255) {
+    PC_LOG_ONCE("actor: actor_shadow row %#x gives type %d, outside 0-255: not taken", (unsigned)a->resourceId, (int)type);
+    return;
+  }
+  a->type = (u32)type;
+}
 
 // The model nodes a part name is searched in: the second model first.
 s32 change_part(ZorvActor *actor, const char *name, bool hide) {
@@ -133,6 +150,7 @@ ZorvActor *ZorvActorAlloc(void) {
     }
   }
   a->motionFlags |= ZORV_MOTION_RESET_CHANNELS;
+  if (pc_env_flag("ZORV_PC_LOG_ACTORS")) pc_log("actor: %d allocated", (int)(a - ZorvActorPool));
   return a;
 }
 
@@ -192,6 +210,7 @@ s32 ZorvActorAllocMatrices(ZorvActor *a) {
   free_set(a->pBlendMat);
   free_set(a->pDynamics);
   a->matrixNodes = a->dynamicsNodes = 0;
+  listed_shadow_type(a);
   // A hierarchy the package refuses is not used for sizes either.
   if (a->hierarchy && !tiZhrCheck(a->hierarchy)) a->hierarchy = nullptr;
   if (const ZhrHeader *h = hrc_of(a)) {

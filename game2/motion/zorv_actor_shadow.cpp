@@ -37,7 +37,10 @@ const ZorvShadowContact dropShadowContactDefinitions[3] = {
 namespace {
 
 constexpr f32 NO_GROUND = -1000.0f;
-constexpr s32 DIRECT_SEND = 8, DIRECT_REFERENCE = 9;
+// Direct-send group 1 (codes 2 copied, 3 by reference), played at the end
+// of the camera's main pass: group 4 (codes 8 and 9) plays before the
+// sorted models, so the map drawn after it would cover the shadows.
+constexpr s32 DIRECT_SEND = 2, DIRECT_REFERENCE = 3;
 constexpr s32 FOOT_JOINTS[2] = {9, 5};
 constexpr s32 DEFAULT_CAMERA = 8;
 

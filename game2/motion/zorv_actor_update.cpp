@@ -12,6 +12,8 @@
 #include "game2/field/assert.h"
 #include "game2/motion/zac_curve.h"
 #include "game2/motion/zorv_actor.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 
 extern "C" {
 const f32 cfeDirOffsetTable[10][2] = {
@@ -176,6 +178,24 @@ void update_tree(ZorvActor *a, int depth) {
     if (c) update_tree(c, depth + 1);
 }
 
+// With ZORV_PC_LOG_ACTORS, every 30th update (a second of the game's
+// frames) logs each root actor's mode, shadow type, place and the root's
+// world position.
+constexpr s32 LOG_EVERY = 30;
+s32 updatesLogged;
+void log_roots() {
+  if (!pc_env_flag("ZORV_PC_LOG_ACTORS") || updatesLogged++ % LOG_EVERY != 0) return;
+  for (s32 i = 0; i < ZorvActorPoolCount; ++i) {
+    ZorvActor *a = ZorvActorActiveTable[i];
+    if (!a || a->parent) continue;
+    f32 root[4] = {};
+    ZorvActorTransformOffset(a, root);
+    pc_log("actor: %d (resource %#x) mode %d shadow %u at (%.2f, %.2f, %.2f) root (%.2f, %.2f, %.2f)",
+           (int)(a - ZorvActorPool), (unsigned)a->resourceId, (int)a->mode, (unsigned)a->type, a->position[0],
+           a->position[1], a->position[2], root[0], root[1], root[2]);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -186,6 +206,7 @@ void ZorvActorDoit(void) {
     ZorvActor *a = ZorvActorActiveTable[i];
     if (a && !a->parent && !(a->drawFlags & ZORV_DRAW_FROZEN)) update_tree(a, 0);
   }
+  log_roots();
 }
 
 void ZorvActorUpdateTree(ZorvActor *a) {

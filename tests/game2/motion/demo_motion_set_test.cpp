@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "game2/field/file_sets.h"
+#include "game2/field/object_library.h"
 #include "game2/field/rg_heap.h"
 #include "game2/motion/ti_mrpackage.h"
 #include "game2/motion/zac_curve.h"
@@ -95,6 +97,29 @@ TEST_F(DemoMotion, TheDiscsMotionFilesBindToAnActorAndMoveItsJoints) {
   const void *nod = tiAnimTableEntry(table, 1);
   EXPECT_FLOAT_EQ(joint_channel(nod, last, 3, 15), 0.4f);
   EXPECT_FLOAT_EQ(joint_channel(nod, last, 4, 15), 0.0f);
+}
+
+// A model set as the field's loader leaves it (the header's motion word
+// naming the disc's package): the actor that takes the set plays the
+// package's entries as its modes, entry 0 from the start.
+TEST_F(DemoMotion, ATakenSetsPackageIsTheTableItsModesPlay) {
+  void *hrc = place(HRC_AT, zt::GAME2_MOTION_HRC);
+  const void *table = place(TABLE_AT, zt::GAME2_MOTION_PACKAGE);
+  constexpr u32 SET_AT = 0x01180000;
+  u32 *header = (u32 *)zt::bytes_at(SET_AT);
+  memset(header, 0, ZGL_SET_HEADER);
+  header[ZGL_SET_ZHR] = HRC_AT;
+  header[ZGL_SET_ZAP] = TABLE_AT;
+  ZorvActor *a = ZorvActorAlloc();
+  ASSERT_NE(a, nullptr);
+  zorv_actor_take_set(a, SET_AT);
+  EXPECT_EQ(a->hierarchy, hrc);
+  EXPECT_EQ(a->animTables[0], table);
+  ASSERT_EQ(ZorvActorAllocMatrices(a), 1);
+  EXPECT_EQ(a->motionPack.pAnimData, tiAnimTableEntry(table, 0));
+  ZorvActorSetMode(a, 1);
+  EXPECT_EQ(a->motionPack.pAnimData, tiAnimTableEntry(table, 1));
+  EXPECT_EQ(a->mode, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/formats/table_rows.h"
 #include "game2/field/rg_heap.h"
 #include "game2/motion/ti_blend.h"
 #include "support/bytes.h"
@@ -294,6 +295,37 @@ TEST_F(Pool, TwoModeChangesWithBlendOnInOneFrameSwapOnce) {
   ZorvActorSetMode(a, 1);
   EXPECT_EQ(m->pBlendMat, blend);
   ZorvActorRelease(a);
+}
+
+// The tables' actor_shadow rows give actors of those resource ids their
+// ground-shadow type when their matrices are made; others, and a type
+// outside 0-255, leave theirs.
+TEST_F(Pool, ListedResourceIdsTakeTheirShadowType) {
+  struct Case {
+    const char *rows;
+    s32 resource;
+    u32 want;
+  } cases[] = {
+      {"actor_shadow 0x10028 4\nactor_shadow 0x10029 6\n", 0x10029, 6},
+      {"actor_shadow 0x10028 4\nactor_shadow 0x10029 6\n", 0x10028, 4},
+      {"actor_shadow 0x10028 4\nactor_shadow 0x10029 6\n", 0x10011, 0},
+      {"actor_shadow 65576 7\n", 0x10028, 7},
+      {"actor_shadow 0x10028 256\n", 0x10028, 0},
+      {"actor_shadow 0x10028 -1\n", 0x10028, 0},
+      {"actor_shadow 0x10028 circle\n", 0x10028, 0},
+      {"", 0x10028, 0},
+  };
+  zt::StderrCapture err;
+  for (const Case &c : cases) {
+    table_rows_for_tests(c.rows);
+    ZorvActor *a = ZorvActorAlloc();
+    a->resourceId = c.resource;
+    ASSERT_EQ(ZorvActorAllocMatrices(a), 1);
+    EXPECT_EQ(a->type, c.want) << c.rows << " for " << std::hex << c.resource;
+    ZorvActorRelease(a);
+  }
+  table_rows_for_tests(nullptr);
+  EXPECT_NE(err.take().find("outside 0-255: not taken"), std::string::npos) << "said";
 }
 
 }  // namespace
