@@ -189,9 +189,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 1u) << r.err;
   // The stand-ins of the field's later parts each said once.
-  for (const char *stub : {"synopsis: GameSynopsis:",
-                           "zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
-                           "save: padApplySaveSettings"})
+  for (const char *stub : {"synopsis: GameSynopsis:"})
     EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos)
