@@ -50,27 +50,12 @@ const char *const kDifficultyHelp[4] = {
     "x2 EXP, T.Pts, E.Pts, S.Pts; x4 money.",
     "Original rewards; enemies deal double damage.",
 };
-// Rows 4-6: the cheat bits.
-const u8 kCheatBit[3] = {PC_MOD_CHEAT_HP, PC_MOD_CHEAT_EP, PC_MOD_CHEAT_ONE_HIT};
-
-// Multipliers by difficulty; Original's are chosen by the bonus byte.
-struct Mul {
-  s32 points, money;
-};
-const Mul kMul[4] = {{1, 1}, {4, 6}, {2, 4}, {1, 1}};
-const Mul kBonusMul = {2, 3};
-
 constexpr u32 PC_TEXT_TARGET = 0x0F000000u;  // the top font layer
 constexpr u16 CLOSE_KEYS = ZGL_PAD_START | ZGL_PAD_TRIANGLE | ZGL_PAD_CROSS;
 
 void sound(s32 id) { zglSoundEffectNormalID(id, 0); }
 
-bool valid(const sModOptions &r) { return r.marker == PC_MOD_MARKER && r.difficulty <= PC_MOD_MAX_DIFFICULTY; }
-
-const Mul &mul() {
-  const sModOptions *o = zmodOpt();
-  return o->difficulty == 0 && o->bonus ? kBonusMul : kMul[o->difficulty];
-}
+const ZmodMul &mul() { return zmod_multipliers(*zmodOpt()); }
 
 void draw_panel() {
   const sModOptions *o = &ms.titleOpts;
@@ -286,14 +271,9 @@ void take_pad() {
 
 extern "C" {
 
-void zmodOptDefaults(sModOptions *record) {
-  memset(record, 0, sizeof *record);
-  record->marker = PC_MOD_MARKER;
-}
-
 sModOptions *zmodOpt(void) {
   sModOptions *o = &SaveData.modOptions;
-  if (!valid(*o)) zmodOptDefaults(o);
+  if (!zmod_options_valid(*o)) zmodOptDefaults(o);
   return o;
 }
 
@@ -301,42 +281,12 @@ s32 zmodPointsMul(void) { return mul().points; }
 s32 zmodMoneyMul(void) { return mul().money; }
 s32 zmodAutosaveOn(void) { return zmodOpt()->autosaveOff == 0; }
 
-s32 rowValue(const sModOptions *r, s32 row) {
-  switch (row) {
-    case 0: return r->difficulty;
-    case 1: return r->bonus != 0;
-    case 2: return r->battleSpeed != 0;
-    case 3: return r->mash != 0;
-    case 4:
-    case 5:
-    case 6: return (r->cheats & kCheatBit[row - 4]) != 0;
-    case 7: return r->autosaveOff == 0;
-    case 8: return pc_buttons_layout();
-    default: return 0;
-  }
-}
-
 const char *rowText(const sModOptions *r, s32 row) {
   const s32 v = rowValue(r, row);
   if (row == 0) return kDifficulty[v <= PC_MOD_MAX_DIFFICULTY ? v : 0];
   if (row == 2) return v ? "2x" : "1x";
   if (row == 8) return pc_buttons_layout_name(v);
   return v ? "On" : "Off";
-}
-
-void rowStep(sModOptions *r, s32 row, s32 delta) {
-  switch (row) {
-    case 0: r->difficulty = (u8)((r->difficulty % 4 + 4 + delta) % 4); break;
-    case 1: r->bonus = !r->bonus; break;
-    case 2: r->battleSpeed = !r->battleSpeed; break;
-    case 3: r->mash = !r->mash; break;
-    case 4:
-    case 5:
-    case 6: r->cheats ^= kCheatBit[row - 4]; break;
-    case 7: r->autosaveOff = !r->autosaveOff; break;
-    case 8: pc_buttons_set_layout((pc_buttons_layout() + 3 + delta) % 3); break;
-    default: break;
-  }
 }
 
 void pcText(s32 x, s32 y, const char *text) {

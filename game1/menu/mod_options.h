@@ -13,17 +13,12 @@ constexpr s32 ZMOD_ROWS = 9;  // eight record rows and the controller
 enum : u8 { ZMOD_SUB_OPTIONS = 128, ZMOD_SUB_SYSTEM = 129 };
 
 extern "C" {
-void zmodOptDefaults(sModOptions *record);
 // The options of SaveData, put back to the defaults first when invalid.
 sModOptions *zmodOpt(void);
 s32 zmodPointsMul(void);
 s32 zmodMoneyMul(void);
 s32 zmodAutosaveOn(void);
-// Row 0 difficulty 0-3, rows 1-7 0 or 1, row 8 the controller layout.
-s32 rowValue(const sModOptions *record, s32 row);
 const char *rowText(const sModOptions *record, s32 row);
-// Delta +1 or -1: difficulty and layout cycle, the others toggle.
-void rowStep(sModOptions *record, s32 row, s32 delta);
 void pcText(s32 x, s32 y, const char *text);
 // The title's rule: `current` holds the title's defaults; a stored record
 // whose marker is theirs and whose difficulty is at most 3 replaces them. 1

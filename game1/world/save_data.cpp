@@ -31,80 +31,42 @@ T at(const u8 *r, u32 offset) {
   return v;
 }
 
-enum Width : u8 { W_U8, W_S16, W_U16, W_U32, W_U64 };
-
-s64 value_of(const u8 *r, u32 offset, Width w) {
-  switch (w) {
-    case W_U8: return r[offset];
-    case W_S16: return at<s16>(r, offset);
-    case W_U16: return at<u16>(r, offset);
-    case W_U32: return at<u32>(r, offset);
-    case W_U64: return (s64)(at<u64>(r, offset) > (u64)INT64_MAX ? INT64_MAX : at<u64>(r, offset));
-  }
-  return 0;
-}
-
-// `count` values `stride` bytes apart (0: side by side) from `offset`, each
-// in [lo, hi].
-struct RangeRow {
-  const char *what;
-  u32 offset;
-  Width width;
-  u32 count, stride;
-  s64 lo, hi;
-};
-
 constexpr u32 PARTY = SAVE_PARTY_AT;
 constexpr u32 ORG = offsetof(sSaveData, orgData), CHA = offsetof(sSaveData, plChaData);
 constexpr u32 ORG_CHECKED = 32;  // blocks of kinds 1-32; the 33rd is never used
 
-const RangeRow kRanges[] = {
-    {"sound output", offsetof(sSaveData, soundOutput), W_U8, 1, 0, 0, 1},
-    {"vibration", offsetof(sSaveData, vibrationOff), W_U8, 1, 0, 0, 1},
-    {"data source", offsetof(sSaveData, dataSource), W_U8, 1, 0, 0, 1},
-    {"cursor memory", offsetof(sSaveData, cursorKeep), W_U8, 1, 0, 0, 1},
-    {"display offset", offsetof(sSaveData, dispX), W_S16, 2, 2, -20, 20},
-    {"party leader", PARTY + offsetof(sPartyData, leader_id), W_U16, 1, 0, 0, 0xFFF},
-    {"battle slot position", PARTY + offsetof(sPartyData, slot) + 2, W_U8, 3, 4, 0, 3},
-    {"skill level", PARTY + offsetof(sPartyData, skillLevel), W_U8, 8, 1, 1, 5},
-    {"chapter", offsetof(sSaveData, chapter), W_U8, 1, 0, 1, 3},
-    {"item count", offsetof(sSaveData, itmBox), W_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
-    {"weapon count", offsetof(sSaveData, wpnBox), W_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
-    {"bullet count", offsetof(sSaveData, bltBox), W_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
-    {"accessory count", offsetof(sSaveData, accBox), W_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
-    {"event item count", offsetof(sSaveData, evtBox), W_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
-    {"money", offsetof(sSaveData, money), W_U64, 1, 0, 0, (s64)SAVE_MONEY_MAX},
-    {"coins", offsetof(sSaveData, casino) + SAVE_COINS_AT, W_U32, 1, 0, 0, SAVE_COINS_MAX},
+const SaveRangeRow kRanges[] = {
+    {"sound output", offsetof(sSaveData, soundOutput), SAVE_U8, 1, 0, 0, 1},
+    {"vibration", offsetof(sSaveData, vibrationOff), SAVE_U8, 1, 0, 0, 1},
+    {"data source", offsetof(sSaveData, dataSource), SAVE_U8, 1, 0, 0, 1},
+    {"cursor memory", offsetof(sSaveData, cursorKeep), SAVE_U8, 1, 0, 0, 1},
+    {"display offset", offsetof(sSaveData, dispX), SAVE_S16, 2, 2, -20, 20},
+    {"party leader", PARTY + offsetof(sPartyData, leader_id), SAVE_U16, 1, 0, 0, 0xFFF},
+    {"battle slot position", PARTY + offsetof(sPartyData, slot) + 2, SAVE_U8, 3, 4, 0, 3},
+    {"skill level", PARTY + offsetof(sPartyData, skillLevel), SAVE_U8, 8, 1, 1, 5},
+    {"chapter", offsetof(sSaveData, chapter), SAVE_U8, 1, 0, 1, 3},
+    {"item count", offsetof(sSaveData, itmBox), SAVE_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
+    {"weapon count", offsetof(sSaveData, wpnBox), SAVE_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
+    {"bullet count", offsetof(sSaveData, bltBox), SAVE_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
+    {"accessory count", offsetof(sSaveData, accBox), SAVE_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
+    {"event item count", offsetof(sSaveData, evtBox), SAVE_U16, ITEM_BOX_ENTRIES, 2, 0, ITEM_COUNT_MAX},
+    {"money", offsetof(sSaveData, money), SAVE_U64, 1, 0, 0, (s64)SAVE_MONEY_MAX},
+    {"coins", offsetof(sSaveData, casino) + SAVE_COINS_AT, SAVE_U32, 1, 0, 0, SAVE_COINS_MAX},
     // Ether names 79, skills 67, techniques up to the last special, 97.
-    {"set ether", ORG + offsetof(UnitPara, ether), W_S16, 12, 0, 0, 79},
-    {"set skill", ORG + offsetof(UnitPara, skill), W_S16, 3, 0, 0, 67},
-    {"normal technique", ORG + offsetof(UnitPara, normal), W_S16, 6, 0, 0, 97},
-    {"special technique", ORG + offsetof(UnitPara, special), W_S16, 6, 0, 0, 97},
-    {"learned special", CHA + offsetof(PlChaData, special), W_S16, 8, sizeof(PlChaSpecial), 0, 97},
+    {"set ether", ORG + offsetof(UnitPara, ether), SAVE_S16, 12, 0, 0, 79},
+    {"set skill", ORG + offsetof(UnitPara, skill), SAVE_S16, 3, 0, 0, 67},
+    {"normal technique", ORG + offsetof(UnitPara, normal), SAVE_S16, 6, 0, 0, 97},
+    {"special technique", ORG + offsetof(UnitPara, special), SAVE_S16, 6, 0, 0, 97},
+    {"learned special", CHA + offsetof(PlChaData, special), SAVE_S16, 8, sizeof(PlChaSpecial), 0, 97},
 };
 
 // The unit blocks repeat a row per block; the character records per record.
-u32 repeat_of(const RangeRow &r) {
-  if (r.offset >= ORG && r.offset < ORG + SAVE_UNIT_BYTES) return ORG_CHECKED;
-  if (r.offset >= CHA && r.offset < CHA + SAVE_CHA_BYTES) return SAVE_CHA_RECORDS;
-  return 1;
-}
-u32 repeat_stride(const RangeRow &r) { return r.offset < CHA ? SAVE_UNIT_BYTES : SAVE_CHA_BYTES; }
-
 bool ranges_ok(const u8 *r) {
-  for (const RangeRow &row : kRanges) {
-    const u32 blocks = repeat_of(row), bstride = repeat_stride(row);
-    static const u32 kBytes[] = {1, 2, 2, 4, 8};
-    const u32 stride = row.stride ? row.stride : kBytes[row.width];
-    for (u32 b = 0; b < blocks; ++b)
-      for (u32 i = 0; i < row.count; ++i) {
-        const s64 v = value_of(r, row.offset + b * bstride + i * stride, row.width);
-        if (v < row.lo || v > row.hi) {
-          pc_log("save: %s %lld at byte %u is outside %lld-%lld", row.what, (long long)v,
-                 row.offset + b * bstride + i * stride, (long long)row.lo, (long long)row.hi);
-          return false;
-        }
-      }
+  for (SaveRangeRow row : kRanges) {
+    if (row.offset >= ORG && row.offset < ORG + SAVE_UNIT_BYTES) row.blocks = ORG_CHECKED;
+    if (row.offset >= CHA && row.offset < CHA + SAVE_CHA_BYTES) row.blocks = SAVE_CHA_RECORDS;
+    row.block_stride = row.offset < CHA ? SAVE_UNIT_BYTES : SAVE_CHA_BYTES;
+    if (!save_ranges_ok(r, SAVE_DATA_BYTES, &row, 1)) return false;
   }
   return true;
 }

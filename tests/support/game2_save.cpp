@@ -17,6 +17,16 @@ void put_at(std::string &r, size_t at, T v) {
 
 std::string game2_save_record(const Game2SaveFields &f) {
   std::string r = pattern(GAME2_SAVE_BYTES, 41);
+  // What a load indexes with holds a game's values; the rest stays patterned.
+  memset(&r[40], 0, 32);  // settings
+  memset(&r[GAME2_SAVE_ITEM_BOXES], 0, 4 * 510);
+  memset(&r[GAME2_SAVE_ROSTER], 0, 20);
+  r[GAME2_SAVE_ROSTER] = 1;  // member 1 alone, current
+  const int32_t no_return = -1;
+  memcpy(&r[20232], &no_return, 4);
+  r[20256] = 0;
+  const uint8_t counters[6] = {0, 0, 0, 1, 1, 0};
+  memcpy(&r[GAME2_SAVE_COUNTERS], counters, sizeof counters);
   put_at(r, 0x06, f.resume);
   put_at(r, 0x08, f.flags);
   put_at(r, 0x14, f.next_scene);

@@ -1,6 +1,7 @@
 // The second game's save record (20,832 bytes) as a card or the battle image
 // holds it: a byte copy of the progress record at 11,904 with the fields a
-// test sets, the rest patterned.
+// test sets, a party of member 1 alone, settings 0, empty item boxes, the
+// rest patterned.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 namespace zt {
 
 constexpr size_t GAME2_SAVE_BYTES = 20832, GAME2_SAVE_GAME_WORK = 11904, GAME2_GAME_WORK_BYTES = 6960;
+constexpr size_t GAME2_SAVE_ITEM_BOXES = 9844, GAME2_SAVE_ROSTER = 20208, GAME2_SAVE_COUNTERS = 20257;
 
 struct Game2SaveFields {
   int32_t current_scene = 1000;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "support/capture.h"
 
 namespace {
 
@@ -41,6 +45,53 @@ TEST(SaveCheckSum, MatchesTheByteByByteSum) {
     std::fill(r.begin(), r.end(), 0xFF);
     EXPECT_EQ(save_check_sum(r.data(), c.bytes, c.rule), plain_sum(r, c.rule));
   }
+}
+
+// The range walker: each width read little-endian with its sign, every
+// value of a row and of its repeated blocks held to the row's range, the
+// first one outside said with its byte, a field past the record refused.
+TEST(SaveRanges, TheFirstFieldOutsideItsRangeIsSaid) {
+  std::vector<u8> r(64, 0);
+  const SaveRangeRow rows[] = {
+      {"flag", 0, SAVE_U8, 4, 0, 0, 1, 0, 0},
+      {"offset", 8, SAVE_S16, 2, 4, -20, 20, 0, 0},
+      {"count", 16, SAVE_U16, 2, 0, 0, 99, 3, 8},  // 16, 18, 24, 26, 32, 34
+      {"scene", 40, SAVE_S32, 1, 0, -1, 9999, 0, 0},
+      {"signed byte", 44, SAVE_S8, 1, 0, -3, 3, 0, 0},
+  };
+  struct Case {
+    u32 at, width;
+    s64 value;
+    const char *line;  // null: the record passes
+  };
+  static const Case cases[] = {
+      {0, 1, 1, nullptr},
+      {3, 1, 2, "save: flag 2 at byte 3 is outside 0-1\n"},
+      {12, 2, -21, "save: offset -21 at byte 12 is outside -20-20\n"},
+      {10, 2, -21, nullptr},  // between the row's two values
+      {12, 2, 20, nullptr},
+      {34, 2, 100, "save: count 100 at byte 34 is outside 0-99\n"},
+      {36, 2, 100, nullptr},  // past the third block
+      {40, 4, -1, nullptr},
+      {40, 4, 10000, "save: scene 10000 at byte 40 is outside -1-9999\n"},
+      {40, 4, 0x80000000ll, "save: scene -2147483648 at byte 40 is outside -1-9999\n"},
+      {44, 1, 0xFD, nullptr},  // -3
+      {44, 1, 0x80, "save: signed byte -128 at byte 44 is outside -3-3\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.at);
+    std::vector<u8> bad = r;
+    memcpy(&bad[c.at], &c.value, c.width);
+    zt::StderrCapture cap;
+    EXPECT_EQ(save_ranges_ok(bad.data(), (u32)bad.size(), rows, 5), c.line == nullptr);
+    const std::string err = cap.take();
+    if (c.line) EXPECT_EQ(err, std::string("[pc] ") + c.line);
+    else EXPECT_EQ(err, "");
+  }
+  // A row reaching past the record is refused, not read.
+  zt::StderrCapture cap;
+  EXPECT_FALSE(save_ranges_ok(r.data(), 35, rows, 5));
+  EXPECT_NE(cap.take().find("save: count at byte 34 lies past the record's 35 bytes"), std::string::npos);
 }
 
 }  // namespace

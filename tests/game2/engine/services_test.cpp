@@ -41,7 +41,7 @@ TEST(Game2Flags, FieldsLieInTheEventAreaAndStopAtItsEnd) {
   EXPECT_EQ(zglFlagsGet(2048, 1), 0u);
   const std::string err = cap.take();
   EXPECT_EQ(f[255], 0x80);
-  EXPECT_EQ(SaveData.rest[0], 0);
+  EXPECT_EQ(SaveData.saveGameThumbnail[0], 0);
   EXPECT_NE(err.find("outside the 2048 flag bits"), std::string::npos) << err;
 }
 
@@ -79,7 +79,7 @@ TEST(Game2Flags, TheFixedWidthFormsWriteTheirWidthAndThe64BitPairLowWordFirst) {
   EXPECT_EQ(f[254], 0x00) << "none of the high word";
   EXPECT_EQ(f[255], 0x00);
   EXPECT_NE(cap.take().find("outside the 2048 flag bits"), std::string::npos);
-  EXPECT_EQ(SaveData.rest[0], 0);
+  EXPECT_EQ(SaveData.saveGameThumbnail[0], 0);
 }
 
 int runs[4];

@@ -5,12 +5,15 @@
 // were.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "game2/menu/save_data.h"
+#include "support/game2_autosave.h"
 #include "support/game2_save.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
@@ -98,6 +101,51 @@ TEST(Zorvanel2Saves, TheTitlesLoadListsTheSlotsRefusesTheBrokenOneAndLoadsTheGoo
   for (const char *word : {"load / memory card 1", "01", "02", "broken data", "lv 17", "choose a save to load"})
     EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
   EXPECT_EQ(card.all(), before) << "loading changes nothing on the card";
+}
+
+// A new game on a disc whose scene 7001 jumps to 7002 at once, 7002 (a
+// scene that never autosaves) some frames later to a low one: the one
+// autosave comes in the low scene, a whole sealed image in the autosave
+// folder, none before, the card's folder untouched.
+TEST(Zorvanel2Saves, AnAutosaveIsWrittenThirtyIdleFramesIntoTheSecondScene) {
+  Game g(zt::game2_autosave_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosaves"});
+  const zt::Presses k{g.control};
+  const std::string low = " field: scene " + std::to_string(zt::G2_AUTOSAVE_SCENE) + ", map ";
+  const std::string written = " autosave written: ";
+  std::vector<Signal> s;
+  s.push_back(new_game(k, low));
+  s.push_back(Signal(written, 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  ASSERT_EQ(zt::missing_in_order(r.err, {" field: scene 7001, map ", " field: scene 7002, map ", low, written}), "")
+      << r.err;
+  EXPECT_EQ(zt::times_said(r.err, written), 1u) << r.err;
+  EXPECT_GT(r.err.find(written), r.err.find(low)) << "none in 7001 or 7002: " << r.err;
+  const size_t at = r.err.find(written) + written.size();
+  const std::string path = r.err.substr(at, r.err.find('\n', at) - at);
+  const std::string tail = "/" + FOLDER + "01/" + FOLDER + "01";
+  ASSERT_GE(path.size(), tail.size());
+  EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+  EXPECT_EQ(path.rfind(g.dir / "autosaves", 0), 0u) << path;
+  const std::string image = zt::read_file(path);
+  ASSERT_EQ(image.size(), (size_t)SAVE_DATA_BYTES);
+  EXPECT_EQ(saveImageValid(image.data(), (u32)image.size()), 1);
+  u64 sum = 0, stored = 0;
+  saveChecksum(image.data(), &sum);
+  memcpy(&stored, image.data() + SAVE_CHECKSUM_OFFSET, sizeof stored);
+  EXPECT_EQ(sum, stored);
+  s32 scene = 0;
+  memcpy(&scene, image.data() + SAVE_GAME_WORK_OFFSET + offsetof(GameWork, currentSceneId), sizeof scene);
+  EXPECT_EQ(scene, zt::G2_AUTOSAVE_SCENE);
+  size_t in_card = 0;
+  if (DIR *d = opendir((g.dir / "card").c_str())) {
+    while (dirent *e = readdir(d)) in_card += e->d_name[0] != '.';
+    closedir(d);
+  }
+  EXPECT_EQ(in_card, 0u) << "the card's folder untouched";
 }
 
 }  // namespace

@@ -187,10 +187,6 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   // raises the debug trap and runs on; scene 7002 finds the kept player.
   EXPECT_EQ(zt::times_said(r.err, " player lost\n"), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, "(debug trap) at asm1"), 1u) << r.err;
-  // The stand-ins of the field's later parts each said once.
-  for (const char *stub : {"zmod: zmodAutosaveTick", "zmod: zmodAutosaveReset",
-                           "save: padApplySaveSettings"})
-    EXPECT_EQ(zt::occurrences(r.err, std::string("[pc stub] ") + stub), 1u) << stub << "\n" << r.err;
   EXPECT_EQ(r.err.find("field: event 7002 names no scene"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("field: paused"), std::string::npos)
       << "neither the title's START nor the cut-scene's pauses the field" << r.err;

@@ -1,7 +1,8 @@
-// The progress record read back from a save record: the saved scene next
-// (7057 resuming as 2540 with its flag), the load's flag bits cleared and
-// the others kept, the run's console addresses dropped; a record read short
-// refused with one line and nothing changed.
+// The save record: its progress record read back (the saved scene next,
+// 7057 resuming as 2540 with its flag, the load's flag bits cleared, the
+// run's console addresses dropped, a short read refused), its seal, the
+// live game built into an image and restored from it, the image check and
+// the settings.
 #include "game2/menu/save_data.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,17 @@
 #include <cstring>
 #include <string>
 
+#include "common/engine/clock.h"
+#include "game2/battle/batdat.h"
+#include "game2/battle/entry.h"
+#include "game2/engine/pad.h"
 #include "game2/engine/services.h"
 #include "game2/field/camera.h"
 #include "game2/field/game_work.h"
+#include "game2/menu/party.h"
+#include "game2/menu/party_natives.h"
+#include "game2/menu/treasure_list.h"
+#include "game2/ui/msg_window.h"
 #include "support/capture.h"
 #include "support/game2_save.h"
 
@@ -146,6 +155,257 @@ TEST(SaveChecksum, ZeroRecordSealHoleAndEveryOtherByte) {
   const u64 full = 1939 * n + 255 * (n * (n + 1) / 2) - 255 * (9 + 10 + 11 + 12 + 13 + 14 + 15 + 16);
   EXPECT_EQ(seal(r), full);
   EXPECT_EQ(b[8], 0xFF) << "the record is not changed";
+}
+
+}  // namespace
+
+// The live game built into an image and restored from it: the party in
+// either mode, the battle tables, the item boxes, flags, progress and money.
+namespace {
+
+void drive_clock(u8 year, u8 month, u8 day, u8 hour, u8 minute, u8 second) {
+  auto bcd = [](u8 v) { return (u8)(v / 10 << 4 | v % 10); };
+  const u8 t[8] = {0, bcd(second), bcd(minute), bcd(hour), 0, bcd(day), bcd(month), bcd(year)};
+  memcpy(PresentTime, t, sizeof t);
+  ReadClockInterval = 10;
+}
+
+u32 now_seconds() {
+  sZglDate d;
+  zglClockRead(&d);
+  return zglClockDayTime2UInt(&d);
+}
+
+template <class T>
+std::string bytes_of(const T &v) {
+  return std::string((const char *)&v, sizeof v);
+}
+
+std::string ids(PartyMember *const *list) {
+  std::string s;
+  for (s32 i = 0; i < PARTY_SLOTS; ++i) s += std::to_string(list[i] ? list[i]->id : 0) + " ";
+  return s;
+}
+
+// Everything a save carries, as bytes, in one string per field.
+struct Live {
+  std::string slots, pilots, counters, progress, battle, records, boxes, stock, broken, equipment, work, quest,
+      citizen, treasure, flags;
+  s32 money;
+  static Live take() {
+    Live l;
+    l.slots = ids(ptState.slots);
+    l.pilots = ids(ptState.pilots);
+    l.counters = std::string((const char *)&ptState.mode, 6);
+    PartyProgress p = ptProgressRecord;
+    p.playStart = 0;  // compared on its own
+    l.progress = bytes_of(p);
+    l.battle = bytes_of(battleSlotTable);
+    l.records = bytes_of(slotRecordTable);
+    for (const u16 *t : {dataBoxQuantityTable1, dataBoxQuantityTable2, dataBoxQuantityTable3, dataBoxQuantityTable4})
+      l.boxes += std::string((const char *)t, 510);
+    l.stock = bytes_of(startStockCount);
+    l.broken = std::string((const char *)brokenEnemyBuf, 16);
+    l.equipment = bytes_of(ptMemberTakenTable);
+    l.work = bytes_of(gameWork);
+    l.quest = bytes_of(questFlags);
+    l.citizen = bytes_of(citizenFlags);
+    l.treasure = bytes_of(segAddrOnFlags);
+    l.flags = std::string(SaveData.saveEventFlags, SaveData.saveEventFlags + SAVE_EVENT_FLAG_BYTES);
+    l.money = msgBalanceGet();
+    return l;
+  }
+};
+
+void scribble(u8 seed) {
+  u8 v = seed;
+  auto fill = [&](void *p, size_t n) {
+    for (size_t i = 0; i < n; ++i) ((u8 *)p)[i] = v += 37;
+  };
+  fill(battleSlotTable, sizeof battleSlotTable);
+  fill(slotRecordTable, sizeof slotRecordTable);
+  for (u16 *t : {dataBoxQuantityTable1, dataBoxQuantityTable2, dataBoxQuantityTable3, dataBoxQuantityTable4})
+    for (u32 i = 0; i < DATA_BOX_ENTRIES; ++i) t[i] = (u16)((v += 7) % 100);
+  startStockCount = seed * 3;
+  fill(brokenEnemyBuf, 16);
+  fill(ptMemberTakenTable, sizeof ptMemberTakenTable);
+  fill(questFlags, sizeof questFlags);
+  fill(citizenFlags, sizeof citizenFlags);
+  fill(segAddrOnFlags, sizeof segAddrOnFlags);
+  fill(SaveData.saveEventFlags, SAVE_EVENT_FLAG_BYTES);
+  fill(ptProgressRecord.keyItemBits, sizeof ptProgressRecord.keyItemBits);
+  fill(ptProgressRecord.returnPosition, sizeof ptProgressRecord.returnPosition);
+  ptProgressRecord.returnScene = 3000 + seed;
+  ptProgressRecord.returnMode = seed & 1;
+  msgBalanceSet(1000 * seed + 7);
+  fill(&gameWork, sizeof gameWork);
+  gameWork.currentSceneId = 4000 + seed;
+  gameWork.flags = 0x00100001;  // bit 20 goes, bit 0 stays
+  gameWork.mapHandle = gameWork.mapDataBuffer = gameWork.scriptImage = 0;
+}
+
+struct SaveImage : testing::Test {
+  void SetUp() override {
+    memset(&SaveData, 0, sizeof SaveData);
+    zglFlagsInitial();
+    menuLoadPending = 0;
+    drive_clock(27, 3, 1, 10, 0, 0);
+    ptReset();
+  }
+};
+
+TEST_F(SaveImage, ALiveStateRestoresFieldByFieldInEitherMode) {
+  for (bool mechs : {true, false}) {
+    SCOPED_TRACE(mechs ? "mech mode" : "character mode");
+    SetUp();
+    scribble(mechs ? 5 : 9);
+    if (mechs) ptEnterSplit();
+    ptRemoveMember(6);
+    const Live saved = Live::take();
+    saveWriteImage();
+    const SaveDataRecord image = SaveData;
+    ASSERT_TRUE(saveImageValid(&image, sizeof image));
+    EXPECT_EQ(image.money, saved.money);
+    EXPECT_EQ(image.partyCounters[0], mechs ? 1 : 0);
+    if (mechs) {
+      for (u32 i = 3; i < SAVE_FACES; ++i) EXPECT_EQ(image.faces[i], 0) << "face " << i;
+      EXPECT_NE(image.faces[0], 0);
+      EXPECT_EQ(image.leaderId, ptState.slots[PARTY_FIRST_MECH + ptState.currentMechPosition]->id);
+    } else {
+      EXPECT_NE(image.faces[5], 0) << "seven character faces";
+      EXPECT_EQ(image.leaderId, ptState.slots[ptState.currentCharacterSlot]->id);
+    }
+    EXPECT_EQ(image.leaderLevel, (u8)calcTotalParaMenu(image.leaderId)->record.level);
+
+    // Another game in between: a reset and other tables.
+    ptReset();
+    scribble(77);
+    const u16 tail[4] = {dataBoxQuantityTable1[255], dataBoxQuantityTable2[255], dataBoxQuantityTable3[255],
+                         dataBoxQuantityTable4[255]};
+    SaveData = image;
+    saveReadImage();
+    ASSERT_EQ(saveReadGameWork(), 0);
+    const Live back = Live::take();
+    EXPECT_EQ(back.slots, saved.slots);
+    EXPECT_EQ(back.pilots, saved.pilots);
+    EXPECT_EQ(back.counters, saved.counters);
+    EXPECT_EQ(back.progress, saved.progress);
+    EXPECT_EQ(back.battle, saved.battle);
+    EXPECT_EQ(back.records, saved.records);
+    EXPECT_EQ(back.boxes, saved.boxes);
+    EXPECT_EQ(back.stock, saved.stock);
+    EXPECT_EQ(back.broken, saved.broken);
+    EXPECT_EQ(back.equipment, saved.equipment);
+    EXPECT_EQ(back.quest, saved.quest);
+    EXPECT_EQ(back.citizen, saved.citizen);
+    EXPECT_EQ(back.treasure, saved.treasure);
+    EXPECT_EQ(back.flags, saved.flags) << "the event flags are the record's own";
+    EXPECT_EQ(back.money, saved.money);
+    EXPECT_EQ(gameWork.nextSceneId, 4000 + (mechs ? 5 : 9));
+    EXPECT_EQ(gameWork.flags, 0x00000001u);
+    const u16 now_tail[4] = {dataBoxQuantityTable1[255], dataBoxQuantityTable2[255], dataBoxQuantityTable3[255],
+                             dataBoxQuantityTable4[255]};
+    EXPECT_EQ(memcmp(tail, now_tail, sizeof tail), 0) << "bytes 510-511 of each box keep their live value";
+  }
+}
+
+TEST_F(SaveImage, PlayTimeGoesOnFromTheSavedValueWhateverTheClockDid) {
+  ptProgressRecord.playStart = now_seconds() - (75 * 3600 + 61);
+  saveWriteImage();
+  sZglDate played;
+  memcpy(&played, SaveData.playTime, sizeof played);
+  EXPECT_EQ(zglClockDayTime2UInt(&played), 75u * 3600 + 61);
+  const SaveDataRecord image = SaveData;
+  for (u8 year : {26, 27, 29}) {
+    SCOPED_TRACE(year);
+    drive_clock(year, 8, 15, 4, 30, 0);  // before, at or after the save
+    SaveData = image;
+    saveReadImage();
+    EXPECT_EQ(now_seconds() - ptProgressRecord.playStart, 75u * 3600 + 61);
+  }
+}
+
+TEST_F(SaveImage, ASaveInTheClearDataSceneResumesInItsFollowerWithTheMark) {
+  gameWork.currentSceneId = 7057;
+  ptProgressRecord.clearMark = 0;
+  saveWriteImage();
+  EXPECT_EQ(SaveData.clearMark, 1);
+  EXPECT_EQ(ptProgressRecord.clearMark, 1);
+  const SaveDataRecord image = SaveData;
+  ptReset();
+  SaveData = image;
+  saveReadImage();
+  ASSERT_EQ(saveReadGameWork(), 0);
+  EXPECT_EQ(ptProgressRecord.clearMark, 1);
+  EXPECT_EQ(gameWork.currentSceneId, 2540);
+  EXPECT_EQ(gameWork.nextSceneId, 2540);
+  EXPECT_EQ(zglFlagsGet(401, 8), 117u);
+}
+
+TEST_F(SaveImage, ABrokenFieldRefusesTheImageWithItsLine) {
+  saveWriteImage();
+  const SaveDataRecord good = SaveData;
+  ASSERT_TRUE(saveImageValid(&good, sizeof good));
+  struct Case {
+    const char *what;
+    u32 at, width;
+    s64 value;
+    const char *line;
+  };
+  static const Case cases[] = {
+      {"roster byte", 20208 + 2, 1, 99, "save: roster id 99 at byte 20210 names no member\n"},
+      {"roster gap id", 20208, 1, 9, "save: roster id 9 at byte 20208 names no member\n"},
+      {"pilot", 20218 + 4, 1, 11, "save: pilot id 11 at byte 20222 is outside 0-7\n"},
+      {"counter", 20257 + 3, 1, 12, "save: member count 12 at byte 20260 is outside 0-10\n"},
+      {"mode", 20257, 1, 2, "save: party mode 2 at byte 20257 is outside 0-1\n"},
+      {"scene", 11904 + 24, 4, 10000, "save: saved scene 10000 at byte 11928 is outside 0-9999\n"},
+      {"return scene", 20232, 4, -2, "save: return scene -2 at byte 20232 is outside -1-9999\n"},
+      {"item count", 9844 + 2 * 300, 2, 500, "save: item count 500 at byte 10444 is outside 0-99\n"},
+      {"display", 52, 2, -21, "save: display offset -21 at byte 52 is outside -20-20\n"},
+      {"language", 58, 1, 9, "save: language 9 at byte 58 is outside 0-8\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveDataRecord bad = good;
+    memcpy((u8 *)&bad + c.at, &c.value, c.width);
+    u64 sum = 0;
+    saveChecksum(&bad, &sum);
+    bad.checksum = sum;
+    zt::StderrCapture cap;
+    EXPECT_EQ(saveImageValid(&bad, sizeof bad), 0);
+    const std::string err = cap.take();
+    EXPECT_EQ(zt::occurrences(err, c.line), 1u) << err;
+    EXPECT_EQ(zt::occurrences(err, "save: "), 1u) << "the first fault only: " << err;
+  }
+  // The seal and the markers before any field.
+  SaveDataRecord bad = good;
+  bad.saveEventFlags[3] ^= 1;
+  zt::StderrCapture cap;
+  EXPECT_EQ(saveImageValid(&bad, sizeof bad), 0);
+  EXPECT_NE(cap.take().find("save: checksum "), std::string::npos);
+  EXPECT_EQ(saveImageValid(&good, sizeof good - 1), 0);
+}
+
+TEST_F(SaveImage, SettingsDefaultsAndTheirApplication) {
+  SaveData.soundOutput = 0;
+  SaveData.language = 0;
+  SaveData.padOption = 1;
+  SaveData.movieSound = 1;
+  SaveData.menuCursorMemory = SaveData.menuCursorMemory2 = 1;
+  SaveData.displayX = 7;
+  saveDataSetDefaults();
+  EXPECT_EQ(SaveData.soundOutput, 1);
+  EXPECT_EQ(SaveData.language, 2);
+  EXPECT_EQ(SaveData.padOption, 0);
+  EXPECT_EQ(SaveData.movieSound, 0);
+  EXPECT_EQ(SaveData.menuCursorMemory + SaveData.menuCursorMemory2, 0);
+  EXPECT_EQ(SaveData.displayX, 0);
+  SaveData.padOption = 1;
+  SaveData.displayX = 30;
+  padApplySaveSettings();
+  EXPECT_EQ(PadData[0].vibrationOff, 1);
+  EXPECT_EQ(PadData[1].vibrationOff, 1);
+  EXPECT_EQ(SaveData.displayX, 20) << "applied through the clamp";
 }
 
 }  // namespace
