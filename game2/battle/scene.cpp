@@ -13,6 +13,8 @@
 #include "game2/battle/calc_hit.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_services.h"
+#include "game2/battle/hud_kit.h"
+#include "game2/battle/hud_panels.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/load.h"
@@ -105,6 +107,13 @@ void hud_battle() {
   menuKeyGuideObjCreate();
   menuBoostGaugeCreate();
   actStepIconCreate();
+  menuWepSpPanelNew();
+  menuTargetListNew();
+  menuUnitPanelNew();
+  menuIconListNew();
+  menuComboPanelNew();
+  menuPanelCreate();
+  menuTgtStatusNew();
 }
 // The front line of the party's status block.
 const u8 *party_ids() {
@@ -343,6 +352,7 @@ void ov01SceneInit(void) {
   unitInit();
   battleWorkTablesReset();
   tgtSelectInit();
+  menuPanelRowsReset();
   call(C().viewReset);
   tiWindClearTables();
   ov01SceneFrames = 0;

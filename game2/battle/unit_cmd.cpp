@@ -13,6 +13,7 @@
 #include "game2/battle/cmd_exec.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_services.h"
+#include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
 #include "game2/battle/script_events.h"
 #include "game2/battle/turn.h"
@@ -100,8 +101,16 @@ void charge_gains(BattleUnit *u) {
   BattleEntry *e = E(u);
   if (!e) return;
   const s32 ep = calcSkill(e, SKILL_CATEGORY, 0x8000), hp = calcSkill(e, SKILL_CATEGORY, 0x800);
-  if (ep > 0) calcEp(e, ep * e->record.maxEp / 100);
-  if (hp > 0) calcHp(e, hp * e->record.maxHp / 100);
+  if (ep > 0) {
+    const s32 gain = ep * e->record.maxEp / 100;
+    calcEp(e, gain);
+    objDmgNumCreate(u, gain, 4, -50);
+  }
+  if (hp > 0) {
+    const s32 gain = hp * e->record.maxHp / 100;
+    calcHp(e, gain);
+    objDmgNumCreate(u, gain, 2, ep > 0 ? -100 : -50);
+  }
   if (e->key >= 1 && e->key < BATTLE_KEY_MECH_FIRST) {
     const s32 extra = calcSkill(e, SKILL_CATEGORY, 0x2000);
     unitLevelAdd(e, extra > 0 && ov01RollPercent(50) ? extra : 1);

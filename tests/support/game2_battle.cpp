@@ -8,6 +8,7 @@
 #include "support/iso.h"
 #include "support/pxy_model.h"
 #include "support/sb_asm.h"
+#include "support/ztx.h"
 #if defined(__i386__)
 #include "support/korg_module.h"
 #endif
@@ -122,12 +123,64 @@ std::string game2_arena_model() {
   return pxy_model(d);
 }
 
+const uint8_t G2_HUD_GLYPHS[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                      {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                      {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+std::string game2_stat_texture() {
+  // The texture sits at the battle's texture area (block 0x3800); its left
+  // 768 columns (the face sheet at block 0x3880 is columns 512 on) are sent,
+  // then the HUD's palettes over the rows below the cells.
+  constexpr uint32_t W = 768, H = 256, AREA = 0x3800 * 64;
+  std::vector<uint8_t> t(W * H, 0);
+  const auto fill = [&](int u0, int v0, int w, int h, uint8_t index) {
+    for (int v = v0; v < v0 + h; ++v)
+      for (int u = u0; u < u0 + w; ++u) t[u + W * v] = index;
+  };
+  enum : uint8_t { DIGIT = 1, HP_FILL, EP_FILL, BACK, FACE13, FACE12 };
+  // Digit styles: glyph left edges and widths, top row and height.
+  struct Style {
+    int left[10], width[10], top, height;
+  };
+  const Style styles[3] = {
+      {{0, 12, 20, 31, 42, 53, 63, 74, 84, 96}, {12, 8, 11, 11, 11, 10, 11, 10, 12, 11}, 0, 23},
+      {{0, 15, 24, 39, 54, 69, 84, 99, 114, 128}, {15, 9, 15, 15, 15, 15, 15, 15, 15, 15}, 23, 27},
+      {{0, 9, 16, 25, 34, 43, 51, 59, 67, 75}, {9, 7, 9, 9, 9, 8, 8, 8, 8, 9}, 50, 14},
+  };
+  for (const Style &s : styles)
+    for (int d = 0; d < 10; ++d) {
+      const int cw = (s.width[d] - 2) / 3, ch = (s.height - 2) / 5;
+      const int x0 = s.left[d] + (s.width[d] - 3 * cw) / 2, y0 = s.top + (s.height - 5 * ch) / 2;
+      for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 3; ++k)
+          if (G2_HUD_GLYPHS[d][r] & 4 >> k) fill(x0 + cw * k, y0 + ch * r, cw, ch, DIGIT);
+    }
+  fill(72, 120, 89, 9, HP_FILL);
+  fill(72, 129, 89, 9, EP_FILL);
+  fill(72, 138, 89, 9, BACK);
+  // Small faces: cell (index mod 3) x 24, 84 + (index / 3) x 28; mech 13
+  // is index 9, mech 12 index 8. Large ones on the face sheet: (index mod
+  // 4) x 60, (index / 4) x 52.
+  fill(0, 84 + 3 * 28, 24, 28, FACE13);
+  fill(48, 84 + 2 * 28, 24, 28, FACE12);
+  fill(512 + 60, 104, 60, 52, FACE13);
+  fill(512 + 0, 104, 60, 52, FACE12);
+  std::vector<uint32_t> colours(256, 0);
+  colours[DIGIT] = G2_HUD_DIGIT, colours[HP_FILL] = G2_HUD_HP_FILL, colours[EP_FILL] = G2_HUD_EP_FILL;
+  colours[BACK] = G2_HUD_GAUGE_BACK, colours[FACE13] = G2_HUD_FACE13, colours[FACE12] = G2_HUD_FACE12;
+  std::vector<ZtxImageDesc> images = {ztx_indexed(ZTX_PSMT8, AREA, 0x3800, 16, W, H, t, true)};
+  for (uint32_t block : {0x3B08u, 0x3B0Cu, 0x3B18u, 0x3B1Cu, 0x3B28u, 0x3B2Cu, 0x3B38u, 0x3B3Cu, 0x3B48u, 0x3B4Cu,
+                         0x3B58u, 0x3BACu, 0x3B9Cu, 0x3BA8u})
+    images.push_back(ztx_palette(AREA, block * 64, colours));
+  return ztx_file(images);
+}
+
 const std::vector<G2BattleFile> &game2_battle_files() {
   static const std::vector<G2BattleFile> files = {
       {std::string(G2_BATTLE_FOLDER) + "batdat.us", batdat_us()},
       {std::string(G2_BATTLE_FOLDER) + "think\\think001.sb", pattern(3000, 2111)},
       {std::string(G2_BATTLE_FOLDER) + "think\\jp\\think001.sbl", pattern(900, 2112)},
-      {std::string(G2_BATTLE_FOLDER) + "stat\\stat.ztx", pattern(40000, 2113)},
+      {std::string(G2_BATTLE_FOLDER) + "stat\\stat.ztx", game2_stat_texture()},
       {std::string(G2_BATTLE_FOLDER) + "mot\\btl_mot1.zap", pattern(5000, 2114)},
       {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.pxy", game2_arena_model()},
       {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.txy", txy_box_texture()},

@@ -41,6 +41,17 @@ std::vector<ArcFile> game2_battle_entries();
 // The rows: the folder and the name rows of the fixtures.
 std::string game2_battle_rows();
 
+// The status texture of our own (stat\\stat.ztx): the battle HUD's cells
+// its demo battle shows, each one flat colour through every HUD palette:
+// the digit glyphs (a blocky face of 3 x 5 cells, styles 0-2), the HP and
+// EP gauges' fills and backgrounds, and the small and large faces of the
+// two mechs (13 and 12). What the release texture holds there is disc data.
+constexpr uint32_t G2_HUD_DIGIT = 0x80E6E6E6u, G2_HUD_HP_FILL = 0x8028DC28u, G2_HUD_EP_FILL = 0x80E67828u,
+                   G2_HUD_GAUGE_BACK = 0x803C3C3Cu, G2_HUD_FACE13 = 0x80C828C8u, G2_HUD_FACE12 = 0x8028C8E6u;
+std::string game2_stat_texture();
+// The 3 x 5 cells of digit d, row by row from the top, bit 2 the left.
+extern const uint8_t G2_HUD_GLYPHS[10][5];
+
 // The map's battle script (map01.bin, support/sb_asm.h) and its text
 // library (en\map01.sbl), as the map resource carries them: a main thread
 // that sets the positions and the enemy rows, the default lights, and

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "battle_turn_rig.h"
+#include "game2/battle/hud_status.h"
 
 namespace {
 
@@ -250,6 +252,54 @@ TEST_F(UnitCommands, TheDamageKindTablesAndTheRamp) {
   }
   EXPECT_EQ(unitPoseRamp(8, 0), 0.0f);
   EXPECT_EQ(unitPoseRamp(-1, 1), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A charge's EP and HP gains pop up over the unit: EP in colour kind 4 at
+// height -50, HP in kind 2 raised further when an EP number stands too.
+TEST_F(UnitCommands, AChargeShowsItsGainsAsNumbersOverTheUnit) {
+  SkillRecord *s = const_cast<SkillRecord *>(skillRecordGet(5));
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    const char *what;
+    u16 value;
+    s32 numbers;
+  } cases[] = {{"EP and HP", 0x8000 | 0x800 | 25, 2}, {"HP only", 0x800 | 25, 1}, {"neither", 25, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    objSlotClearAll();
+    s->category = 512, s->value = c.value;
+    BattleUnit *u = party(13);
+    ASSERT_NE(u, nullptr);
+    u->entry->record.skills[0] = 5;
+    u->entry->hp = 1;
+    u->entry->ep = 0;
+    queue(u, UNIT_CMD_STAT_EFFECT);
+    zt::StderrCapture quiet;
+    for (s32 i = 0; i < 10 && !unitQueueIsEmpty(u); ++i) {
+      step();
+      motion_done(u, true);  // the charge motion played
+    }
+    std::vector<const DmgNumObj *> shown;
+    for (const ObjSlot &o : objSlotTable)
+      if ((o.head.flags & OV01_SLOT_USED) && o.head.update == objDmgNum) shown.push_back((const DmgNumObj *)&o);
+    ASSERT_EQ(shown.size(), (size_t)c.numbers);
+    const s32 hpGain = 25 * u->entry->record.maxHp / 100, epGain = 25 * u->entry->record.maxEp / 100;
+    if (c.numbers == 2) {
+      EXPECT_EQ(shown[0]->kind, 4);
+      EXPECT_EQ(shown[0]->value, epGain);
+      EXPECT_EQ(shown[1]->kind, 2);
+      EXPECT_EQ(shown[1]->value, hpGain);
+      EXPECT_FLOAT_EQ(shown[1]->motion.pos[1] - shown[0]->motion.pos[1], -0.5f) << "heights -100 and -50";
+    } else if (c.numbers == 1) {
+      EXPECT_EQ(shown[0]->kind, 2);
+      EXPECT_EQ(shown[0]->value, hpGain);
+    }
+    unitRemove(u);
+  }
 }
 
 }  // namespace

@@ -213,8 +213,14 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   // The arena's floor holds them all: its colour on both sides of each
   // unit, and below them a floor, not the field or an undrawn screen.
   size_t arena = 0, other = 0;
+  // The HUD's pieces are not the arena's: the status panels' band at the
+  // top and the turn stock and boost gauges at the bottom right.
+  const auto hud = [&](int x, int y) {
+    return y < 70 * units.h / 448 || (x >= 360 * units.w / 512 && y >= 360 * units.h / 448);
+  };
   for (int y = 0; y < units.h; ++y)
     for (int x = 0; x < units.w; ++x) {
+      if (hud(x, y)) continue;
       const Hue h = hue_of(units.at(x, y));
       arena += h == ARENA;
       other += h == NONE;
@@ -262,3 +268,115 @@ TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
   EXPECT_EQ(r.err.find(" steps: it ends"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no unit can take its turn"), std::string::npos) << r.err;
 }
+
+namespace {
+
+// How near a pixel is to a fixture colour (0xAABBGGRR), lane by lane.
+bool near_colour(const unsigned char *c, uint32_t want, int tolerance = 40) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs((int)c[i] - (int)(want >> (8 * i) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// The HUD's frame is 512 x 448; the shot may be scaled.
+struct Hud {
+  const zt::Ppm &p;
+  const unsigned char *at(int x, int y) const { return p.at(x * p.w / 512, y * p.h / 448); }
+  // Pixels of `want` in the HUD rectangle.
+  int count(int x0, int y0, int w, int h, uint32_t want) const {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += near_colour(at(x, y), want);
+    return n;
+  }
+  // The style-0 digits from (x, y) read back as a person reads the
+  // fixture's blocky glyphs: each glyph's 3 x 5 cells lit or not.
+  std::string digits(int x, int y, int n) const {
+    static const int left[10] = {0, 12, 20, 31, 42, 53, 63, 74, 84, 96};
+    static const int width[10] = {12, 8, 11, 11, 11, 10, 11, 10, 12, 11};
+    (void)left;
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      int best = -1;
+      for (int d = 0; d < 10 && best < 0; ++d) {
+        const int cw = (width[d] - 2) / 3, ch = (23 - 2) / 5;
+        const int x0 = x + (width[d] - 3 * cw) / 2, y0 = y + (23 - 5 * ch) / 2;
+        bool all = true;
+        for (int r = 0; r < 5 && all; ++r)
+          for (int k = 0; k < 3 && all; ++k) {
+            const bool lit = near_colour(at(x0 + cw * k + cw / 2, y0 + ch * r + ch / 2), zt::G2_HUD_DIGIT, 60);
+            all = lit == ((zt::G2_HUD_GLYPHS[d][r] & 4 >> k) != 0);
+          }
+        if (all) best = d;
+      }
+      if (best < 0) return out + "?";
+      out += (char)('0' + best);
+      x += width[best];
+    }
+    return out;
+  }
+};
+
+// What a person sees of the battle's HUD as the second turn is taken: the
+// two mechs' status panels at the top, 167 pixels apart from (16, 12),
+// each with its face, its HP still easing up from 0 toward 1013 and 1012
+// (the five digits read back, the gauge as long as they say) and its EP
+// gauge's background; the turn stock at the bottom right holds mech 12's
+// face, mech 13's turn taken.
+TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
+  zorvanel2_rig::Game g(zt::game2_battle_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  for (const zt::RunOptions::Signal &x : k.shot("hud", g.shot("hud"), " battle: unit 1 (key 12) takes its turn\n"))
+    s.push_back(x);
+  s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  ASSERT_EQ(zt::missing_in_order(r.err, {" battle: units placed, 2 of the party and 2 enemies\n",
+                                         " battle: unit 1 (key 12) takes its turn\n", " battle: scene ended, code 1\n"}),
+            "")
+      << r.err;
+  EXPECT_EQ(r.err.find("is out of range: skipped"), std::string::npos) << "the status texture went up\n" << r.err;
+
+  zt::Ppm shot;
+  ASSERT_TRUE(zt::read_ppm(g.shot("hud"), &shot)) << r.err;
+  const Hud hud{shot};
+  const struct {
+    int x;
+    uint32_t face;
+    int hp;
+  } panels[] = {{16, zt::G2_HUD_FACE13, 1013}, {16 + 167, zt::G2_HUD_FACE12, 1012}};
+  std::vector<int> shown;
+  for (const auto &p : panels) {
+    SCOPED_TRACE(p.hp);
+    // The large face, 60 x 52 at the panel's corner.
+    EXPECT_GT(hud.count(p.x + 4, 16, 52, 44, p.face), 52 * 44 * 3 / 4);
+    const std::string read = hud.digits(p.x + 88, 12 - 8, 5);
+    ASSERT_EQ(read.size(), 5u);
+    ASSERT_EQ(read.find('?'), std::string::npos) << read;
+    const int hp = std::stoi(read);
+    EXPECT_GT(hp, 0);
+    EXPECT_LE(hp, p.hp);
+    shown.push_back(hp);
+    // The HP gauge from x + 58 as long as the number says (on its last
+    // rows, below the digits); the EP gauge's background.
+    int fill = 0;
+    while (fill < 100 && near_colour(hud.at(p.x + 58 + fill, 26), zt::G2_HUD_HP_FILL)) ++fill;
+    EXPECT_NEAR(fill, hp * 88 / p.hp, 3) << read;
+    EXPECT_GT(hud.count(p.x + 60, 45, 84, 5, zt::G2_HUD_GAUGE_BACK), 84 * 5 / 2);
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NEAR(shown[0], shown[1], 3) << "both eased over the same frames";
+  // The third place has no panel: the party has two.
+  EXPECT_EQ(hud.count(16 + 2 * 167, 16, 60, 44, zt::G2_HUD_FACE13) + hud.count(16 + 2 * 167, 16, 60, 44, zt::G2_HUD_FACE12),
+            0);
+  // The stock: small faces at (376, 390), then 28 apart.
+  EXPECT_GT(hud.count(370, 386, 120, 36, zt::G2_HUD_FACE12), 20) << "mech 12 acts now";
+  EXPECT_EQ(hud.count(370, 386, 120, 36, zt::G2_HUD_FACE13), 0) << "mech 13's turn is taken";
+  EXPECT_EQ(hud.count(288, 380, 24, 40, zt::G2_HUD_FACE12) + hud.count(288, 380, 24, 40, zt::G2_HUD_FACE13), 0)
+      << "no boost slot";
+}
+
+}  // namespace
