@@ -149,6 +149,9 @@ f32 head_last_float(const SefTrackHead *h) {
   return v;
 }
 
+// 16-bit word i of a track head (0 when there is no head).
+s32 head_word(const SefTrackHead *h, s32 i) { return h ? word(reinterpret_cast<const u8 *>(h) + 2 * i) : 0; }
+
 ZglVector noise_times(const ZglVector &v) {
   f32 n[4];
   sefNoiseNextVector(n);
@@ -247,6 +250,47 @@ s32 sef_data_run_lines(EffectScheduler *r, s32 frame) {
   s32 active = 0;
   for (s32 i = 0; i < SEF_RECORD_LINES; ++i) active += sefExecEffectData(&lines[i], frame) ? 1 : 0;
   return active;
+}
+
+void sef_data_load_lines(EffectScheduler *r) {
+  SefLine *lines = sef_record_lines(r);
+  if (!lines) return;
+  sef_data_release_lines(r);
+  constexpr u32 kEntryBytes = 10;
+  const u8 *base = static_cast<const u8 *>(r->loadTag);
+  const u8 *e = static_cast<const u8 *>(r->table);
+  s32 i = 0;
+  for (; e && i < SEF_RECORD_LINES && sef_data_readable(e, kEntryBytes); ++i, e += kEntryBytes) {
+    s16 start;
+    std::memcpy(&start, e, sizeof start);
+    if (start < 0) break;
+    const void *data = base ? sef_data_at(base, e + 2, 0, sizeof(SefSequenceEntry)) : nullptr;
+    SefLine &l = lines[i];
+    sefInitEffectData(&l, data ? data : reinterpret_cast<const void *>(1), start);
+    std::memcpy(&l.flags, e + 4, sizeof l.flags);
+    l.flags &= ~SEF_LINE_RAN;
+    l.signal = e[9];
+    const s8 link = s8(e[8]);
+    if (link >= 0) {
+      const u8 *k = static_cast<const u8 *>(r->table) + link * kEntryBytes;
+      if (link < SEF_RECORD_LINES && sef_data_readable(k, kEntryBytes)) r->restartFrame = s8(k[8]);
+    }
+  }
+  for (; i < SEF_RECORD_LINES; ++i) sefInitEffectData(&lines[i], nullptr, 0);
+}
+
+// Only a line with a sequence owns instances (records start zeroed).
+void sef_data_release_lines(EffectScheduler *r) {
+  SefLine *lines = sef_record_lines(r);
+  if (!lines) return;
+  for (s32 i = 0; i < SEF_RECORD_LINES; ++i)
+    if (lines[i].sequence) sefDestroyEffectData(&lines[i]);
+}
+
+void sef_data_reset(void) {
+  sefClearLineDataRecords();
+  sevInitPtAllocator();
+  sefDataCounters = {};
 }
 
 s32 sef_data_instances_used(void) {
@@ -706,10 +750,9 @@ s32 sefCreateParticle(SefLineData *d, s32 parent) {
   std::memset(static_cast<void *>(&p), 0, sizeof p);
   p.parent = s16(parent);
   ZglVector range;
-  sefGetOfsRange(&range, &d->startRange.value, d->headsA[SEF_A_START_RANGE] ? d->headsA[SEF_A_START_RANGE]->x : 0);
+  sefGetOfsRange(&range, &d->startRange.value, head_word(d->headsA[SEF_A_START_RANGE], 0));
   p.motion.start = add(d->emission, range);
-  sefGetOfsRange(&range, &d->targetRange.value,
-                 d->headsA[SEF_A_TARGET_RANGE] ? d->headsA[SEF_A_TARGET_RANGE]->x : 0);
+  sefGetOfsRange(&range, &d->targetRange.value, head_word(d->headsA[SEF_A_TARGET_RANGE], 0));
   p.motion.target = add(d->target, range);
   p.linkedPosition = sefLinkedPositionVector;
   p.motion.position = p.motion.start;

@@ -262,6 +262,13 @@ const void *sef_data_at(const void *base, const void *offsets, s32 index, u32 ne
 SefLine *sef_record_lines(EffectScheduler *record);
 // Every line of the record run for its frame: the count still active.
 s32 sef_data_run_lines(EffectScheduler *record, s32 frame);
+// The record's lines from its effect table (10-byte entries: start frame,
+// data offset, line flags, link byte, signal byte; a negative start frame
+// ends it), its old lines' instances freed first.
+void sef_data_load_lines(EffectScheduler *record);
+void sef_data_release_lines(EffectScheduler *record);
+// Every instance and particle free (the engine's work tables cleared).
+void sef_data_reset(void);
 // Instances in use, for the mode logs.
 s32 sef_data_instances_used(void);
 // The frame's counters zeroed (the step does so before its records run).

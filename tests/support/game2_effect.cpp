@@ -54,6 +54,11 @@ uint16_t step_track(EffectScriptData &d, int16_t value) {
 EffectScriptData game2_effect_lines(const std::vector<Game2EffectInstance> &instances, uint16_t *sequence) {
   EffectScriptData d;
   d.add(std::vector<uint16_t>(8, 0));
+  *sequence = game2_effect_lines_into(d, instances);
+  return d;
+}
+
+uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2EffectInstance> &instances) {
   std::vector<uint16_t> records;
   for (const Game2EffectInstance &in : instances) {
     const uint16_t a0 = vector_track(d, in.code, 0, 0, 0), a1 = vector_track(d, 0, 0, 0, 0),
@@ -69,14 +74,40 @@ EffectScriptData game2_effect_lines(const std::vector<Game2EffectInstance> &inst
     append(rec, {0, 0});
     records.push_back(d.add(rec));
   }
-  *sequence = uint16_t(d.words.size());
+  const uint16_t sequence = uint16_t(d.words.size());
   for (size_t i = 0; i < instances.size(); ++i) {
     const Game2EffectInstance &in = instances[i];
     const uint16_t rec = in.record_past_end ? 0xFFF0 : records[i];
     d.add({rec, in.delay, in.end, uint16_t(in.parent), in.keep, in.draw, in.extra, in.inherit});
   }
   d.add({1, 1024, 1, 0xFFFF, 0, 0, 0, 0});  // end frame 1: not endless
-  return d;
+  return sequence;
+}
+
+std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances) {
+  EffectScriptData d;
+  d.add(std::vector<uint16_t>(8, 0));
+  d.add({'<', 0});
+  const uint16_t sequence = game2_effect_lines_into(d, instances);
+  // The word before the head, five schedule words (none), one line from
+  // frame 0 (no link, no slow motion), the end entry.
+  const uint16_t head = uint16_t(d.add({0, 0, 0, 0, 0, 0}) + 1);
+  d.add({0, sequence, 0, 0, 0xFFFF, 0xFFFF});
+  d.words[9] = head;
+  return d.bytes();
+}
+
+std::vector<Game2EffectInstance> game2_bonus_effect_lines() {
+  return {{.end = 600, .per_burst = 2, .interval = 5, .life = 12},
+          {.delay = 10, .end = 20, .per_burst = 1, .interval = 4, .life = 6}};
+}
+
+std::string game2_battle_default_pack() {
+  return effect_file({effect_image("sys_spark", 1, 64, 64, 8, 7), effect_palette("sys_spark", 2, 8),
+                      effect_image("sys_ring", 3, 32, 32, 4, 9), effect_palette("sys_ring", 4, 4),
+                      effect_script("default", 5, "default code"),
+                      effect_script("pe340_001", 6, game2_effect_key_record_lines(game2_bonus_effect_lines())),
+                      effect_script("ce200_001", 7, game2_effect_key_record())});
 }
 
 std::string game2_effect_pack(int file) {
@@ -110,8 +141,8 @@ std::string game2_effect_key_record() {
 }
 
 std::vector<ArcFile> game2_effect_files() {
-  return {{"esp\\default.esp", game2_default_pack()},
-          {"esp\\cfdef.esp", game2_default_pack()},
+  return {{"esp\\default.esp", game2_battle_default_pack()},
+          {"esp\\cfdef.esp", game2_battle_default_pack()},
           {"esp\\" + stem("pe", GAME2_PARTY_PACK) + ".esp", game2_effect_pack(GAME2_PARTY_PACK)},
           {"esp\\" + stem("pe", GAME2_ENEMY_PACK) + ".esp", game2_effect_pack(GAME2_ENEMY_PACK)}};
 }

@@ -51,5 +51,17 @@ struct Game2EffectInstance {
 // delay 1,024) with its line records, tables and tracks, from a load tag
 // at word 0; *sequence gets the sequence's word offset.
 EffectScriptData game2_effect_lines(const std::vector<Game2EffectInstance> &instances, uint16_t *sequence);
+// The same appended to `d`: the sequence's word offset.
+uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2EffectInstance> &instances);
+// A key record naming one effect table of one line from frame 0 whose
+// sequence is of those instances.
+std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances);
+// The battle's start bonus (pe340_001): two instances, the first living
+// past the battle's end, the second from frame 10; bursts every 5 and 4
+// frames.
+std::vector<Game2EffectInstance> game2_bonus_effect_lines();
+// The battle's "esp/default.esp": the default pack with the start bonus
+// running those lines.
+std::string game2_battle_default_pack();
 
 }  // namespace zt
