@@ -5,6 +5,7 @@
 
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/sef_data.h"
 #include "game2/effect/sef_entry.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_start.h"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr s32 kUnitKeptKey = 0x140008;  // pe320_008
 
-s32 noLines(EffectScheduler *, s32) {
-  PC_STUB("sef", "sefExecEffectData");
-  return 0;
-}
-void noReload(EffectScheduler *) { PC_STUB("sef", "sefInitEffectTbl"); }
 bool namedByNone(const EffectScheduler *) { return false; }
 // Studio camera 2 carries the effects' slow motion.
 f32 studioScale(void) {
@@ -39,7 +35,7 @@ f32 studioScale(void) {
   return c ? c->timeScale : 1.0f;
 }
 
-const SefSchedulerCalls kLeast = {noLines, noReload, namedByNone, studioScale};
+const SefSchedulerCalls kLeast = {sef_data_run_lines, sef_data_load_lines, namedByNone, studioScale};
 SefSchedulerCalls calls = kLeast;
 
 inline bool used(const EffectScheduler &r) { return r.table != nullptr; }
@@ -72,6 +68,7 @@ s32 ringSearch(const void *table, bool unowned) {
 // them; here
 // the record's own words.
 void release(EffectScheduler &r, bool keepFlags) {
+  sef_data_release_lines(&r);
   r.table = nullptr;
   r.time = 0.0f;
   r.key = 0;
@@ -134,6 +131,10 @@ bool stepRecord(EffectScheduler &r, s32 index, bool again) {
 }
 
 }  // namespace
+
+void sef_scheduler_load_lines(EffectScheduler *record) {
+  if (record) calls.reloadLines(record);
+}
 
 void sef_scheduler_calls_bind(const SefSchedulerCalls &c) {
   calls = kLeast;

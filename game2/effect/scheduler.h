@@ -72,10 +72,11 @@ static_assert(sizeof(void *) != 4 || sizeof(EffectScheduler) == 2672, "effect re
 static_assert(offsetof(EffectScheduler, kind) == 64, "kind word after the four vectors");
 static_assert(sizeof(void *) != 4 || offsetof(EffectScheduler, key) == 116, "header ends with the key");
 
-// What the step asks of the effect code built later: the lines' run (the count
+// What the step asks of the effect code: the lines' run (the count
 // still active), their reload from the record's table, whether a map object
 // still names a free record, and the time scale (studio camera 2's).
-// Unbound: no line runs, nothing names a record.
+// Unbound: the effect data lines run and load from the table; nothing names
+// a record.
 struct SefSchedulerCalls {
   s32 (*runLines)(EffectScheduler *record, s32 frame);
   void (*reloadLines)(EffectScheduler *record);
@@ -83,6 +84,8 @@ struct SefSchedulerCalls {
   f32 (*cameraTimeScale)(void);
 };
 void sef_scheduler_calls_bind(const SefSchedulerCalls &calls);
+// A new record's lines loaded from its table.
+void sef_scheduler_load_lines(EffectScheduler *record);
 
 // The effects drawing with an image mapper freed (its file goes away).
 void sef_release_mapper_records(s32 mapper);

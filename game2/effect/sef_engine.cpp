@@ -12,6 +12,7 @@
 #include "game2/effect/key_record.h"
 #include "game2/effect/load_queue.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sef_data.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_light.h"
 #include "game2/effect/sef_random.h"
@@ -52,8 +53,10 @@ s32 freeRecords() {
   return n;
 }
 
-void logMode(const char *mode) {
+// `instancesUsed`: the line-data instances the teardown left in use.
+void logMode(const char *mode, s32 instancesUsed) {
   pc_log("effect: %s mode, %d of %d records free", mode, (int)freeRecords(), (int)SEF_RECORD_COUNT);
+  pc_log("effect: %d of %d instances free", (int)(SEF_LINE_DATA_COUNT - instancesUsed), (int)SEF_LINE_DATA_COUNT);
 }
 
 void zeroCounts() { std::memset(sefEntryCounts, 0, sizeof sefEntryCounts); }
@@ -101,6 +104,7 @@ void sefStartSystem(void) {
 void sefInitWorkTables(void) {
   srsInitCdRead();
   sefInitScheduler();
+  sef_data_reset();
   std::memset(sefSlotTable, 0, sizeof sefSlotTable);
   zeroCounts();
   sdvInitAmbient();
@@ -111,10 +115,12 @@ void sefInitEffectBattle(void) {
   sefTimeScale = 1.0f;
   sefEffectRecordHead = 0;
   sefDestroyEffect();
+  const s32 left = sef_data_instances_used();
   sefInitScheduler();
+  sefClearLineDataRecords();
   srsLoadEspFile(1, 0);
   sefSetFogOverride(nullptr, nullptr);
-  logMode("battle");
+  logMode("battle", left);
 }
 
 void sefInitEffectCf(void) {
@@ -122,11 +128,12 @@ void sefInitEffectCf(void) {
   sefEffectRecordHead = 0;
   _sefBattleMode = 0;
   sefDestroyEffectCf();
+  const s32 left = sef_data_instances_used();
   sefInitWorkTables();
   srsLoadEspFile(0, 1);
   zglCdWaitUntilIdle();
   sefSetFogOverride(nullptr, nullptr);
-  logMode("field");
+  logMode("field", left);
 }
 
 void sefDestroyEffect(void) { destroy(false); }
@@ -144,6 +151,7 @@ void sefSumEntryCounts(void) {
 
 void sefExecStep(void) {
   zeroCounts();
+  sef_data_frame_begin();
   sefAdvanceGroupKey();
   sefSumEntryCounts();
   _hitFlag = _hitSignal = _seSignal = 0;

@@ -175,6 +175,7 @@ s32 sefCreateScheduler2(const void *entry, const EffectRequest *request, const f
   // The schedules (sequence, shadow, alter, special, wind, camera) start
   // empty; their runners read them from the head later.
   memset(r.linesAndSchedules, 0, sizeof r.linesAndSchedules);
+  sef_scheduler_load_lines(&r);
   if (loadTag && scGetImmAdrImmIdx2(loadTag, head, 1)) PC_STUB("sef", "sdvSelectCamera");
   r.visible = 1;
   r.cullRadius = CULL_RADIUS;

@@ -96,6 +96,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_SHOW_FBP", PC_ENV_NUMBER, "0", "shows GS frame base N (in 2048-word pages) instead of the displayed one, read back every frame"},
     {"ZORV_PC_LOG_CAM", PC_ENV_SET, nullptr, "effects log actor nulls their skeleton lacks (at most 200 lines a run); the battle camera logs one line a frame; zorvanel2 logs its active camera's eye, angles and field of view once a second (`camera: studio N eye (x, y, z) angles (...) fov F`); zorvanel2's effect records log where their owner's point stands each step (`effect: record N at (x, y, z)`, at most 200 lines a run)"},
     {"ZORV_PC_LOG_ACTORS", PC_ENV_SET, nullptr, "zorvanel2 logs each actor it allocates (`actor: N allocated`) and once a second each root actor's mode and world position (`actor: N (resource 0xID) mode M at (x, y, z)`)"},
+    {"ZORV_PC_LOG_EFFECT", PC_ENV_SET, nullptr, "zorvanel2's effect data log each instance started (`effect: record N line slot S: instance I started at frame F`), each burst (`effect: instance I emitted N particles at age A`) and a frame's totals with the particles the pools refused (at most 400 lines a run)"},
     {"ZORV_PC_LOG_DISPLAY", PC_ENV_SET, nullptr, "logs the display registers whenever they change (at most 400 lines)"},
     {"ZORV_PC_GSSTAT", PC_ENV_SET, nullptr, "frame statistics every 60 frames (with the game's own rate, \"game N fps\") and \"hitch:\" lines for flips more than 50 ms apart"},
     {"ZORV_PC_TRACE_FRAME", PC_ENV_NUMBER, "-1", "at that frame, log the next `ZORV_PC_TRACE_DRAWS` draws and transfers"},

@@ -1,6 +1,7 @@
 #include "support/game2_effect.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zt {
 
@@ -20,7 +21,94 @@ const char *prefix_of(int32_t key) {
   return prefixes[(key >> 28) & 3];
 }
 
+std::vector<uint16_t> float_words(float f) {
+  uint32_t u;
+  memcpy(&u, &f, sizeof u);
+  return {uint16_t(u), uint16_t(u >> 16)};
+}
+
+void append(std::vector<uint16_t> &to, const std::vector<uint16_t> &w) { to.insert(to.end(), w.begin(), w.end()); }
+
+// A track head (x, y, z, two code words), then one constant vector key and
+// the end key; the keys' word offset.
+uint16_t vector_track(EffectScriptData &d, uint16_t code, float x, float y, float z) {
+  std::vector<uint16_t> w;
+  for (float f : {0.0f, 0.0f, 0.0f}) append(w, float_words(f));
+  append(w, {code, 0});
+  for (float f : {x, y, z}) append(w, float_words(f));
+  append(w, {0, 0xFFFF});
+  for (int i = 0; i < 3; ++i) append(w, float_words(0.0f));
+  append(w, {1024, 0xFFFF});
+  return uint16_t(d.add(w) + 8);
+}
+
+// A step track of one 16-bit value, its head zero.
+uint16_t step_track(EffectScriptData &d, int16_t value) {
+  std::vector<uint16_t> w(8, 0);
+  append(w, {0, 0xFFFF, uint16_t(value), 0, 1024, 0xFFFF, 0, 0});
+  return uint16_t(d.add(w) + 8);
+}
+
 }  // namespace
+
+EffectScriptData game2_effect_lines(const std::vector<Game2EffectInstance> &instances, uint16_t *sequence) {
+  EffectScriptData d;
+  d.add(std::vector<uint16_t>(8, 0));
+  *sequence = game2_effect_lines_into(d, instances);
+  return d;
+}
+
+uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2EffectInstance> &instances) {
+  std::vector<uint16_t> records;
+  for (const Game2EffectInstance &in : instances) {
+    const uint16_t a0 = vector_track(d, in.code, 0, 0, 0), a1 = vector_track(d, 0, 0, 0, 0),
+                   a2 = vector_track(d, 0, 0, 0, 0), a3 = vector_track(d, 0, 0, 0, 0);
+    const uint16_t a4 = vector_track(d, 0, 0, 1, 0), a5 = step_track(d, in.per_burst),
+                   a6 = step_track(d, in.interval);
+    const uint16_t scale = vector_track(d, 0, 1, 1, 1), colour = vector_track(d, 0, 1, 1, 1);
+    const uint16_t ta = d.add({a0, a1, a2, a3, a4, a5, a6});
+    const uint16_t tb = d.add({in.life, 0, 0, 0, scale, 0, colour, 0, 0, 0, 0, 0});
+    std::vector<uint16_t> rec = {ta, tb};
+    append(rec, float_words(1.0f));
+    append(rec, float_words(0.0f));
+    append(rec, {0, 0});
+    records.push_back(d.add(rec));
+  }
+  const uint16_t sequence = uint16_t(d.words.size());
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const Game2EffectInstance &in = instances[i];
+    const uint16_t rec = in.record_past_end ? 0xFFF0 : records[i];
+    d.add({rec, in.delay, in.end, uint16_t(in.parent), in.keep, in.draw, in.extra, in.inherit});
+  }
+  d.add({1, 1024, 1, 0xFFFF, 0, 0, 0, 0});  // end frame 1: not endless
+  return sequence;
+}
+
+std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances) {
+  EffectScriptData d;
+  d.add(std::vector<uint16_t>(8, 0));
+  d.add({'<', 0});
+  const uint16_t sequence = game2_effect_lines_into(d, instances);
+  // The word before the head, five schedule words (none), one line from
+  // frame 0 (no link, no slow motion), the end entry.
+  const uint16_t head = uint16_t(d.add({0, 0, 0, 0, 0, 0}) + 1);
+  d.add({0, sequence, 0, 0, 0xFFFF, 0xFFFF});
+  d.words[9] = head;
+  return d.bytes();
+}
+
+std::vector<Game2EffectInstance> game2_bonus_effect_lines() {
+  return {{.end = 600, .per_burst = 2, .interval = 5, .life = 12},
+          {.delay = 10, .end = 20, .per_burst = 1, .interval = 4, .life = 6}};
+}
+
+std::string game2_battle_default_pack() {
+  return effect_file({effect_image("sys_spark", 1, 64, 64, 8, 7), effect_palette("sys_spark", 2, 8),
+                      effect_image("sys_ring", 3, 32, 32, 4, 9), effect_palette("sys_ring", 4, 4),
+                      effect_script("default", 5, "default code"),
+                      effect_script("pe340_001", 6, game2_effect_key_record_lines(game2_bonus_effect_lines())),
+                      effect_script("ce200_001", 7, game2_effect_key_record())});
+}
 
 std::string game2_effect_pack(int file) {
   const std::string s = stem("pe", file);
@@ -53,8 +141,8 @@ std::string game2_effect_key_record() {
 }
 
 std::vector<ArcFile> game2_effect_files() {
-  return {{"esp\\default.esp", game2_default_pack()},
-          {"esp\\cfdef.esp", game2_default_pack()},
+  return {{"esp\\default.esp", game2_battle_default_pack()},
+          {"esp\\cfdef.esp", game2_battle_default_pack()},
           {"esp\\" + stem("pe", GAME2_PARTY_PACK) + ".esp", game2_effect_pack(GAME2_PARTY_PACK)},
           {"esp\\" + stem("pe", GAME2_ENEMY_PACK) + ".esp", game2_effect_pack(GAME2_ENEMY_PACK)}};
 }

@@ -35,4 +35,33 @@ inline const char *const G2_EFFECT_FOLDER = "efx_data\\";
 std::vector<ArcFile> game2_effect_entries();
 std::string game2_effect_rows();
 
+// Effect data lines for tests: one instance of a line's sequence, emitting
+// `per_burst` particles of `life` frames every `interval` frames from its
+// point code, in place from `delay` to `end` (0: endless).
+struct Game2EffectInstance {
+  uint16_t delay = 0, end = 30;
+  int16_t parent = -1;
+  uint16_t keep = 0, draw = 0, extra = 0, inherit = 0;
+  uint16_t code = 64;  // the start track's point code
+  int16_t per_burst = 1, interval = 5;
+  uint16_t life = 20;
+  bool record_past_end = false;  // its line record's offset points past the data
+};
+// The words of a sequence of those instances (closed by the end entry of
+// delay 1,024) with its line records, tables and tracks, from a load tag
+// at word 0; *sequence gets the sequence's word offset.
+EffectScriptData game2_effect_lines(const std::vector<Game2EffectInstance> &instances, uint16_t *sequence);
+// The same appended to `d`: the sequence's word offset.
+uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2EffectInstance> &instances);
+// A key record naming one effect table of one line from frame 0 whose
+// sequence is of those instances.
+std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances);
+// The battle's start bonus (pe340_001): two instances, the first living
+// past the battle's end, the second from frame 10; bursts every 5 and 4
+// frames.
+std::vector<Game2EffectInstance> game2_bonus_effect_lines();
+// The battle's "esp/default.esp": the default pack with the start bonus
+// running those lines.
+std::string game2_battle_default_pack();
+
 }  // namespace zt

@@ -33,7 +33,7 @@ TEST(Zorvanel2Effects, TheFieldModeStartsAtBootAndAgainAfterABattle) {
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The field's pack is read from the disc's effect folder once, and only
   // mapped again after the battle.
-  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (6352 bytes)\n"), 1u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7296 bytes)\n"), 1u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " effect: mapping esp/cfdef.esp into mapper 0\n"), 2u) << r.err;
 }
 
@@ -94,6 +94,44 @@ TEST(Zorvanel2Effects, AnEffectRecordSaysWhereItsOwnersPointStands) {
   const std::string record = r.err.substr(named, taken - named);  // "effect: record N"
   EXPECT_NE(r.err.find(record + " at (0.00, 0.00, 0.00)\n", taken), std::string::npos)
       << "the bonus's own record is stepped\n" << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The start bonus's lines in the battle (ZORV_PC_LOG_EFFECT): its first
+// instance starts on the record's first step (frame 1) and bursts every 5
+// frames from age 0, its second starts at frame 10 and bursts every 4; at
+// the battle's end every record and every instance is free again.
+TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
+  using namespace zorvanel2_rig;
+  const zt::RunResult r = battle_run(effect_disc(), 1, {{"ZORV_PC_LOG_EFFECT", "1"}});
+  const std::string started = " line slot 0: instance ";
+  const std::vector<std::string> lines = {
+      " battle: scene entered\n",
+      " takes pe340_001\n",
+      started,
+      " emitted 2 particles at age 0\n",
+      " emitted 2 particles at age 5\n",
+      " line slot 1: instance ",
+      " emitted 1 particles at age 0\n",
+      " emitted 2 particles at age 10\n",
+      " emitted 1 particles at age 4\n",
+      " battle: scene ended, code 1\n",
+      kFieldMode,
+      " effect: 192 of 192 instances free\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // The first instance starts on frame 1, the second on frame 10.
+  const auto line_of = [&r](const std::string &part) {
+    const size_t at = r.err.find(part);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = r.err.rfind('\n', at) + 1;
+    return r.err.substr(begin, r.err.find('\n', at) + 1 - begin);
+  };
+  EXPECT_NE(line_of(started).find(" started at frame 1\n"), std::string::npos) << r.err;
+  EXPECT_NE(line_of(" line slot 1: instance ").find(" started at frame 10\n"), std::string::npos) << r.err;
 }
 
 }  // namespace
