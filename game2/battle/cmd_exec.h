@@ -8,6 +8,8 @@
 
 struct BattleUnit;
 struct BattleEvent;
+struct BattleCalc;
+struct BattleHit;
 
 // Command types (they double as the unit command that plays them).
 enum : s32 {
@@ -60,6 +62,19 @@ void statEffOff(BattleUnit *unit);
 void statEffOn(BattleUnit *unit);
 // The unit's status auras brought up to its statuses.
 void statEffProc(BattleUnit *unit);
+
+BattleUnit *cmdFindFirstTarget(BattleUnit *unit, const BattleCommand *command);
+// The other live member of pair link `pair`; none when absent.
+BattleUnit *unitPairPartnerFind(BattleUnit *unit, s32 pair);
+// The effect group of the technique's action effect.
+s32 tecEffectGroupGet(BattleUnit *unit, s32 technique);
+// The aura variant the unit's statuses call for (3 the most serious, 0 none).
+s32 statAuraOf(const BattleUnit *unit);
+// The hit's reaction appended to its target.
+void scenarioBatExecDst(const BattleEvent *action, const BattleHit *hit);
+void attackHitApply(const BattleCalc *calc, BattleHit *hit);
+void counterProc(const BattleCalc *calc, const BattleHit *hit);
+extern s32 attackStartedState, attackStep, attackFillWait, attackLastActions, attackLastHits;
 
 s32 eventAttackRun(BattleEvent *event);
 s32 eventAttackActionSkip(BattleEvent *event);

@@ -10,6 +10,7 @@
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_status.h"
+#include "game2/battle/reward.h"
 #include "game2/battle/tables.h"
 #include "game2/battle/unit.h"
 #include "platform/console/log.h"
@@ -341,6 +342,7 @@ void battleWorkTablesReset(void) {
   actStepCounterSet(rnd(2));
   calc_item_reset();
   calc_hit_reset();
+  monsGainInit();
 }
 
 }  // extern "C"

@@ -73,6 +73,15 @@ std::string batdat_us() {
       if (t.word == 18) put32(f, r, 10 * (uint32_t)id);
       if (t.word == 19) put16(f, r, id);
       if (t.word >= 6 && t.word <= 16 && !t.texts && t.record >= 2) put16(f, r, id);
+      // The demo party's two mechs hit with technique 1: a damage
+      // technique on the other side that never misses, so a battle is won
+      // in a few hits (4 x attack x power / 20 = 600 before the random part).
+      if (t.word == 2 && (id == 12 || id == 13)) put16(f, r + 8, G2_BATTLE_PARTY_ATTACK);
+      if (t.word == 4 && id == G2_BATTLE_TECHNIQUE) {
+        f[r] = 0x02;      // the opposing side
+        f[r + 7] = 1;     // damage
+        f[r + 8] = 0x10;  // never misses
+      }
     }
   }
   // Texts behind the tables.

@@ -31,6 +31,10 @@ std::string batdat_us();
 uint32_t batdat_word(const std::string &file, int word);
 void batdat_set_word(std::string &file, int word, uint32_t value);
 
+// The party's technique (a damage technique on the other side that never
+// misses) and the physical attack of the demo party's mechs (12 and 13).
+constexpr int G2_BATTLE_TECHNIQUE = 1, G2_BATTLE_PARTY_ATTACK = 3000;
+
 // The designer folder's files as the loader names them.
 struct G2BattleFile {
   std::string path;  // backslashes

@@ -11,6 +11,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/capture.h"
@@ -149,6 +150,43 @@ inline zt::RunOptions::Signal until(const Presses &k, const std::string &buttons
                                     const std::string &when = "", int times = 1) {
   return press_until(
       k, buttons, [done, n](const std::string &err) { return zt::times_said(err, done) >= n; }, when, times);
+}
+
+// Each whole line the log gained since `*read` (the bytes looked through
+// so far), in order; `*read` then stands after the last whole line.
+template <class F>
+void for_new_lines(const std::string &log, size_t *read, F &&take) {
+  const size_t end = log.rfind('\n');
+  if (end == std::string::npos || end + 1 <= *read) return;
+  for (size_t at = *read; at <= end;) {
+    const size_t eol = log.find('\n', at);
+    take(std::string_view(log.data() + at, eol - at));
+    at = eol + 1;
+  }
+  *read = end + 1;
+}
+
+// For RunOptions::watch: a won battle's result screen waits for CIRCLE on
+// each page: while one is shown, CIRCLE every 60 frames.
+inline std::function<void(const std::string &, const std::string &)> result_pages(const std::string &control) {
+  struct Seen {
+    long last = -1000;  // the frame of the last press
+    size_t read = 0;    // the log looked through so far, whole lines
+    bool shown = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  return [control, seen](const std::string &err, const std::string &) {
+    for_new_lines(err, &seen->read, [&](std::string_view line) {
+      if (line.find("battle: result screen shown") != std::string_view::npos) seen->shown = true;
+      if (line.find("battle: result screen closed") != std::string_view::npos) seen->shown = false;
+    });
+    if (!seen->shown) return;
+    long &last = seen->last;
+    const long frame = control_frame(control);
+    if (frame < last + 60) return;
+    last = frame;
+    append(control, "CIRCLE/6");
+  };
 }
 
 }  // namespace process_rig

@@ -54,9 +54,11 @@ using process_rig::append;
 using process_rig::Blob;
 using process_rig::blob_of;
 using process_rig::blobs_in;
+using process_rig::for_new_lines;
 using process_rig::lines_of;
 using process_rig::once;
 using process_rig::press_until;
+using process_rig::result_pages;
 using process_rig::shots_in;
 using process_rig::until;
 using zt::control_frame;
@@ -162,43 +164,6 @@ struct Game {
     return r;
   }
 };
-
-// Each whole line the log gained since `*read` (the bytes looked through
-// so far), in order; `*read` then stands after the last whole line.
-template <class F>
-void for_new_lines(const std::string &log, size_t *read, F &&take) {
-  const size_t end = log.rfind('\n');
-  if (end == std::string::npos || end + 1 <= *read) return;
-  for (size_t at = *read; at <= end;) {
-    const size_t eol = log.find('\n', at);
-    take(std::string_view(log.data() + at, eol - at));
-    at = eol + 1;
-  }
-  *read = end + 1;
-}
-
-// For RunOptions::watch: a won battle's result screen waits for CIRCLE on
-// each page: while one is shown, CIRCLE every 60 frames.
-inline std::function<void(const std::string &, const std::string &)> result_pages(const std::string &control) {
-  struct Seen {
-    long last = -1000;  // the frame of the last press
-    size_t read = 0;    // the log looked through so far, whole lines
-    bool shown = false;
-  };
-  auto seen = std::make_shared<Seen>();
-  return [control, seen](const std::string &err, const std::string &) {
-    for_new_lines(err, &seen->read, [&](std::string_view line) {
-      if (line.find("battle: result screen shown") != std::string_view::npos) seen->shown = true;
-      if (line.find("battle: result screen closed") != std::string_view::npos) seen->shown = false;
-    });
-    if (!seen->shown) return;
-    long &last = seen->last;
-    const long frame = control_frame(control);
-    if (frame < last + 60) return;
-    last = frame;
-    append(control, "CIRCLE/6");
-  };
-}
 
 // The save file of card or autosave folder `n` under `root`.
 inline std::string save_file(const std::string &root, int n) {

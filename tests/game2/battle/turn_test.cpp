@@ -99,9 +99,15 @@ TEST_F(Turns, TheEndCodesComeInTheirOrder) {
 
 TEST_F(Turns, AFightIsFoughtByTurnsToItsEnd) {
   BattleUnit *p = party(1), *first = enemy(), *second = enemy();
+  // One hit of the party's technique takes an enemy's HP (1020) to 0.
+  p->entry->record.physAttack = 30000;
+  // Ranged here: the unit turns to its target rather than walking there
+  // (this rig plays no motions a walk would end on).
+  const_cast<TecRecord *>(tecRecordGet(1))->targetFlags |= 0x20;
   D.order = {p, second, p};
   zt::StderrCapture said;
-  const s32 steps = fight(400);
+  // This rig plays no motions: an action's pose may wait out its bound.
+  const s32 steps = fight(4000);
   const std::string text = said.take();
   ASSERT_GT(steps, 0) << text;
   EXPECT_EQ(battleRetCodeGet(), BATTLE_WON) << text;

@@ -11,13 +11,16 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/game2_battle.h"
 #include "support/game2_files.h"
+#include "support/ocr.h"
 #include "support/ppm.h"
 #include "zorvanel2_rig.h"
 
@@ -67,7 +70,7 @@ TEST(Zorvanel2Battles, TheBattleReadsItsFilesFromTheBattleDesignersFolderAndKeep
       " battle: reading " + stat + " (" + size_of(stat) + " bytes)\n",
       " battle: reading sound\\vsf\\battle\\bts_se.prj (" + size_of("sound\\vsf\\battle\\bts_se.prj") + " bytes)\n",
       " battle: reading sound\\vsf\\battle\\bts_se.vsf (" + size_of("sound\\vsf\\battle\\bts_se.vsf") + " bytes)\n",
-      " battle: party snapshot, stock 0\n",
+      " battle: party snapshot, stock ",  // the hits' boost points may have made one
       " battle: scene ended, code 1\n",
       kField,
   };
@@ -281,10 +284,9 @@ TEST(Zorvanel2Battles, ThePartysTurnWaitsForThePlayerAndItsCombosWinTheBattle) {
 
 // The demo disc's battle is fought by turns in the action stock's order:
 // the party's two mechs wait less than the enemies on the demo data, so
-// they come first, each turn ending before the next begins, and the battle
-// is won when the last enemy falls. Until attacks are built a party unit's
-// technique takes its target's HP to 0, so the two party turns win it
-// before an enemy's turn comes: the order and the codes are what this shows.
+// they come first, each turn ending before the next begins; their two hits
+// fell the first enemy, the second enemy's turn comes (its think ends it),
+// then the mechs' next two hits fell it and the battle is won.
 TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
   const std::vector<std::string> lines = {
@@ -293,13 +295,19 @@ TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
       " battle: turn ends\n",
       " battle: unit 1 (key 12) takes its turn\n",
       " battle: turn ends\n",
+      " battle: unit 4 (key 16) takes its turn\n",
+      " battle: turn ends\n",
+      " battle: unit 1 (key 12) takes its turn\n",
+      " battle: turn ends\n",
+      " battle: unit 0 (key 13) takes its turn\n",
+      " battle: turn ends\n",
       " battle: over, code 1\n",
       " battle: scene ended, code 1\n",
       kField,
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
-  EXPECT_EQ(zt::times_said(r.err, " takes its turn\n"), 2u) << r.err;
-  EXPECT_EQ(zt::times_said(r.err, " battle: turn ends\n"), 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " takes its turn\n"), 5u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " battle: turn ends\n"), 5u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " battle: over, code "), 1u) << r.err;
   // Nothing waited out its bound: every turn, command and event ended.
   EXPECT_EQ(r.err.find(" steps: going on"), std::string::npos) << r.err;
@@ -418,3 +426,109 @@ TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
 }
 
 }  // namespace
+
+namespace {
+
+// One hit line: attacker, target, amount, HP after.
+struct HitLine {
+  int by, on, amount, hp;
+};
+std::vector<HitLine> hit_lines(const std::string &err) {
+  std::vector<HitLine> out;
+  for (const std::string &l : zorvanel2_rig::lines_of(err, "battle: unit [0-9]+ hits unit ")) {
+    HitLine h{};
+    if (sscanf(l.c_str(), "battle: unit %d hits unit %d for %d, HP %d", &h.by, &h.on, &h.amount, &h.hp) == 4)
+      out.push_back(h);
+  }
+  return out;
+}
+
+zt::RunResult fought_to_result(zorvanel2_rig::Game &g, bool shots) {
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  if (shots) {
+    for (const zt::RunOptions::Signal &x : k.shot("result", g.shot("result"), " battle: result screen shown\n"))
+      s.push_back(x);
+    for (const zt::RunOptions::Signal &x : k.shot("field", g.shot("field"), kField, 2)) s.push_back(x);
+  }
+  zt::RunOptions::Signal back("", 0, 0);
+  back.ready = [](const std::string &err) {
+    const size_t at = err.find(" battle: result screen closed\n");
+    return at != std::string::npos && err.find(kField, at) != std::string::npos;
+  };
+  s.push_back(back);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  return g.run();
+}
+
+}  // namespace
+
+// The demo battle fought with real attacks: the party's technique hits for
+// the fixture's 4 x attack x power / 20 (no defence, with its random
+// part of at most a tenth and two, a critical's half or double), each
+// hit's HP the last one's less the amount, until both enemies are at 0;
+// then the rewards of the two enemies, the result screen paged by CIRCLE
+// (the rig's pager), and the field back. The same input fights the same.
+TEST(Zorvanel2Battles, ABattleIsFoughtToItsResultScreen) {
+  zorvanel2_rig::Game g(zt::game2_battle_disc());
+  const zt::RunResult r = fought_to_result(g, true);
+  const std::vector<std::string> lines = {
+      " battle: scene entered\n",
+      " battle: unit 0 (key 13) takes its turn\n",
+      " hits unit ",
+      " battle: over, code 1\n",
+      " battle: rewards: ",
+      " battle: result screen shown\n",
+      " battle: result screen closed\n",
+      kField,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // The rewards are shared after the battle's scene has ended.
+  EXPECT_LT(r.err.find(" battle: scene ended, code 1\n"), r.err.find(" battle: rewards: ")) << r.err;
+
+  const std::vector<HitLine> hits = hit_lines(r.err);
+  ASSERT_FALSE(hits.empty()) << r.err;
+  const int base = 4 * zt::G2_BATTLE_PARTY_ATTACK * zt::G2_BATTLE_TECHNIQUE / 20;
+  const int most = 2 * (base + base / 10 + 2);
+  std::map<int, int> hp;  // each enemy unit's HP as the lines leave it
+  for (const HitLine &h : hits) {
+    EXPECT_LT(h.by, 2) << "a party unit hits";
+    EXPECT_GE(h.on, 2) << "an enemy is hit";
+    EXPECT_GE(h.amount, base) << r.err;
+    EXPECT_LE(h.amount, most) << r.err;
+    const int before = hp.count(h.on) ? hp[h.on] : 1000 + zt::G2_BATTLE_ENEMY_KEY;
+    EXPECT_EQ(h.hp, std::max(0, before - h.amount)) << r.err;
+    hp[h.on] = h.hp;
+  }
+  ASSERT_EQ(hp.size(), (size_t)zt::G2_BATTLE_ENEMIES) << r.err;
+  for (const auto &[unit, left] : hp) EXPECT_EQ(left, 0) << "unit " << unit;
+  // Two enemies' experience (the fixture's 100 x key each).
+  const std::string rewards = "battle: rewards: " + std::to_string(2 * 100 * zt::G2_BATTLE_ENEMY_KEY) + " experience";
+  EXPECT_NE(r.err.find(rewards), std::string::npos) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " battle: result screen shown\n"), 1u) << r.err;
+  EXPECT_EQ(r.err.find(" steps: it ends"), std::string::npos) << r.err;
+
+  // What a person sees: the screen's headings in English and the gained
+  // experience; the field after it holds none of them.
+  zt::Ppm shot;
+  ASSERT_TRUE(zt::read_ppm(g.shot("result"), &shot)) << r.err;
+  const std::string seen = zt::ocr_plain(zt::ocr_text(shot));
+  EXPECT_NE(seen.find("result"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("cleartime"), std::string::npos) << seen;
+  // Each mech's share of the experience still to come (3200 between two).
+  EXPECT_NE(seen.find(std::to_string(100 * zt::G2_BATTLE_ENEMY_KEY)), std::string::npos) << seen;
+  zt::Ppm field;
+  ASSERT_TRUE(zt::read_ppm(g.shot("field"), &field)) << r.err;
+  const std::string after = zt::ocr_plain(zt::ocr_text(field));
+  EXPECT_EQ(after.find("result"), std::string::npos) << after;
+
+  // A second run with the same input: the same hits.
+  zorvanel2_rig::Game again(zt::game2_battle_disc());
+  const zt::RunResult r2 = fought_to_result(again, false);
+  EXPECT_EQ(zorvanel2_rig::lines_of(r2.err, "battle: unit [0-9]+ hits unit "),
+            zorvanel2_rig::lines_of(r.err, "battle: unit [0-9]+ hits unit "))
+      << r2.err;
+}

@@ -42,6 +42,7 @@ struct Game {
              {"ZORV_PC_SHOT_DIR", shots},
              {"ZORV_PC_SHOT_EVERY", "1000000"}};
     o.timeout_ms = 240000;  // a hang guard: a loaded 2-core host under the emulator
+    o.watch = result_pages(control);  // a won battle's result screen waits for CIRCLE
   }
   // The shot named `name` in the shots folder.
   std::string shot(const std::string &name) const { return shots + "/" + name + ".ppm"; }
