@@ -214,6 +214,7 @@ void save_point(UwamonoRecord &r, s32 index) {
                                          &r.position.x, nullptr);
     seTonePlay(SAVE_SOUND);
     battleSlotsRestoreAll();
+    pc_log("field: the player stands at save point %d (kind %d): the party is restored", (int)r.key, (int)r.kind);
   } else if (!near && savePoint.record == index) {
     if (savePoint.effect) sefDeleteEffectCf(savePoint.effect);
     savePoint = {};

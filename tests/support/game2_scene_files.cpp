@@ -23,10 +23,20 @@ static std::string call(const std::string &native, const std::vector<int> &args)
 }
 
 // Steps that yield a frame at a time until CIRCLE is pressed ("pad" is
-// samp's padRead), the label `wait` theirs; `each` runs every frame.
-static std::string circle(const std::string &wait, const std::string &each = "") {
-  return wait + ":\n" + each + " push 1\n const1\n push 1\n native pad\n push 32\n and\n jnz " + wait +
-         "_done\n yield\n jmp " + wait + "\n" + wait + "_done:\n";
+// samp's padRead), the label `wait` theirs; `each` runs every frame; a
+// press counts only while the steps `gate` (if any) leave a true value.
+static std::string circle(const std::string &wait, const std::string &each = "", const std::string &gate = "") {
+  return wait + ":\n" + each + " push 1\n const1\n push 1\n native pad\n push 32\n and\n jz " + wait + "_wait\n" +
+         (gate.empty() ? std::string(" push 1\n") : gate) + " jnz " + wait + "_done\n" + wait +
+         "_wait:\n yield\n jmp " + wait + "\n" + wait + "_done:\n";
+}
+
+// True while the player stands short of the save point (its z above the
+// point's by more than a unit): CIRCLE beside the point opens the save
+// screen and must not also move the scene's steps on.
+static std::string short_of_save_point() {
+  return " push " + std::to_string(G2_PLAYER_KEY) + "\n const1\n push 2\n const1\n push 2\n native gp\n push " +
+         std::to_string(G2_GIMMICKS.save_point_at[2] + 100) + "\n gt\n";
 }
 
 // Scene 7001's camera surface, member 0, bound each frame: the map's
@@ -42,9 +52,10 @@ static std::string game2_scene_runtime_steps() {
   auto text = [](const std::string &native, int i) {
     return " push " + std::to_string(sb_text_key(i)) + "\n push 3\n push 1\n native " + native + "\n drop\n";
   };
-  return " jmp steps\n" + circle("steps", camera_surface()) + call("sf", {400, 8, 77}) + call("gf", {400, 8}) +
+  return " jmp steps\n" + circle("steps", camera_surface(), short_of_save_point()) + call("sf", {400, 8, 77}) +
+         call("gf", {400, 8}) +
          call("fade", {255, 0, 0, 255, 10}) + text("bgm", 2) + text("bgm", 3) + " yield\n" +
-         circle("again", camera_surface()) +
+         circle("again", camera_surface(), short_of_save_point()) +
          call("jump", {7002, 1, 1, 0}) + "idle:\n yield\n jmp idle\n";
 }
 
@@ -79,6 +90,34 @@ static std::string game2_scene_enemy_steps() {
          call("group", {G2_FIELD_ENEMY_KEY, 0});
 }
 
+// Scene 7001's field objects, made once its map is in (its change drops
+// the records made before it): the locator, the pickup, the door pair and
+// the save point, and the thread that takes the locator's events.
+static std::string game2_scene_gimmick_steps() {
+  const G2Gimmicks &g = G2_GIMMICKS;
+  auto at = [](int key, const int p[3]) { return call("move", {key, 0, p[0], p[1], p[2]}); };
+  std::string s = " push events\n spawn\n push 2\n const1\n push events\n const1\n push 2\n native msg\n drop\n" +
+                  call("loc", {g.locator, g.locator_at[0], g.locator_at[1], g.locator_at[2],
+                               g.locator_at[0] + g.locator_radius, g.locator_at[1], g.locator_at[2], 3, 0, 36000}) +
+                  call("num", {g.item, 8, G2_ITEM_KIND, g.item_row, 0}) + at(g.item, g.item_at);
+  for (int leaf = 0; leaf < 2; ++leaf)
+    s += call("num", {g.door[leaf], 8, 0}) + at(g.door[leaf], g.door_at[leaf]);
+  s += call("pair", {g.door[0], g.door[1]});
+  for (int leaf = 0; leaf < 2; ++leaf)
+    s += call_some("door", {g.door[leaf], 1, g.door_frames, ABSENT, g.door_opens[leaf], 0, 0, ABSENT, ABSENT, ABSENT,
+                            ABSENT, ABSENT, ABSENT});
+  return s + call("num", {g.save_point, 8, G2_SAVE_POINT_KIND}) + at(g.save_point, g.save_point_at);
+}
+
+// The thread of the locator's events: each event's second value (the
+// locator's key) becomes flag row 403's value ("setFlag"), and the door
+// pair is sent signal 2 (open when closed, close when open).
+static std::string game2_scene_event_thread() {
+  return "events:\n push 4\n push events\n recv\n jz events_wait\n"
+         " push 403\n const1\n push 8\n const1\n pushg 7\n const1\n push 3\n native sf\n drop\n" +
+         call("signal", {G2_GIMMICKS.door[0], 2}) + " jmp events\nevents_wait:\n yield\n jmp events\n";
+}
+
 namespace {
 std::string cutscene_imports();
 std::string cutscene_steps(int actor, int next, bool fade, int caption, int end);
@@ -101,7 +140,10 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
                                      ".import num runtime setNumber\n.import join menu ptJoin\n"
                                      ".import refact camera SetRefAct\n.import camang camera SetCamAng\n"
                                      ".import fade runtime Fade\n.import bgm runtime bgm\n"
-                                     ".import pad samp padRead\n" +
+                                     ".import pad samp padRead\n.import loc runtime setLocater\n"
+                                     ".import msg runtime message\n"
+                                     ".import pair objx setPair\n.import door uwamono setDoorAll\n"
+                                     ".import signal uwamono SendSignal\n.import gp objx getParam\n.globals 8\n" +
                                          game2_scene_enemy_imports()
                                    : "") +
          std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
@@ -122,7 +164,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          // The view for area slot 0 (no area found) and for the map's area.
          call("cfset", {0}) + call("cfset", {G2_MAP01_AREA}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
-         (scene == 7001 ? game2_scene_enemy_steps() : std::string()) + "main:\n yield\n" +
+         (scene == 7001 ? game2_scene_enemy_steps() + game2_scene_gimmick_steps() : std::string()) +
+         "main:\n yield\n" +
          (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
          (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +
          " jmp main\n"
@@ -136,7 +179,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          " native jump\n"
          " end\n"
          "cases:\n switch done, 1:exit1\n"
-         "done:\n end\n";
+         "done:\n end\n" +
+         (scene == 7001 ? game2_scene_event_thread() : std::string());
 }
 
 namespace {
@@ -243,6 +287,11 @@ const std::vector<Game2File> &game2_scene_files() {
     f.push_back({"cf\\sc" + std::to_string(G2_CUTSCENE) + ".sb",
                  bytes(sb_assemble(game2_cutscene_image_source(G2_LAMP, 7001, true)).bytes)});
     f.push_back({"cf\\en\\sc" + std::to_string(G2_CUTSCENE) + ".sbl", bytes(sb_library(game2_cutscene_texts()))});
+    // The field event table: row G2_GIMMICKS.item_row gives the pickup's items.
+    const int16_t row[4] = {0, 2, (int16_t)G2_GIMMICKS.item_id, (int16_t)G2_GIMMICKS.item_count};
+    std::string events(G2_GIMMICKS.item_row * sizeof row, '\0');
+    events.append((const char *)row, sizeof row);
+    f.push_back({"kelvorat\\treasurebox.dat", events});
     unsigned seed = 700;
     for (const char *p : {"sound\\vsf\\harbour.vsf", "sound\\vsf\\harbour.prj", "sound\\smf\\harbour.vsf",
                           "sound\\smf\\harbour.prj", "sound\\smf\\harbour.mid"})

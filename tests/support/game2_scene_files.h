@@ -46,6 +46,28 @@ constexpr int G2_SCENE_CUTSCENE_END = 240;
 // sight range (2.5) of it, not one at the origin.
 constexpr int G2_FIELD_ENEMY_KEY = 200;
 constexpr int G2_FIELD_ENEMY_ROUTE[4][3] = {{500, 0, 0}, {500, 0, -200}, {700, 0, -200}, {700, 0, 0}};
+// Scene 7001's field objects (hundredths of a unit), away from the walks
+// of its other runs (left along x, right to the enemy): walking toward -z
+// (into the screen) from the origin the player passes the save point (kind
+// G2_SAVE_POINT_KIND), enters the locator of shape 3 round `locator_at`
+// (its partner -1), whose events a thread of the script takes (each sets
+// flag row 403 to the locator's key and sends the door pair signal 2), and
+// reaches the pickup (kind G2_ITEM_KIND, row `item_row` of the field event
+// table "kelvorat\treasurebox.dat": `item_count` of item `item_id`,
+// "accessory 1" in the battle data); beyond them stands the door pair, its
+// leaves sliding apart along x over `door_frames`. The scene's own CIRCLE
+// steps count no press from the save point on.
+struct G2Gimmicks {
+  int save_point, save_point_at[3];
+  int locator, locator_at[3], locator_radius;
+  int item, item_at[3], item_row, item_id, item_count;
+  int door[2], door_at[2][3], door_opens[2], door_frames;
+};
+constexpr int G2_ITEM_KIND = 12, G2_SAVE_POINT_KIND = 7;
+constexpr G2Gimmicks G2_GIMMICKS = {90, {0, 0, -150},
+                                    60, {0, 0, -300}, 50,
+                                    70, {0, 0, -420}, 0, 1, 2,
+                                    {80, 81}, {{-50, 0, -700}, {50, 0, -700}}, {-100, 100}, 30};
 std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.

@@ -209,9 +209,9 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
       // The field's arena, its map data buffer and the common motion below
       // the three player slots.
       " res: arena at 0x1000000, 16777216 bytes, 128 blocks\n",
-      " res: player slot 0 at 0x1013800, 810944 bytes\n",
-      " res: player slot 1 at 0x10d9800, 810944 bytes\n",
-      " res: player slot 2 at 0x119f800, 810944 bytes\n",
+      " res: player slot 0 at 0x1014040, 810944 bytes\n",
+      " res: player slot 1 at 0x10da040, 810944 bytes\n",
+      " res: player slot 2 at 0x11a0040, 810944 bytes\n",
       scene,
       // The scene's resource script read, parsed and applied, its image
       // and library read, linked and started.

@@ -2,7 +2,7 @@
 // a card holding a broken save and a good one, the title's Load, the slot
 // list read back by OCR, the broken slot refused, the good one loaded and
 // its scene next for the field, and the card's files byte for byte as they
-// were.
+// were; and a save made in the field, beside scene 7001's save point.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -15,6 +15,7 @@
 #include "game2/menu/save_data.h"
 #include "support/game2_autosave.h"
 #include "support/game2_save.h"
+#include "support/game2_scene_files.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "zorvanel2_rig.h"
@@ -146,6 +147,68 @@ TEST(Zorvanel2Saves, AnAutosaveIsWrittenThirtyIdleFramesIntoTheSecondScene) {
     closedir(d);
   }
   EXPECT_EQ(in_card, 0u) << "the card's folder untouched";
+
+// Short steps of the held stick, one each time the last one is over, until
+// the log says `done`.
+Signal walk_until(const zt::Presses &k, const std::string &stick, const std::string &done) {
+  Signal s("", 0, 0);
+  s.ready = [k, stick, done](const std::string &err) {
+    if (err.find(done) != std::string::npos) return true;
+    if (k.spaced(err)) {
+      zt::control_append(k.control, stick);
+      *k.last = zt::control_frame(k.control);
+    }
+    return false;
+  };
+  return s;
+}
+
+TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
+  Game g;
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  const std::string at_point = "field: the player stands at save point " + std::to_string(zt::G2_GIMMICKS.save_point) +
+                               " (kind " + std::to_string(zt::G2_SAVE_POINT_KIND) + ")";
+  const std::string saved = "file: saved slot 1: scene 7001\n";
+  std::vector<Signal> s;
+  s.push_back(new_game(k, "field: scene 7001, map 131073 ("));
+  // Into the screen (toward -z), to the save point.
+  s.push_back(walk_until(k, "LSUP+R2/6", at_point));
+  s.push_back(until(k, "CIRCLE", "file: save screen open\n"));
+  s.push_back(until(k, "CIRCLE", "file: message 533"));
+  for (const auto &x : k.shot("slots", g.shot("slots"), "file: message 533")) s.push_back(x);
+  // The empty slot 1, the question, "Yes" (above the first "No").
+  s.push_back(until(k, "CIRCLE", "file: message 548"));
+  s.push_back(k.press("UP"));
+  s.push_back(until(k, "CIRCLE", saved));
+  s.push_back(until(k, "CROSS", "file: the screen closed"));
+  s.push_back(Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+
+  const std::vector<std::string> lines = {
+      " " + at_point,
+      " file: save screen open\n",
+      " file: message 533: Choose a slot to save to.\n",
+      " file: message 548: Save into this empty slot?\n",
+      " " + saved,
+      " file: the screen closed (left)\n",
+  };
+  EXPECT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  const std::string slots = read_shot(g.shot("slots"));
+  for (const char *word : {"save / memory card 1", "01", "no data"})
+    EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
+  // The save in memory card 1's first folder, one this game loads.
+  const std::string name = FOLDER + "01";
+  const std::string file = zt::read_file(g.dir / "card" + "/" + name + "/" + name);
+  ASSERT_EQ(file.size(), zt::GAME2_SAVE_BYTES) << r.err;
+  std::string resealed = file;
+  zt::game2_save_seal(&resealed);
+  EXPECT_EQ(resealed, file) << "the seal matches the bytes";
+  int32_t scene = 0;
+  memcpy(&scene, &file[zt::GAME2_SAVE_GAME_WORK + 0x18], 4);
+  EXPECT_EQ(scene, 7001);
+  EXPECT_FALSE(zt::read_file(g.dir / "card" + "/" + name + "/icon.sys").empty()) << r.err;
 }
 
 }  // namespace
