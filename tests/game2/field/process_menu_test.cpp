@@ -147,6 +147,7 @@ TEST(Zorvanel2Saves, AnAutosaveIsWrittenThirtyIdleFramesIntoTheSecondScene) {
     closedir(d);
   }
   EXPECT_EQ(in_card, 0u) << "the card's folder untouched";
+}
 
 // Short steps of the held stick, one each time the last one is over, until
 // the log says `done`.
