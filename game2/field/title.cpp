@@ -230,12 +230,12 @@ const char card_insert[] = "\x19\x03Please insert a " CARD_KIND
 constexpr s32 CARD_ROOM_KB = 33, CARD_TEXT_X = 32, CARD_TEXT_Y = 64;
 constexpr u32 SOUND_NO = 0x1000008;
 
-void card_query(s32 free_kb[2], s32 saves[2]) {
+static void card_query(s32 free_kb[2], s32 saves[2]) {
   for (s32 port = 0; port < 2; ++port) zglMcRequest(port, ZGL_MC_INFO, nullptr, &free_kb[port]);
   for (s32 port = 0; port < 2; ++port) saves[port] = real_card_saves(port);
 }
 
-void card_warn(const char *warning) {
+static void card_warn(const char *warning) {
   zglFontPrint(CARD_TEXT_X, CARD_TEXT_Y, PRINT_IN_FRONT, warning);
   zglFontPrintDirectOT(PRINT_IN_FRONT, card_needs_room);
   zglFontPrintDirectOT(PRINT_IN_FRONT, card_go_on);
