@@ -14,11 +14,24 @@ constexpr s32 MASH_STEPS = 3;
 constexpr u16 MASH_BUTTONS = ZGL_PAD_CIRCLE | ZGL_PAD_CROSS;
 constexpr int PAD_EDGES = 3;
 
+constexpr s32 VPAD_BITS = 14;
+const u16 kVPadBits[VPAD_BITS] = {ZGL_PAD_UP, ZGL_PAD_DOWN, ZGL_PAD_LEFT,     ZGL_PAD_RIGHT, ZGL_PAD_TRIANGLE,
+                                  ZGL_PAD_CROSS, ZGL_PAD_SQUARE, ZGL_PAD_CIRCLE, ZGL_PAD_L1, ZGL_PAD_L2,
+                                  ZGL_PAD_R1, ZGL_PAD_R2, ZGL_PAD_START, ZGL_PAD_SELECT};
+
 struct BattleCommonState {
   s32 mashTimer;
+  s32 vpadMode;
+  u16 vpad;
   u16 savedPad[2 * PAD_EDGES];
 };
 BattleCommonState bc;
+
+// value + delta, wrapped to the other end past either one.
+s32 wrap(s32 value, s32 delta, s32 min, s32 max) {
+  const s32 v = value + delta;
+  return v > max ? min : v < min ? max : v;
+}
 
 s32 fifo_next(const sFifo *fifo, s32 index) { return index >= fifo->hi ? fifo->lo : index + 1; }
 
@@ -128,4 +141,50 @@ s32 battleExtraSteps(bool battleSpeed, bool fastForward, bool executing, u16 pre
     return MASH_STEPS;
   }
   return (held & MASH_BUTTONS) ? MASH_STEPS : base;
+}
+
+extern "C" {
+
+void dataVPadModeSet(s32 mode) {
+  bc.vpadMode = mode;
+  bc.vpad = 0;
+}
+
+s32 dataVPadModeGet(void) { return bc.vpadMode; }
+
+void dataVPadSet(u32 bits) {
+  u16 v = 0;
+  for (s32 i = 0; i < VPAD_BITS; ++i)
+    if (bits & (1u << i)) v |= kVPadBits[i];
+  bc.vpad = v;
+}
+
+}  // extern "C"
+
+u16 battlePadWord(s32 kind, u16 held, u16 pressed, u16 repeat) {
+  if (bc.vpadMode) return bc.vpad;
+  switch (kind) {
+    case 0: return held;
+    case 1: return pressed;
+    case 2: return repeat;
+    default: return 0;
+  }
+}
+
+s32 battleValUD(s32 *value, s32 min, s32 max, s32 step, u16 repeat) {
+  const s32 was = *value;
+  if (repeat & ZGL_PAD_DOWN) *value = wrap(*value, step, min, max);
+  if (repeat & ZGL_PAD_UP) *value = wrap(*value, -step, min, max);
+  return *value != was;
+}
+
+s32 battleValLR(s32 *value, s32 min, s32 max, s32 step, u16 repeat) {
+  const s32 was = *value;
+  if (repeat & ZGL_PAD_R1) *value = wrap(*value, 10 * step, min, max);
+  if (repeat & ZGL_PAD_L1) *value = wrap(*value, -10 * step, min, max);
+  if (repeat & ZGL_PAD_RIGHT)
+    *value = wrap(*value, step, min, max);
+  else if (repeat & ZGL_PAD_LEFT)
+    *value = wrap(*value, -step, min, max);
+  return *value != was;
 }

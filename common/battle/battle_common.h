@@ -1,7 +1,8 @@
 // The battle rules both games' battles share: the ring index of the command
 // queues, the standard mover's per-axis rule, the battle's random draw and
 // capped scaling, the unit table's bodies, the pad's edges hidden from extra
-// steps and the count of extra steps the mod options ask. Each program keeps
+// steps, the count of extra steps the mod options ask, the virtual pad and
+// the debug screens' value editing. Each program keeps
 // its own records and thin entries and passes them in.
 #pragma once
 #include "platform/console/types.h"
@@ -124,3 +125,24 @@ void battlePadRestore(u16 *edges1, u16 *edges2);
 // with fast-forward on while a command executes, 3 while circle or cross is
 // held, and in the frame one of them is pressed and the 11 after it.
 s32 battleExtraSteps(bool battleSpeed, bool fastForward, bool executing, u16 pressed, u16 held);
+
+extern "C" {
+// The virtual pad scripts drive in place of the real one: on (1) or off,
+// either clearing its word; its word from the 14 script bits in the order
+// up, down, left, right, triangle, cross, square, circle, L1, L2, R1, R2,
+// start, select (higher bits are not pad bits and are dropped).
+void dataVPadModeSet(s32 mode);
+s32 dataVPadModeGet(void);
+void dataVPadSet(u32 bits);
+}
+// The battle's pad word of `kind` (0 held, 1 newly pressed, 2 repeat) from
+// the program's pad words: the virtual word for every kind while it is on;
+// other kinds 0.
+u16 battlePadWord(s32 kind, u16 held, u16 pressed, u16 repeat);
+
+// Debug screens' value editing on the program's auto-repeat word, wrapping
+// past either end to the other: valUD down adds `step`, up subtracts it;
+// valLR R1 (L1) adds (subtracts) ten steps, right (left) one. 1 when the
+// value changed.
+s32 battleValUD(s32 *value, s32 min, s32 max, s32 step, u16 repeat);
+s32 battleValLR(s32 *value, s32 min, s32 max, s32 step, u16 repeat);

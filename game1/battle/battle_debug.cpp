@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/battle/battle_common.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_proc.h"
@@ -74,12 +75,6 @@ const char *named(const char *text) { return text && text[0] ? text : kErr; }
 
 u16 pressed() { return PadData[0].word2.pressed; }
 u16 repeat() { return PadData[0].word2.repeat; }
-
-// value + delta, wrapped to the other end past either one.
-s32 wrap(s32 value, s32 delta, s32 min, s32 max) {
-  const s32 v = value + delta;
-  return v > max ? min : v < min ? max : v;
-}
 
 // The screen y of a page's line k.
 s32 y(s32 k) { return Y + LINE * k; }
@@ -408,25 +403,8 @@ const char *debugWpnGet(s32 id) {
   return named(r ? r[0] : nullptr);
 }
 
-s32 valUD(s32 *value, s32 min, s32 max, s32 step) {
-  const s32 was = *value;
-  const u16 b = repeat();
-  if (b & ZGL_PAD_DOWN) *value = wrap(*value, step, min, max);
-  if (b & ZGL_PAD_UP) *value = wrap(*value, -step, min, max);
-  return *value != was;
-}
-
-s32 valLR(s32 *value, s32 min, s32 max, s32 step) {
-  const s32 was = *value;
-  const u16 b = repeat();
-  if (b & ZGL_PAD_R1) *value = wrap(*value, 10 * step, min, max);
-  if (b & ZGL_PAD_L1) *value = wrap(*value, -10 * step, min, max);
-  if (b & ZGL_PAD_RIGHT)
-    *value = wrap(*value, step, min, max);
-  else if (b & ZGL_PAD_LEFT)
-    *value = wrap(*value, -step, min, max);
-  return *value != was;
-}
+s32 valUD(s32 *value, s32 min, s32 max, s32 step) { return battleValUD(value, min, max, step, repeat()); }
+s32 valLR(s32 *value, s32 min, s32 max, s32 step) { return battleValLR(value, min, max, step, repeat()); }
 
 void debugItemSet(void) {
   for (s32 item = 1; item <= 35; ++item)

@@ -74,11 +74,6 @@ const sXtxFile kXtxFiles[] = {{"data\\keldrosa\\stat\\stat.ztx", 0x1B13000},
 const u32 kXtxRoom[3] = {0x1B4E000 - 0x1B13000, 0x1B13000 - 0x1B09000, 0x1B09000 - 0x1B03800};
 
 
-// The virtual pad's bit i sets this button.
-const u16 kVPadBits[14] = {ZGL_PAD_UP,     ZGL_PAD_DOWN,   ZGL_PAD_LEFT,   ZGL_PAD_RIGHT, ZGL_PAD_TRIANGLE,
-                           ZGL_PAD_CROSS,  ZGL_PAD_SQUARE, ZGL_PAD_CIRCLE, ZGL_PAD_L1,    ZGL_PAD_L2,
-                           ZGL_PAD_R1,     ZGL_PAD_R2,     ZGL_PAD_START,  ZGL_PAD_SELECT};
-
 // A queued read in flight. The engine serves requests one at a time in
 // the order given, so the events a callback gets belong to the oldest.
 struct NbRead {
@@ -94,8 +89,6 @@ struct LoadState {
   s32 leaderCid, leaderUnitId;
   u32 mapSize;
   u8 mapMissing;
-  s32 vpadMode;
-  u16 vpad;
   alignas(16) u8 thinkBuf[THINK_BUF_BYTES];
 };
 PC_OVL_BSS(01) LoadState ld;
@@ -1075,31 +1068,9 @@ u8 *dataMapCameraAdrGet(void) {
   return at(MAP_LOAD_ADDRESS) + w;
 }
 
-void dataVPadModeSet(s32 mode) {
-  ld.vpadMode = mode;
-  ld.vpad = 0;
-}
-
-void dataVPadSet(u32 bits) {
-  u16 v = 0;
-  for (s32 i = 0; i < 14; ++i)
-    if (bits & (1u << i)) v |= kVPadBits[i];
-  ld.vpad = v;
-}
-
 u16 dataPadRead(s32 kind) {
-  if (ld.vpadMode) return ld.vpad;
   const sPadButtons &b = PadData[0].word2;
-  switch (kind) {
-    case 0:
-      return b.held;
-    case 1:
-      return b.pressed;
-    case 2:
-      return b.repeat;
-    default:
-      return 0;
-  }
+  return battlePadWord(kind, b.held, b.pressed, b.repeat);
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 // READWAIT wait for the count before the models are set up. Also the think
 // and map files, the HUD textures and the virtual pad of the think scripts.
 #pragma once
+#include "common/battle/battle_common.h"
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/think.h"
@@ -131,9 +132,7 @@ u8 *dataMapLoadAdrGet(void);
 // The arena camera data, or null.
 u8 *dataMapCameraAdrGet(void);
 
-// The virtual pad.
-void dataVPadModeSet(s32 mode);
-void dataVPadSet(u32 bits);
+// The battle's pad word of a kind, the virtual pad's while it is on.
 u16 dataPadRead(s32 kind);
 }
 

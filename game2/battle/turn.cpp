@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game2/battle/calc_para.h"
+#include "game2/battle/choice_menu.h"
 #include "game2/battle/cmd_exec.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/event_queue.h"
@@ -198,7 +199,15 @@ s32 battleCtrlThink(BattleUnit *unit) {
 }
 
 s32 battleCtrlMan(BattleUnit *unit) {
-  if (W.manualState == 0 && !present(tgtUnitGet())) tgtUnitSet(man_first_target(unit));
+  if (W.manualState == 0) {
+    // The enemy cursor stays on the current target, right and left move it.
+    curSelGrpSet(1, 0);
+    const s32 key = unit->entry ? unit->entry->key : 0;
+    curEnProcInit(tgtUnitGet(), key <= BATTLE_KEY_PARTY_LAST ? 1 : 0);
+    curEnProc(unit);
+    tgtUnitSet(dataSelectedGet(0));
+    dataTargetShow(tgtUnitGet(), 0);
+  }
   manInput(unit);
   const s32 k = W.keyCommand;
   if (k == 0 || k == KEY_COMMAND_NONE) return 0;

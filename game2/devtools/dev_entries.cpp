@@ -330,7 +330,7 @@ void battleTestLoop(void) {
   msgResetAll();
   for (;;) {
     ov01SceneEnter();
-    if (!configMenuRun(nullptr)) break;
+    if (!configMenuRun(1)) break;
     ov01SceneLoop();
     ov01SceneEnd();
     GameResArenaRelease();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/engine/pad_core.h"
 #include "common/math/scalar.h"
 
 namespace {
@@ -208,6 +209,61 @@ TEST(BattleHit, EachHitTypeChangesItsValuesThroughTheProgramsChangers) {
     EXPECT_EQ(user.ep, c.userEp);
     EXPECT_EQ(target.hp, c.targetHp);
     EXPECT_EQ(target.ep, c.targetEp);
+  }
+}
+
+TEST(BattleVirtualPad, WhileOnEveryKindReadsItsWordOfTheFourteenScriptBits) {
+  const u16 held = 0x0010, pressed = 0x0020, repeat = 0x0040;
+  dataVPadModeSet(0);
+  EXPECT_EQ(battlePadWord(0, held, pressed, repeat), held);
+  EXPECT_EQ(battlePadWord(1, held, pressed, repeat), pressed);
+  EXPECT_EQ(battlePadWord(2, held, pressed, repeat), repeat);
+  EXPECT_EQ(battlePadWord(3, held, pressed, repeat), 0);
+  EXPECT_EQ(dataVPadModeGet(), 0);
+  dataVPadModeSet(1);
+  EXPECT_EQ(dataVPadModeGet(), 1);
+  struct Case {
+    u32 bits;
+    u16 word;
+  };
+  const Case cases[] = {
+      {0x0001, ZGL_PAD_UP},       {0x0002, ZGL_PAD_DOWN},   {0x0004, ZGL_PAD_LEFT},     {0x0008, ZGL_PAD_RIGHT},
+      {0x0010, ZGL_PAD_TRIANGLE}, {0x0020, ZGL_PAD_CROSS},  {0x0040, ZGL_PAD_SQUARE},   {0x0080, ZGL_PAD_CIRCLE},
+      {0x0100, ZGL_PAD_L1},       {0x0200, ZGL_PAD_L2},     {0x0400, ZGL_PAD_R1},       {0x0800, ZGL_PAD_R2},
+      {0x1000, ZGL_PAD_START},    {0x2000, ZGL_PAD_SELECT}, {0xFFFFC000u, 0},  // not pad bits
+      {0xFFFFFFFFu, (u16)(0xFFFF & ~(ZGL_PAD_L3 | ZGL_PAD_R3))},
+  };
+  for (const Case &c : cases) {
+    dataVPadSet(c.bits);
+    for (s32 kind = 0; kind < 4; ++kind) EXPECT_EQ(battlePadWord(kind, held, pressed, repeat), c.word) << c.bits << " " << kind;
+  }
+  dataVPadModeSet(1);
+  EXPECT_EQ(battlePadWord(1, held, pressed, repeat), 0) << "switching clears the word";
+  dataVPadModeSet(0);
+  EXPECT_EQ(battlePadWord(1, held, pressed, repeat), pressed);
+}
+
+TEST(BattleValueEdit, UpDownAndTheShouldersStepAndWrapPastEitherEnd) {
+  struct Case {
+    bool lr;
+    s32 value, min, max, step;
+    u16 repeat;
+    s32 after, changed;
+  };
+  const Case cases[] = {
+      {false, 0, 0, 19, 1, ZGL_PAD_UP, 19, 1},     {false, 19, 0, 19, 1, ZGL_PAD_DOWN, 0, 1},
+      {false, 4, 0, 19, 2, ZGL_PAD_DOWN, 6, 1},    {false, 4, 0, 19, 1, ZGL_PAD_RIGHT, 4, 0},
+      {true, 5, 0, 999, 1, ZGL_PAD_R1, 15, 1},     {true, 999, 0, 999, 1, ZGL_PAD_RIGHT, 0, 1},
+      {true, 0, 0, 999, 1, ZGL_PAD_LEFT, 999, 1},  {true, 5, 0, 999, 1, ZGL_PAD_L1, 999, 1},
+      {true, 995, 0, 999, 1, ZGL_PAD_R1, 0, 1},    {true, 50, 0, 99, 1, ZGL_PAD_R1 | ZGL_PAD_RIGHT, 61, 1},
+      {true, 50, 0, 99, 1, ZGL_PAD_RIGHT | ZGL_PAD_LEFT, 51, 1},  // right first, left not after it
+      {true, 7, 0, 99, 1, ZGL_PAD_DOWN, 7, 0},     {true, 7, 0, 99, 1, 0, 7, 0},
+  };
+  for (const Case &c : cases) {
+    s32 v = c.value;
+    const s32 r = c.lr ? battleValLR(&v, c.min, c.max, c.step, c.repeat) : battleValUD(&v, c.min, c.max, c.step, c.repeat);
+    EXPECT_EQ(v, c.after) << c.value << " " << c.repeat;
+    EXPECT_EQ(r, c.changed) << c.value << " " << c.repeat;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle_turn_rig.h"
+#include "common/engine/pad_core.h"
 #include "game2/battle/calc_para.h"
 
 namespace {
@@ -34,6 +35,7 @@ const TurnStockCalls kDouble = {
     [](BattleUnit *u) {
       ++D.ends;
       u->flags &= ~(UNIT_ACTING | UNIT_BOOSTED);
+      if (u->entry) u->entry->commandsEntered = 0;  // as the stock's turn end does
     },
     [](BattleUnit *, s32 place) { return place == 1 ? 1 : 0; },
     [](BattleUnit *, s32) { ++D.boosts; },
@@ -46,9 +48,11 @@ struct Turns : zt::BattleTurnRig {
     D = StockDouble{};
     turn_stock_bind(&kDouble);
   }
-  // Battle steps until turn control says the battle is over.
+  // Battle steps until turn control says the battle is over; the party
+  // presses square in every step (square, then square square: key 3).
   static s32 fight(s32 most) {
     for (s32 i = 1; i <= most; ++i) {
+      PadData[0].pressedA = i % 2 ? ZGL_PAD_SQUARE : 0;
       const s32 over = tgtSelectStep();
       step();
       if (over) return i;
@@ -106,7 +110,7 @@ TEST_F(Turns, AFightIsFoughtByTurnsToItsEnd) {
   const s32 steps = fight(4000);
   const std::string text = said.take();
   ASSERT_GT(steps, 0) << text;
-  EXPECT_EQ(battleRetCodeGet(), BATTLE_WON);
+  EXPECT_EQ(battleRetCodeGet(), BATTLE_WON) << text;
   const size_t t1 = text.find("battle: unit 0 (key 1) takes its turn\n");
   const size_t t2 = text.find("battle: unit 4 (key 20) takes its turn\n");
   const size_t t3 = text.find("battle: unit 0 (key 1) takes its turn\n", t1 + 1);
@@ -165,7 +169,7 @@ TEST_F(Turns, HoldingTheBoostBitsKeepsManualInputFromRunningAndReleasingThemResu
   BattleUnit *p = party(1), *e = enemy();
   (void)e;
   D.order = {p};
-  PadData[0].buttons = 0x02;
+  PadData[0].buttonsA = 0x02;
   zt::StderrCapture quiet;
   for (s32 i = 0; i < 5; ++i) tgtSelectStep();
   EXPECT_EQ(tgtSelectState.choosing, p);
@@ -175,13 +179,15 @@ TEST_F(Turns, HoldingTheBoostBitsKeepsManualInputFromRunningAndReleasingThemResu
   EXPECT_EQ(tgtSelectState.phaseFlags & TGT_PHASE_EXECUTING, 0u);
 
   // A press of the first place's bit while holding boosts that unit.
-  PadData[0].pressed = 0x80;
+  PadData[0].pressedA = 0x80;
   tgtSelectStep();
   EXPECT_EQ(D.boosts, 1);
-  PadData[0].pressed = 0;
+  PadData[0].pressedA = 0;
 
-  PadData[0].buttons = 0;
+  PadData[0].buttonsA = 0;
+  PadData[0].pressedA = ZGL_PAD_SQUARE;
   tgtSelectStep();
+  PadData[0].pressedA = 0;
   EXPECT_NE(tgtSelectState.lastKeyCommand, 0) << "manual input ran";
   EXPECT_EQ(tgtSelectState.manualState, 1);
   EXPECT_NE(tgtSelectState.phaseFlags & TGT_PHASE_EXECUTING, 0u);
@@ -204,9 +210,9 @@ TEST_F(Turns, TheVictorySequenceWaitsForThePartyUnlessSkipped) {
   EXPECT_EQ(tgtSelectState.victoryStarted, 1);
   step();
   EXPECT_EQ(battleAfter(), 0) << "the party is busy with its motion";
-  PadData[0].pressed = 0x20;
+  PadData[0].pressedA = 0x20;
   EXPECT_EQ(battleAfter(), 1) << "the skip bit ends it";
-  PadData[0].pressed = 0;
+  PadData[0].pressedA = 0;
   EXPECT_EQ(battleAfter(), 0);
   motion_done(p, true);
   step();

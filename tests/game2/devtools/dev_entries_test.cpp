@@ -99,10 +99,14 @@ TEST_F(DevEntries, TheListNamesEachEntryAndABuiltOnesWordFindsItsCode) {
 
 TEST_F(DevEntries, TheBattleTestEndsWhenItsConfigurationScreenAnswersZero) {
   zt::StderrCapture cap;
+  // The soft reset held: the configuration screen answers 0 at once.
+  PadData[0].buttonsA = 0x010F;
+  PadData[0].pressed = 0x0800;
   battleTestLoop();
+  PadData[0] = PadPort{};
   const std::string log = cap.take();
   EXPECT_EQ(zt::occurrences(log, "battle: scene entered\n"), 1u) << log;
-  EXPECT_NE(log.find("configMenuRun"), std::string::npos) << log;
+  EXPECT_NE(log.find("battle: configuration screen\n"), std::string::npos) << log;
   EXPECT_EQ(zt::occurrences(log, "battle: scene ended, code"), 1u) << "ended once, after the loop" << log;
   EXPECT_EQ(log.find("battle test: battle ended"), std::string::npos) << "no battle was fought" << log;
 }

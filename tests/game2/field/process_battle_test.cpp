@@ -182,6 +182,7 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
   for (const zt::RunOptions::Signal &x : k.shot("units", g.shot("units"), " takes its turn\n")) s.push_back(x);
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
   for (const zt::RunOptions::Signal &x : k.shot("black", g.shot("black"), " battle: the screen fade ends at level "))
     s.push_back(x);
   s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
@@ -240,6 +241,43 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   int brightest = 0;
   for (unsigned char c : black.rgb) brightest = std::max(brightest, (int)c);
   EXPECT_LE(brightest, 4) << "the faded-out screen is black in every pixel";
+}
+
+// The party's turns wait for the player: the first mech's turn line comes
+// and, with nothing pressed, no turn ends while the arena is shown; then
+// TRIANGLE, the mechs' second combo button, is each mech's command on the
+// enemy the cursor stands on, and the two commands win the battle.
+TEST(Zorvanel2Battles, ThePartysTurnWaitsForThePlayerAndItsCombosWinTheBattle) {
+  zorvanel2_rig::Game g(zt::game2_battle_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  for (const zt::RunOptions::Signal &x : k.shot("waiting", g.shot("waiting"), " takes its turn\n")) s.push_back(x);
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
+  s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::vector<std::string> lines = {
+      " battle: unit 0 (key 13) takes its turn\n", " control: TRIANGLE",
+      " battle: unit 0 key command 2\n",           " battle: turn ends\n",
+      " battle: unit 1 (key 12) takes its turn\n", " battle: unit 1 key command 2\n",
+      " battle: turn ends\n",                      " battle: over, code 1\n",
+      kField,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  const size_t turn = r.err.find(" battle: unit 0 (key 13) takes its turn\n");
+  const size_t pressed = r.err.find(" control: TRIANGLE", turn);
+  EXPECT_EQ(r.err.substr(turn, pressed - turn).find(" battle: turn ends"), std::string::npos)
+      << "no turn ends before the press" << r.err;
+  EXPECT_EQ(r.err.substr(turn, pressed - turn).find(" key command "), std::string::npos) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " key command "), 2u) << "one command a mech" << r.err;
+  // While it waited the arena was up with both sides' boxes.
+  zt::Ppm waiting;
+  ASSERT_TRUE(zt::read_ppm(g.shot("waiting"), &waiting)) << r.err;
+  const int least = waiting.w * waiting.h / 400;
+  EXPECT_EQ(pieces(waiting, PARTY, least).size(), 2u);
+  EXPECT_EQ(pieces(waiting, ENEMY, least).size(), 2u);
 }
 
 }  // namespace

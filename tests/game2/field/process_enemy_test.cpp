@@ -103,6 +103,7 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
     return e.state == 5;
   }, follows)));
   s.push_back(zt::Presses::taken(g.shot("follows")));
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: scene ended, code "));
   Signal back("", 0, 0);
   back.ready = [](const std::string &err) {
     const size_t at = err.find(" field: battle over: code 1\n");

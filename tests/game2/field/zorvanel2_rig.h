@@ -120,6 +120,28 @@ inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const s
 // Scene 7001's field line once its map is in.
 inline const std::string kField7001 = " field: scene 7001, map 131073 (1 map objects)";
 
+// The party's turns wait for the player: TRIANGLE (a mech's second combo
+// button, a command of its own) pressed while a turn is open (its turn line
+// said and not yet its end), again 120 frames after the last was read, until
+// `ended` is said; no press is given outside a turn, so none reaches the
+// field after the battle.
+inline zt::RunOptions::Signal fight_until(const zt::Presses &k, const std::string &ended) {
+  zt::RunOptions::Signal s("", 0, 0);
+  auto asked = std::make_shared<long>(-1000);
+  s.ready = [k, ended, asked](const std::string &err) {
+    if (err.find(ended) != std::string::npos) return true;
+    const size_t turn = err.rfind(" takes its turn\n"), end = err.rfind(" battle: turn ends\n");
+    const bool open = turn != std::string::npos && (end == std::string::npos || end < turn);
+    const long frame = control_frame(k.control);
+    if (open && k.last_read(err) && frame >= *asked + 120) {
+      *asked = frame;
+      k.give("TRIANGLE", err);
+    }
+    return false;
+  };
+  return s;
+}
+
 // One boot on `disc`, from the title's START until the field's first line
 // after the battle ended with `code`; `env` added to the run's variables.
 inline zt::RunResult battle_run(const zt::GameDisc &disc, int code,
@@ -130,7 +152,8 @@ inline zt::RunResult battle_run(const zt::GameDisc &disc, int code,
   const zt::Presses k{g.control};
   const std::string ended = "battle: scene ended, code " + std::to_string(code) + "\n";
   std::vector<zt::RunOptions::Signal> s;
-  s.push_back(new_game(k, ended));
+  s.push_back(new_game(k, " battle: scene entered\n"));
+  s.push_back(fight_until(k, ended));
   zt::RunOptions::Signal back("", 0, 0);
   back.ready = [ended](const std::string &err) {
     const size_t at = err.find(ended);

@@ -1,0 +1,144 @@
+// The battle's debug configuration screen over a pad double: the row
+// cursor wraps, values step and wrap inside their rows' ranges, circle on
+// the first row starts the battle with the party places, learn-all fills
+// what it names and stops the item counts at 99.
+#include "game2/battle/debug_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/engine/pad_core.h"
+#include "game2/battle/batdat.h"
+#include "game2/battle/entry.h"
+#include "game2/battle/scene.h"
+#include "game2/battle/turn.h"
+#include "game2/engine/pad.h"
+#include "game2/menu/party.h"
+#include "support/capture.h"
+
+namespace {
+
+struct DebugConfig : testing::Test {
+  SlotRecord records[BATTLE_SLOTS];
+  u16 box1[DATA_BOX_ENTRIES], box2[DATA_BOX_ENTRIES];
+  BattleSpawnRow places[OV01_PARTY_TABLE_ROWS];
+  PartyStatusBlock block;
+  s32 think = 0;
+  void SetUp() override {
+    memcpy(records, slotRecordTable, sizeof records);
+    memcpy(box1, dataBoxPtrGet(1), sizeof box1);
+    memcpy(box2, dataBoxPtrGet(2), sizeof box2);
+    memcpy(places, ov01PartyListGet(), sizeof places);
+    block = *ptGetStatusBlock();
+    think = thinkNoGet();
+    battleConfigState = BattleConfigState{};
+    battleConfigState.unitIndex = 1;
+    battleConfigState.gattai = 1;
+    PadData[0] = PadPort{};
+  }
+  void TearDown() override {
+    memcpy(slotRecordTable, records, sizeof records);
+    memcpy(dataBoxPtrGet(1), box1, sizeof box1);
+    memcpy(dataBoxPtrGet(2), box2, sizeof box2);
+    memcpy(ov01PartyListGet(), places, sizeof places);
+    *const_cast<PartyStatusBlock *>(ptGetStatusBlock()) = block;
+    thinkNoSet(think);
+    PadData[0] = PadPort{};
+  }
+  static s32 frame(u16 repeat, u16 pressed = 0) {
+    PadData[0].repeatA = repeat;
+    PadData[0].pressedA = pressed;
+    const s32 r = configMenuFrame(1);
+    PadData[0].repeatA = PadData[0].pressedA = 0;
+    return r;
+  }
+};
+
+TEST_F(DebugConfig, UpOnTheFirstRowSelectsTheLastAndAChangedRowResetsTheColumn) {
+  zt::StderrCapture quiet;
+  EXPECT_EQ(frame(ZGL_PAD_UP), 0);
+  EXPECT_EQ(battleConfigState.mainRow, 19);
+  EXPECT_EQ(frame(ZGL_PAD_DOWN), 0);
+  EXPECT_EQ(battleConfigState.mainRow, 0);
+  battleConfigState.mainColumn = 3;
+  frame(ZGL_PAD_DOWN);
+  EXPECT_EQ(battleConfigState.mainColumn, 0);
+  // The equip page's seven rows.
+  battleConfigState.page = 1;
+  frame(ZGL_PAD_UP);
+  EXPECT_EQ(battleConfigState.equipRow, 6);
+}
+
+TEST_F(DebugConfig, ValuesStepAndWrapInsideTheirRows) {
+  zt::StderrCapture quiet;
+  struct Case {
+    const char *what;
+    s32 row, before;
+    s32 BattleConfigState::*field;
+    u16 repeat;
+    s32 after;
+  };
+  const Case cases[] = {
+      {"R1 on the think row adds 10", 1, 5, &BattleConfigState::thinkNo, ZGL_PAD_R1, 15},
+      {"right at 999 wraps to 0", 1, 999, &BattleConfigState::thinkNo, ZGL_PAD_RIGHT, 0},
+      {"left at 0 wraps to 999", 2, 0, &BattleConfigState::monsSetNo, ZGL_PAD_LEFT, 999},
+      {"the member mask stays within 0-1023", 18, 1023, &BattleConfigState::member, ZGL_PAD_RIGHT, 0},
+      {"the combined attack 1-81", 17, 1, &BattleConfigState::gattai, ZGL_PAD_LEFT, 81},
+      {"a flag 0-1", 9, 1, &BattleConfigState::plMuteki, ZGL_PAD_RIGHT, 0},
+  };
+  for (const Case &c : cases) {
+    battleConfigState.mainRow = c.row;
+    battleConfigState.*c.field = c.before;
+    frame(c.repeat);
+    EXPECT_EQ(battleConfigState.*c.field, c.after) << c.what;
+  }
+  EXPECT_EQ(thinkNoGet(), 0) << "the think number is the battle's";
+  EXPECT_EQ(configPlMutekiGet(), 0);
+  // A place's member key and position stay in 0-15 and 0-31.
+  battleConfigState.mainRow = 3;
+  ov01PartyListGet()[0].key = 15;
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(ov01PartyListGet()[0].key, 0);
+  battleConfigState.mainRow = 8;
+  ov01PartyListGet()[2].position = 40;  // outside: taken as 0
+  frame(ZGL_PAD_LEFT);
+  EXPECT_EQ(ov01PartyListGet()[2].position, 31);
+}
+
+TEST_F(DebugConfig, CircleOnTheFirstRowStartsTheBattleWithThePlaces) {
+  zt::StderrCapture said;
+  for (s32 i = 0; i < 3; ++i) ov01PartyListGet()[i].key = 11 + i;
+  EXPECT_EQ(frame(0), 0);
+  EXPECT_EQ(frame(0, ZGL_PAD_CIRCLE), 1);
+  for (s32 i = 0; i < 3; ++i) EXPECT_EQ(ptGetStatusBlock()->frontIds[i], 11 + i);
+  EXPECT_NE(said.take().find("battle: configuration screen starts the battle"), std::string::npos);
+  // Circle on other rows starts nothing.
+  battleConfigState.mainRow = 1;
+  EXPECT_EQ(frame(0, ZGL_PAD_CIRCLE), 0);
+}
+
+TEST_F(DebugConfig, LearnAllFillsMembersAndStopsItemsAtNinetyNine) {
+  zt::StderrCapture quiet;
+  dataBoxClearAll();
+  for (s32 n = 0; n < 50; ++n) dataBoxIncCategory1(3);
+  configLearnAllApply();
+  EXPECT_EQ(dataBoxChkCategory1(3), 99);
+  EXPECT_EQ(dataBoxChkCategory1(40), 99);
+  EXPECT_EQ(dataBoxChkCategory2(1), 99);
+  EXPECT_EQ(dataBoxChkCategory1(41), 0) << "items 1-40 only";
+  for (s32 key : {1, 10}) {
+    const SlotRecord *s = slotRecordByIndex(key);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ethers[58 / 8] & (1u << (58 % 8)), 1u << (58 % 8)) << "ether 59";
+    EXPECT_EQ(s->pairs, 0xFFFF);
+  }
+  EXPECT_NE(slotRecordByIndex(2)->marks & (1u << 3), 0u) << "member 2's mark 4";
+  // The learned-skill mask: place 1 the highest byte.
+  unitLearnMaskSet(1, 0x12345678);
+  EXPECT_EQ(unitLearnMaskGet(1), 0x12345678u);
+  EXPECT_EQ(unitLearnMaskGet(0), 0u);
+  EXPECT_EQ(unitLearnMaskGet(16), 0u);
+}
+
+}  // namespace
