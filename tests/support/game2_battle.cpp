@@ -68,7 +68,7 @@ std::string batdat_us() {
       if (t.word <= 3) put32(f, r + 2, 1000 + (uint32_t)id);  // maximum HP
       if (t.word == 4) f[r + 14] = (char)id;                    // power
       if (t.word == 5) put16(f, r, 200 + id);                   // command key 1
-      for (int k = 2; t.word == 5 && k <= 10; ++k) put16(f, r + 2 * (size_t)(k - 1), k);  // keys 2-10: techniques 2-10
+      for (int k = 2; t.word == 5 && k <= 10; ++k) put16(f, r + 2 * (size_t)(k - 1), 1);  // keys 2-10: the damage technique
       if (t.word == 17) put32(f, r, 100 * (uint32_t)id);         // experience
       if (t.word == 18) put32(f, r, 10 * (uint32_t)id);
       if (t.word == 19) put16(f, r, id);

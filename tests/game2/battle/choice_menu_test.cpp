@@ -90,7 +90,7 @@ TEST_F(BattleLists, ChosenKeysBecomeUnitCommands) {
   const Case cases[] = {
       {12, ETHER, CMD_TYPE_ETHER, 31, ETHER, true},
       {13, GOOD, CMD_TYPE_ITEM, 30, GOOD, true},
-      {3, 0, CMD_TYPE_TECHNIQUE, 3, 0, true},   // key 3's technique
+      {3, 0, CMD_TYPE_TECHNIQUE, 1, 0, true},   // key 3's technique: the fixture's damage technique
       {1, 0, 0, 0, 0, false},                   // a character's opening press
       {11, 0, 2, 0, 0, false},
       {15, 4, 6, 4, 0, false},                  // the position in the technique field

@@ -271,7 +271,10 @@ TEST(Zorvanel2Battles, ThePartysTurnWaitsForThePlayerAndItsCombosWinTheBattle) {
   EXPECT_EQ(r.err.substr(turn, pressed - turn).find(" battle: turn ends"), std::string::npos)
       << "no turn ends before the press" << r.err;
   EXPECT_EQ(r.err.substr(turn, pressed - turn).find(" key command "), std::string::npos) << r.err;
-  EXPECT_EQ(zt::times_said(r.err, " key command "), 2u) << "one command a mech" << r.err;
+  const size_t party_turns = zt::times_said(r.err, " battle: unit 0 (key 13) takes its turn\n") +
+                             zt::times_said(r.err, " battle: unit 1 (key 12) takes its turn\n");
+  EXPECT_GE(party_turns, 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " key command "), party_turns) << "one command a mech's turn" << r.err;
   // While it waited the arena was up with both sides' boxes.
   zt::Ppm waiting;
   ASSERT_TRUE(zt::read_ppm(g.shot("waiting"), &waiting)) << r.err;
@@ -375,8 +378,11 @@ TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
   const zt::Presses k{g.control};
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  // The first mech's turn fought, then the shot as the second's opens.
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: unit 1 (key 12) takes its turn\n"));
   for (const zt::RunOptions::Signal &x : k.shot("hud", g.shot("hud"), " battle: unit 1 (key 12) takes its turn\n"))
     s.push_back(x);
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
   s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -448,6 +454,7 @@ zt::RunResult fought_to_result(zorvanel2_rig::Game &g, bool shots) {
   const zt::Presses k{g.control};
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
   if (shots) {
     for (const zt::RunOptions::Signal &x : k.shot("result", g.shot("result"), " battle: result screen shown\n"))
       s.push_back(x);
