@@ -34,6 +34,12 @@ s32 query_cards(const CardCheckGame &g, CardCheckResult *r) {
   return word;
 }
 
+void warn(const CardCheckGame &g, const char *warning) {
+  g.print(g.text_x, g.text_y, g.ordering, warning);
+  boot_hooks_bound().print_direct(g.ordering, g.needs_room);
+  boot_hooks_bound().print_direct(g.ordering, g.go_on);
+}
+
 }  // namespace
 
 const char *card_check_warning(const CardCheckGame &g, s32 word) {
@@ -52,7 +58,7 @@ void card_check(const CardCheckGame &g, CardCheckResult *r) {
     r->warning = card_check_warning(g, word);
     bool changed = false, insert = false;
     while (!changed && !insert) {
-      g.warn(r->warning);
+      warn(g, r->warning);
       const u16 pressed = g.pressed();
       if (pressed & ZGL_PAD_CIRCLE) {
         g.accept();
@@ -70,7 +76,7 @@ void card_check(const CardCheckGame &g, CardCheckResult *r) {
       pc_log("%s: card check: asking for a card", g.log_area);
       for (;;) {
         const s32 now = device_check_sync();
-        g.ask_insert();
+        g.print(g.text_x, g.text_y, g.ordering, g.ask_insert);
         if (g.pressed() & ZGL_PAD_CROSS) {
           g.accept();
           break;

@@ -14,11 +14,16 @@ struct CardCheckGame {
   const char *log_area;  // the log lines' first word
   s32 room_kib;          // a formatted card passes with more free than this
   const char *both_full, *slot1_full, *slot2_full, *no_card;
+  // After a warning: why the room is needed, then the question.
+  const char *needs_room, *go_on;
+  const char *ask_insert;
+  s32 text_x, text_y;
+  u32 ordering;  // the font's list and depth for all of them
   // Both ports asked for their free space and this game's saves.
   void (*query)(s32 free_kib[2], s32 saves[2]);
-  // One frame's print of the warning with the program's lines after it.
-  void (*warn)(const char *warning);
-  void (*ask_insert)(void);
+  // The font's print at a place (the lines after it follow through the
+  // boot hooks' direct print).
+  u8 *(*print)(s32 x, s32 y, u32 ordering, const char *text);
   u16 (*pressed)(void);
   void (*accept)(void);
   void (*back)(void);

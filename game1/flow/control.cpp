@@ -74,15 +74,9 @@ void query_cards(s32 free_kib[2], s32 saves[2]) {
   for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_EXIST, &listing, &saves[slot]);
 }
 
-void warn(const char *warning) {
-  zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, warning);
-  zglFontPrintDirectOT(PRINT_TARGET, NEEDS_ROOM);
-  zglFontPrintDirectOT(PRINT_TARGET, ASK_GO_ON);
-}
-
 const CardCheckGame CARDS = {
-    "control", ROOM_KIB, SLOTS_FULL, SLOT1_FULL, SLOT2_FULL, NO_CARD, query_cards, warn,
-    [] { zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, ASK_INSERT); },
+    "control", ROOM_KIB, SLOTS_FULL, SLOT1_FULL, SLOT2_FULL, NO_CARD, NEEDS_ROOM, ASK_GO_ON, ASK_INSERT,
+    TEXT_X, TEXT_Y, PRINT_TARGET, query_cards, zglFontPrint,
     [] { return PadData[0].word1.pressed; },
     [] { sound(SOUND_ACCEPT); },
     [] { sound(SOUND_BACK); },

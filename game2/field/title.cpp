@@ -235,15 +235,9 @@ static void card_query(s32 free_kb[2], s32 saves[2]) {
   for (s32 port = 0; port < 2; ++port) saves[port] = real_card_saves(port);
 }
 
-static void card_warn(const char *warning) {
-  zglFontPrint(CARD_TEXT_X, CARD_TEXT_Y, PRINT_IN_FRONT, warning);
-  zglFontPrintDirectOT(PRINT_IN_FRONT, card_needs_room);
-  zglFontPrintDirectOT(PRINT_IN_FRONT, card_go_on);
-}
-
 const CardCheckGame title_cards = {
-    "title", CARD_ROOM_KB, card_both_full, card_slot1_full, card_slot2_full, card_none, card_query, card_warn,
-    [] { zglFontPrint(CARD_TEXT_X, CARD_TEXT_Y, PRINT_IN_FRONT, card_insert); },
+    "title", CARD_ROOM_KB, card_both_full, card_slot1_full, card_slot2_full, card_none, card_needs_room, card_go_on,
+    card_insert, CARD_TEXT_X, CARD_TEXT_Y, PRINT_IN_FRONT, card_query, zglFontPrint,
     [] { return PadData[0].pressed; },
     [] { seVoiceStartDefault(SOUND_CONFIRM); },
     [] { seVoiceStartDefault(SOUND_NO); },

@@ -17,12 +17,14 @@ const char *warned = nullptr;
 u32 frames = 0;
 
 const CardCheckGame game = {
-    "test", 33, "both", "slot 1", "slot 2", "none",
+    "test", 33, "both", "slot 1", "slot 2", "none", "room", "go on?", "insert", 16, 64, 0xFFFFFFFF,
     [](s32 free_kib[2], s32 saves[2]) {
       for (int p = 0; p < 2; ++p) free_kib[p] = free_now[p], saves[p] = saves_now[p];
     },
-    [](const char *w) { warned = w; },
-    [] {},
+    [](s32, s32, u32, const char *w) -> u8 * {
+      warned = w;
+      return nullptr;
+    },
     // CIRCLE once a warning has shown.
     []() -> u16 { return warned ? (u16)ZGL_PAD_CIRCLE : (u16)0; },
     [] {},

@@ -12,6 +12,7 @@
 #include "platform/console/vu0.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"
+#include "live_render.h"
 #include "support/vif_chain.h"
 
 namespace {
@@ -260,13 +261,7 @@ TEST(Game2Render, FadeSetClampsEachComponent) {
 class Game2RenderLive : public ::testing::Test {
  protected:
   // Each test: the reset before it stops the device thread.
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-    zglPacketInit(0xC00000, 0x400000, 50.0f);
-    zglRenderInit();
-    zglRenderVSyncInterval = 1;
-  }
+  void SetUp() override { game2_live_render(); }
   static void step() {
     zglRenderMove();
     sceGsSyncPath(0, 0);

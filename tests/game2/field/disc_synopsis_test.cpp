@@ -19,6 +19,7 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"
+#include "game2/engine/live_render.h"
 
 namespace {
 
@@ -119,11 +120,8 @@ class Game2SynopsisLive : public ::testing::Test {
  protected:
   static constexpr u32 PANEL_A = 0x1E00100, PANEL_B = 0x1E30100, W = 512, H = 64;
   void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-    zglPacketInit(0xC00000, 0x400000, 50.0f);
-    zglRenderInit();
-    zglRenderVSyncInterval = 1;
+    game2_live_render();
+    if (HasFatalFailure()) return;
     fill(PANEL_A, 0x80C04020u);
     fill(PANEL_B, 0x802040C0u);
     GameSynopsisPanels = SynopsisPanels{0, {PANEL_A, (s16)W, (s16)H, W * H / 4}, {PANEL_B, (s16)W, (s16)H, W * H / 4}};

@@ -27,13 +27,6 @@ using Signal = zt::RunOptions::Signal;
 
 const std::string FOLDER = "BASLUS-97205Zorv2";
 
-std::string read_shot(const std::string &path, const zt::OcrArea &area = {}) {
-  zt::Ppm p;
-  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
-  if (p.w != 512 || p.h != 448) return "";
-  return zt::ocr_plain(zt::ocr_text(p, area));
-}
-
 // A save made in `scene`: a fresh progress record, leader id 2 at level 17.
 std::string save_in(int32_t scene) {
   std::string r(zt::GAME2_SAVE_BYTES, '\0');

@@ -19,13 +19,6 @@ namespace {
 using namespace zorvanel2_rig;
 using Signal = zt::RunOptions::Signal;
 
-std::string read_shot(const std::string &path, const zt::OcrArea &area = {}) {
-  zt::Ppm p;
-  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
-  if (p.w != 512 || p.h != 448) return "";
-  return zt::ocr_plain(zt::ocr_text(p, area));
-}
-
 TEST(Zorvanel2Intermission, TheSavePointBetweenChaptersAsksAndSavesForTheNextScene) {
   Game g(zt::game2_intermission_disc());
   const zt::Presses k{g.control};

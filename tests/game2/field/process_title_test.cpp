@@ -18,14 +18,6 @@ namespace {
 using namespace zorvanel2_rig;
 using Signal = zt::RunOptions::Signal;
 
-// What a shot reads in an area.
-std::string read_shot(const std::string &path, const zt::OcrArea &area = {}) {
-  zt::Ppm p;
-  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
-  if (p.w != 512 || p.h != 448) return "";
-  return zt::ocr_plain(zt::ocr_text(p, area));
-}
-
 // Pixels of a shot within 24 of the slides' dark blue.
 int slide_blue(const std::string &path) {
   zt::Ppm p;

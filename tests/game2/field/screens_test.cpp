@@ -16,6 +16,7 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"
+#include "game2/engine/live_render.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ GameOverCalls doubles() {
 
 // The screens draw into the frame packet and copy frames through the GS.
 void screens_live() {
-  ASSERT_TRUE(zt::console_windows());
-  zt::live_gs_start();
-  zglPacketInit(0xC00000, 0x400000, 50.0f);
-  zglRenderInit();
+  game2_live_render();
   zgl_font_reset_for_tests();
 }
 
@@ -172,12 +170,7 @@ TEST(Game2GameOver, EachStepStaysWithinTheRowsItMayReach) {
 // darkens the whole frame once, then leaves its slot for the next paused
 // frame to set again.
 TEST(Game2Pause, TheHookDarkensTheFrameOnceAndClearsItself) {
-  ASSERT_TRUE(zt::console_windows());
-  zt::live_gs_start();
-  zglPacketInit(0xC00000, 0x400000, 50.0f);
-  zglRenderInit();
-  zgl_font_reset_for_tests();
-  zglRenderVSyncInterval = 1;
+  screens_live();
   zglRenderClearColor(0x80C08040u);
   auto frame = [] {
     const u32 page = sRender.sRenderDispfbBase;

@@ -12,6 +12,7 @@
 
 #include "support/game_disc.h"
 #include "support/korg_module.h"
+#include "support/ocr.h"
 #include "support/ppm.h"
 #include "support/process.h"
 #include "support/process_rig.h"
@@ -21,6 +22,15 @@
 namespace zorvanel2_rig {
 
 using namespace process_rig;
+
+// What a 512 x 448 shot reads in an area, plain (a shot of another size
+// reads nothing).
+inline std::string read_shot(const std::string &path, const zt::OcrArea &area = {}) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) return "";
+  return zt::ocr_plain(zt::ocr_text(p, area));
+}
 
 struct Game {
   zt::TempDir dir;
