@@ -72,7 +72,7 @@ s32 menu_targets(s32 key, const TecRecord *t, s16 *out) {
 }
 
 // The battle slot of party key 1-15 (slot key - 1), none for other keys.
-BattleEntry *slot_of(s32 key) { return key >= 1 && key <= BATTLE_KEY_PARTY_LAST ? &battleSlotTable[key - 1] : nullptr; }
+BattleEntry *slot_of(s32 key) { return battleSlotGet(key); }
 
 void write_back(s32 key, const BattleEntry *view) {
   if (BattleEntry *slot = slot_of(key)) {

@@ -326,7 +326,8 @@ void battleSlotsRestoreAll(void) {
 }
 
 BattleEntry *battleSlotGet(s32 key) {
-  return key >= 0 && key < BATTLE_SLOTS ? &battleSlotTable[key] : nullptr;
+  // Keys count from 1, as every slot setter's do.
+  return party_key(key) ? &battleSlotTable[key - 1] : nullptr;
 }
 
 SlotRecord *slotRecordByIndex(s32 key) {

@@ -139,6 +139,7 @@ void calcPara2Org(void);
 BattleEntry *calcTotalParaMenuSub(s32 key, s32 n);
 BattleEntry *calcTotalParaMenu(s32 key);
 void battleSlotsRestoreAll(void);
+// The battle slot of party key 1-15; null for any other key.
 BattleEntry *battleSlotGet(s32 key);
 SlotRecord *slotRecordByIndex(s32 key);
 s32 calcAccEquipOrg(s32 key, s32 place, s32 accessory);

@@ -79,7 +79,7 @@ s32 counted(s32 from, s32 gain, s32 t, s32 cap) {
 void draw_row(s32 x, s32 y, s32 member, s32 t) {
   if (member < 0 || member >= SNAPSHOT_PLACES) return;
   const BattleResultRow &r = battleResultRows[member];
-  const BattleEntry *e = reward_slot(r.key);
+  const BattleEntry *e = battleSlotGet(r.key);
   if (!r.key || !e) return;
   const bool mech = r.key > KEY_CHARACTER_LAST;
   if (mech) x -= 8;

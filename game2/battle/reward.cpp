@@ -77,10 +77,6 @@ void param_set(BatUnitRecord &r, s32 i, s32 v) {
 
 }  // namespace
 
-BattleEntry *reward_slot(s32 key) {
-  return key >= 1 && key <= BATTLE_KEY_PARTY_LAST ? &battleSlotTable[key - 1] : nullptr;
-}
-
 extern "C" {
 
 void monsGainInit(void) {
@@ -116,7 +112,7 @@ void calcResultSub(s32 key, const BattleRewards *rewards, s32 n, s32 *out) {
   out[0] = out[1] = out[2] = 0;
   if (n < 1 || !rewards) return;
   SlotRecord *slot = slotRecordByIndex(key);
-  const BattleEntry *e = reward_slot(key);
+  const BattleEntry *e = battleSlotGet(key);
   s32 e_share = rewards->experience / n;
   const s32 s = calcSkill(e, SKILL_CATEGORY_REWARD, SELECT_EXPERIENCE);
   if (s > 0) e_share += (s32)((s64)e_share * s / 100);
@@ -133,7 +129,7 @@ void calcResultSub(s32 key, const BattleRewards *rewards, s32 n, s32 *out) {
 }
 
 s32 calcLvUp(s32 key, s32 experience, s32 *out) {
-  BattleEntry *e = reward_slot(key);
+  BattleEntry *e = battleSlotGet(key);
   SlotRecord *slot = slotRecordByIndex(key);
   if (!e || !slot || e->record.level >= LEVEL_LAST) return 0;
   slot->experienceNeeded -= experience;
@@ -155,7 +151,7 @@ s32 calcLvUp(s32 key, s32 experience, s32 *out) {
 }
 
 void unitGrowthStep(s32 key) {
-  BattleEntry *e = reward_slot(key);
+  BattleEntry *e = battleSlotGet(key);
   SlotRecord *slot = slotRecordByIndex(key);
   const GrowthRecord *g = growthRecordGet(key);
   if (!e || !slot || !g) return;
@@ -213,7 +209,7 @@ void battleAbsentUnitsApply(s32 characters, s32 n) {
     bool fought = false;
     for (BattleEntry *e : snap) fought = fought || (e && e->key == key);
     if (fought) continue;
-    BattleEntry *slot = reward_slot(key);
+    BattleEntry *slot = battleSlotGet(key);
     if (!slot) continue;
     const s32 maxHp = slot->record.maxHp, maxEp = slot->record.maxEp;
     BattleRewards share = {};
@@ -232,7 +228,7 @@ void calcDeadReset(void) {
   partySnapshotGet(snap);
   for (BattleEntry *e : snap) {
     if (!e || e->key < 1 || e->key > BATTLE_KEY_PARTY_LAST) continue;
-    BattleEntry *slot = reward_slot(e->key);
+    BattleEntry *slot = battleSlotGet(e->key);
     if (slot && (out_of_action(e) || slot->hp <= 0)) slot->hp = 1;
   }
 }

@@ -45,5 +45,4 @@ void battleAbsentUnitsApply(s32 characters, s32 n);
 void calcDeadReset(void);
 }
 
-// The battle slot of party member `key` (1-15); none for other keys.
-BattleEntry *reward_slot(s32 key);
+

@@ -182,6 +182,9 @@ TEST_F(Entry, PoolsAddersMasksBitsAndTheCarriedStock) {
          EXPECT_EQ(battleSlotLinkedSlotSet(15, 1, 4), 1);
          EXPECT_EQ(battleSlotTable[14].linked, 4);
          EXPECT_EQ(battleSlotGet(16), nullptr);
+         EXPECT_EQ(battleSlotGet(0), nullptr);
+         EXPECT_EQ(battleSlotGet(1), &battleSlotTable[0]) << "keys count from 1, as the setters' do";
+         EXPECT_EQ(battleSlotGet(15), &battleSlotTable[14]);
          EXPECT_EQ(slotRecordByIndex(16), nullptr);
        }},
   };
