@@ -16,6 +16,7 @@
 #include "support/game2_autosave.h"
 #include "support/game2_save.h"
 #include "support/game2_scene_files.h"
+#include "support/game2_title_files.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "zorvanel2_rig.h"
@@ -95,6 +96,41 @@ TEST(Zorvanel2Saves, TheTitlesLoadListsTheSlotsRefusesTheBrokenOneAndLoadsTheGoo
   for (const char *word : {"load / memory card 1", "01", "02", "broken data", "lv 17", "choose a save to load"})
     EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
   EXPECT_EQ(card.all(), before) << "loading changes nothing on the card";
+}
+
+// A save loaded from the title resumes in its scene: the synopsis of the
+// story so far first, its panel A fading into panel B (the demo disc's
+// words read back) until CIRCLE, then the field in the saved scene.
+TEST(Zorvanel2Saves, ALoadedSaveResumesInItsSceneAfterTheSynopsis) {
+  Game g;
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const zt::Presses k{g.control};
+  CardFiles card{g.dir / "card"};
+  card.put(1, save_in(7002));
+  std::vector<Signal> s;
+  s.push_back(until(k, "START", "file: message 532"));
+  s.push_back(until(k, "CIRCLE", "file: message 534"));
+  s.push_back(until(k, "CIRCLE", "file: message 536"));
+  s.push_back(until(k, "CIRCLE", "file: loaded slot 1: scene 7002"));
+  for (const auto &x : k.shot("synopsis", g.shot("synopsis"), "synopsis: panel B in full")) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", " field: scene 7002, map "));
+  s.push_back(Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::vector<std::string> lines = {
+      " file: loaded slot 1: scene 7002\n",
+      // The field reads the save after the synopsis (the title's scene still next).
+      " synopsis: before scene 7001: picture 00, panels read\n",
+      " save: progress record read: scene 7002 next\n",
+      " synopsis: panel B in full, waiting for CIRCLE\n",
+      " control: CIRCLE read",
+      " field: scene 7002 starts\n",
+      " field: scene 7002, map ",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  const std::string panel = read_shot(g.shot("synopsis"), {0, 384, 512, 448});
+  EXPECT_NE(panel.find(zt::ocr_plain(zt::game2_synopsis_words()[1])), std::string::npos) << panel;
+  EXPECT_EQ(panel.find(zt::ocr_plain(zt::game2_synopsis_words()[0])), std::string::npos) << "A has faded: " << panel;
 }
 
 // A new game on a disc whose scene 7001 jumps to 7002 at once, 7002 (a
