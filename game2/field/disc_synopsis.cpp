@@ -21,6 +21,7 @@
 #include "game2/field/game_work.h"
 #include "game2/field/movie.h"
 #include "game2/field/title.h"
+#include "game2/menu/save_data.h"
 #include "game2/render/fade.h"
 #include "platform/console/disc.h"
 #include "platform/console/log.h"
@@ -181,7 +182,9 @@ s32 GameDiskChange(s32 request) {
 }
 
 void GameSynopsis(void) {
-  const s32 next = gameWork.nextSceneId;
+  // A loaded save is read by the field after this screen: its scene is the
+  // one the story goes on in (its flags are the save's already).
+  const s32 next = gameWork.resume == 1 ? saveResumeScene() : gameWork.nextSceneId;
   if (next == NO_SYNOPSIS_SCENE) return;
   GameDiskChange(zglFlagsGet8(SYNOPSIS_FLAG_PROGRESS) > 75 ? 18 : 17);
   zglRenderClearDepth();

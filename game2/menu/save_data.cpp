@@ -219,6 +219,12 @@ s32 saveReadGameWork(void) {
   return 0;
 }
 
+s32 saveResumeScene(void) {
+  s32 scene = 0;
+  memcpy(&scene, SaveData.gameWork + offsetof(GameWork, currentSceneId), sizeof scene);
+  return scene == SAVE_RESUME_REDIRECT_FROM ? SAVE_RESUME_REDIRECT_TO : scene;
+}
+
 void padApplySaveSettings(void) {
   for (PadPort &p : PadData) p.vibrationOff = SaveData.padOption;
   soundStereoSet(SaveData.soundOutput != 0);

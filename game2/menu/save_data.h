@@ -157,6 +157,9 @@ void saveChecksum(const void *record, u64 *out);
 // field start sets them), the load's flag bits cleared. 0, or -1 (one line,
 // nothing changed) when the record read was too short to hold it.
 s32 saveReadGameWork(void);
+// The scene the save in SaveData resumes in (the game's end resumes at its
+// redirect), before the field has read it.
+s32 saveResumeScene(void);
 // The party, battle slots, items and play time from the save record; 1 when
 // the roster held together as saved.
 s32 saveReadImage(void);

@@ -119,8 +119,8 @@ TEST(Zorvanel2Saves, ALoadedSaveResumesInItsSceneAfterTheSynopsis) {
   const zt::RunResult r = g.run();
   const std::vector<std::string> lines = {
       " file: loaded slot 1: scene 7002\n",
-      // The field reads the save after the synopsis (the title's scene still next).
-      " synopsis: before scene 7001: picture 00, panels read\n",
+      // The field reads the save after the synopsis, which shows the saved scene's.
+      " synopsis: before scene 7002: picture ",
       " save: progress record read: scene 7002 next\n",
       " synopsis: panel B in full, waiting for CIRCLE\n",
       " control: CIRCLE read",

@@ -61,6 +61,7 @@ TEST_F(SaveReadGameWork, TheSavedSceneComesNextAndOnlyTheLoadsBitsAreCleared) {
     f.next_scene = 1234;  // what the save held is not what comes next
     f.flags = every_bit;
     put(f);
+    EXPECT_EQ(saveResumeScene(), c.next_scene) << "told before the record is read";
     const std::string saved(SaveData.gameWork, SaveData.gameWork + GAME_WORK_BYTES);
     const u32 flag_saved = zglFlagsGet(SAVE_RESUME_FLAG, 8);
     ASSERT_NE(flag_saved, 117u) << "the fixture's flag tells the cases apart";
