@@ -48,6 +48,7 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
 #if defined(__i386__)
         font1_us(), font0_us(),
         {"dovrin/synopsis.bin", game2_synopsis_bin(), false, 0},
+        {"dovrin/synopsis/01.jpg", game2_word_jpeg(game2_synopsis_picture_word()), false, 0},
 #endif
        }},
       {"ZORVANEL.10",

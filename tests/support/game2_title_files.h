@@ -17,6 +17,11 @@ std::string game2_word_jpeg(const std::string &word);
 std::string game2_offset_table_file(const std::vector<std::string> &blocks);
 // "credit.bin": the slides of game2_logo_words.
 std::string game2_credit_bin();
+// The word on the synopsis's first picture of the story ("synopsis\01.jpg").
+inline const std::string &game2_synopsis_picture_word() {
+  static const std::string w = "Voyage";
+  return w;
+}
 // The words of the synopsis screen's two panels, A then B.
 const std::vector<std::string> &game2_synopsis_words();
 // "synopsis.bin": two panels, each an 80-byte head and a 512 x 64 picture of

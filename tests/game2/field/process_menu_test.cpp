@@ -120,7 +120,7 @@ TEST(Zorvanel2Saves, ALoadedSaveResumesInItsSceneAfterTheSynopsis) {
   const std::vector<std::string> lines = {
       " file: loaded slot 1: scene 7002\n",
       // The field reads the save after the synopsis, which shows the saved scene's.
-      " synopsis: before scene 7002: picture ",
+      " synopsis: before scene 7002: picture 01, panels read\n",
       " save: progress record read: scene 7002 next\n",
       " synopsis: panel B in full, waiting for CIRCLE\n",
       " control: CIRCLE read",
@@ -128,6 +128,10 @@ TEST(Zorvanel2Saves, ALoadedSaveResumesInItsSceneAfterTheSynopsis) {
       " field: scene 7002, map ",
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(r.err.find("synopsis: dovrin"), std::string::npos) << "its picture read" << r.err;
+  // The first picture of the story (no progress yet) behind the panels.
+  const std::string picture = read_shot(g.shot("synopsis"), {0, 150, 512, 300});
+  EXPECT_NE(picture.find(zt::ocr_plain(zt::game2_synopsis_picture_word())), std::string::npos) << picture;
   const std::string panel = read_shot(g.shot("synopsis"), {0, 384, 512, 448});
   EXPECT_NE(panel.find(zt::ocr_plain(zt::game2_synopsis_words()[1])), std::string::npos) << panel;
   EXPECT_EQ(panel.find(zt::ocr_plain(zt::game2_synopsis_words()[0])), std::string::npos) << "A has faded: " << panel;
