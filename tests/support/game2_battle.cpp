@@ -8,9 +8,9 @@
 #include "support/iso.h"
 #include "support/pxy_model.h"
 #include "support/sb_asm.h"
-#include "support/ztx.h"
 #if defined(__i386__)
 #include "support/korg_module.h"
+#include "support/ztx.h"
 #endif
 
 namespace zt {
@@ -137,6 +137,7 @@ const uint8_t G2_HUD_GLYPHS[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7
                                       {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
                                       {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 
+#if defined(__i386__)
 std::string game2_stat_texture() {
   // The texture sits at the battle's texture area (block 0x3800); its left
   // 768 columns (the face sheet at block 0x3880 is columns 512 on) are sent,
@@ -184,6 +185,10 @@ std::string game2_stat_texture() {
     images.push_back(ztx_palette(AREA, block * 64, colours));
   return ztx_file(images);
 }
+#else
+// The launcher's 64-bit tests only list the disc: any bytes stand in.
+std::string game2_stat_texture() { return pattern(40000, 2113); }
+#endif
 
 const std::vector<G2BattleFile> &game2_battle_files() {
   static const std::vector<G2BattleFile> files = {
