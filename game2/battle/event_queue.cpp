@@ -14,7 +14,7 @@
 #include "game2/battle/pair.h"
 #include "game2/battle/scene.h"
 #include "game2/battle/script_events.h"
-#include "game2/battle/special.h"
+#include "game2/battle/deaths.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/battle/unit_cmd.h"

@@ -1,4 +1,4 @@
-// Deaths, status resolution and the special flows of the battle's actions.
+// Deaths, status resolution and the battle actions with flows of their own.
 #pragma once
 #include "platform/console/types.h"
 

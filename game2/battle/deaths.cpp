@@ -1,5 +1,5 @@
 // Until deaths and statuses are resolved at a turn's end, the events pass.
-#include "game2/battle/special.h"
+#include "game2/battle/deaths.h"
 
 #include "platform/console/log.h"
 
