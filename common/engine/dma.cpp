@@ -81,6 +81,7 @@ sDmaChannel *zglDmaDirectNormal(u32 channel, const void *addr, u32 qwc) {
   // The console clears a D_STAT bit by writing 1 to it; here it is plain memory.
   __atomic_fetch_and(reg(DMA_STAT), ~(1u << channel), __ATOMIC_ACQ_REL);
   reg_write(&c->chcr, CHCR_NORMAL);
+  pc_dma_kick();
   return c;
 }
 
@@ -92,6 +93,7 @@ void zglDmaDirectSrcChain(u32 channel, const void *addr) {
   reg_write(&c->tadr, zgl_dma_addr(addr));
   __atomic_fetch_and(reg(DMA_STAT), ~(1u << channel), __ATOMIC_ACQ_REL);
   reg_write(&c->chcr, CHCR_CHAIN);
+  pc_dma_kick();
 }
 
 void zglDmaBufferReset(sDmaBuffer *b, void *start) { b->start = b->pos = (u32 *)start; }
@@ -142,6 +144,7 @@ s32 zglDmaMFIFOKick(const void *spr, u32 qwc) {
   reg_write(reg(FROM_SPR_SADR), addr_of(spr) & 0x3FF0);
   reg_write(&from_spr->qwc, qwc);
   reg_write(&from_spr->chcr, CHCR_START);
+  pc_dma_kick();
   return (s32)free_bytes;
 }
 

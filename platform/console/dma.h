@@ -35,6 +35,9 @@ inline void dma_reg_write(u32 addr, u32 v) { __atomic_store_n((volatile u32 *)(u
 extern "C" {
 // Waits until channels 1 and 2 are idle.
 int pc_dma_quiesce(void);
+// Tells the device a channel was just started: it polls the registers
+// otherwise, and more slowly while none runs.
+void pc_dma_kick(void);
 }
 
 // Waits until channel `chan` (0-9) has no transfer running, at most

@@ -9,6 +9,7 @@
 #include <x86intrin.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -51,6 +52,8 @@ constexpr u32 CSR_VSINT = 1u << 3;
 constexpr u32 CSR_FIELD = 1u << 13;
 // The DMA thread's nap before the GS is up (no transfer can run yet).
 constexpr long IDLE_POLL_NS = 1000000;
+// The longest nap of the DMA thread while no channel runs.
+constexpr long QUIET_POLL_NS = 1000000;
 
 // Work handed to the DMA thread: display read-outs and GS memory syncs, each
 // with the mark of the transfers running when it was asked: it is served
@@ -232,12 +235,14 @@ void timer1_update() {
   __atomic_store_n(count, t1_written, __ATOMIC_RELAXED);
 }
 
-// The DMA controller: transfers, the requests above, a poll every 50 us.
+// The DMA controller: transfers, the requests above, a poll every 50 us
+// while a channel runs.
 // A transfer that meets a full GIF queue waits here, never on the blanks.
 void *dma_thread(void *) {
   pthread_setname_np(pthread_self(), "dma");
   // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
   _mm_setcsr(_mm_getcsr() | 0x8040);
+  u32 quiet = 0;
   for (;;) {
     const u32 seen = req.kick.load(std::memory_order_seq_cst);
     // After the count: a stop asked later moves it, and the nap below
@@ -251,7 +256,13 @@ void *dma_thread(void *) {
       for (int pass = 0; pass < 16 && dma_pass(); ++pass) {
       }
     }
-    const timespec nap = {0, io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS};
+    // Polls that find no channel running nap longer, up to QUIET_POLL_NS:
+    // a start the game writes then waits at most that long, and one the
+    // platform's calls make kicks at once.
+    quiet = io && dmac_running() ? 0 : quiet + 1;
+    long ns = io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS;
+    if (io && quiet > 1) ns = std::min<long>(ns << std::min<u32>(quiet - 1, 6), QUIET_POLL_NS);
+    const timespec nap = {0, ns};
     syscall(SYS_futex, reinterpret_cast<u32 *>(&req.kick), FUTEX_WAIT_PRIVATE, seen, &nap, nullptr, 0);
   }
   return nullptr;
@@ -290,6 +301,8 @@ void *device_thread(void *) {
 }
 
 }  // namespace
+
+extern "C" void pc_dma_kick(void) { kick_dma_thread(); }
 
 extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exchange(fn); }
 

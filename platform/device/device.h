@@ -1,8 +1,8 @@
 // The device: the vertical-blank thread (59.94 Hz blanks on an absolute
 // schedule, the presentation the window registers, the game's vertical-blank
 // callback, sceGsSyncVCallback in platform/console/gs_lib.h) and the DMA
-// thread (the DMA controller polled every 50 us, GS memory syncs and the
-// display read-outs in stream order).
+// thread (the DMA controller polled every 50 us while a channel runs, GS
+// memory syncs and the display read-outs in stream order).
 #pragma once
 #include "platform/console/gs_lib.h"
 #include "platform/console/types.h"

@@ -376,6 +376,7 @@ int dma_gif_start(u32 addr, u32 qwc, long wait_ms) {
   dma_reg_write(base + DMA_QWC, qwc);
   dma_reg_write(base + DMA_MADR, madr);
   dma_reg_write(base, CHCR_STR | CHCR_DIR);
+  pc_dma_kick();
   return 0;
 }
 

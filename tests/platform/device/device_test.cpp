@@ -105,6 +105,28 @@ TEST(DeviceThread, BlanksComeWhileTheGifQueueIsHeldFull) {
   EXPECT_EQ(ended, 1);
 }
 
+// While no channel runs the DMA thread naps longer than its poll (on a
+// loaded host the naps only grow): a start written to the registers alone
+// is still found, and one through the platform's calls wakes it.
+TEST(DeviceThread, TheDmaThreadNapsWhileNoChannelRunsAndStillFindsEachStart) {
+  zt::RunOptions o;
+  o.args = {"dma-quiet"};
+  o.env = {{"ZORV_PC_HEADLESS", "1"}, {"ZORV_PC_GS_THREADS", "1"}, {"ZORV_PC_NO_AUDIO", "1"}};
+  o.timeout_ms = 120000;
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  unsigned passes = 0, blanks = 0;
+  int polled = 0, kicked = 0;
+  ASSERT_EQ(sscanf(r.out.c_str(), "passes=%u blanks=%u polled=%d kicked=%d", &passes, &blanks, &polled, &kicked), 4)
+      << r.out << r.err;
+  ASSERT_GE(blanks, 60u);
+  // A 50 us poll would make over 300 passes a blank; the quiet naps at
+  // most 1 ms make about 17.
+  EXPECT_LE(passes, blanks * 40) << passes << " passes in " << blanks << " blanks";
+  EXPECT_EQ(polled, 1);
+  EXPECT_EQ(kicked, 1);
+}
+
 unsigned fnv1a(const void *p, unsigned n) {
   const unsigned char *b = (const unsigned char *)p;
   unsigned h = 2166136261u;

@@ -195,12 +195,42 @@ int gif_full_probe() {
   return 0;
 }
 
+// dma-quiet: the DMA thread's passes over 60 vertical blanks while no
+// channel runs, then a GIF transfer started by the registers alone (found
+// by a poll) and one through the platform's start (a kick): both end.
+u32 quiet_passes;
+void count_pass(void) { __atomic_fetch_add(&quiet_passes, 1, __ATOMIC_RELAXED); }
+
+int dma_quiet_probe() {
+  probe::start_presenting();
+  const u32 v0 = pc_vsync_counter();
+  const long long guard = now_ns() + 20000000000LL;
+  while (pc_vsync_counter() - v0 < 2 && now_ns() < guard) usleep(2000);
+  pc_device_set_pass_hook_for_tests(count_pass);
+  const u32 v1 = pc_vsync_counter();
+  while (pc_vsync_counter() - v1 < 60 && now_ns() < guard) usleep(2000);
+  const u32 passes = __atomic_load_n(&quiet_passes, __ATOMIC_RELAXED), blanks = pc_vsync_counter() - v1;
+  // One empty GIF packet: an EOP tag of no loops.
+  const u32 data = 0x00400000;
+  u32 *q = (u32 *)(uintptr_t)data;
+  q[0] = 0x8000;
+  q[1] = q[2] = q[3] = 0;
+  *(volatile u32 *)(uintptr_t)(DMA_GIF_CHCR + DMA_QWC) = 1;
+  *(volatile u32 *)(uintptr_t)(DMA_GIF_CHCR + DMA_MADR) = data;
+  *(volatile u32 *)(uintptr_t)DMA_GIF_CHCR = CHCR_STR | CHCR_DIR;
+  const bool polled = pc_dma_wait_channel(2, 5000);
+  const bool kicked = gif_dma_normal(data, 1) == 0 && pc_dma_wait_channel(2, 5000);
+  printf("passes=%u blanks=%u polled=%d kicked=%d\n", passes, blanks, polled, kicked);
+  return 0;
+}
+
 int cmd_vsync(int argc, char **argv) {
   stall_ms = argc > 2 ? atoi(argv[2]) : 0;
   return vsync_probe();
 }
 PROBE_COMMAND("vsync", cmd_vsync);
 PROBE_COMMAND("vsync-gif-full", [](int, char **) { return gif_full_probe(); });
+PROBE_COMMAND("dma-quiet", [](int, char **) { return dma_quiet_probe(); });
 PROBE_COMMAND("dma-log", [](int, char **) { return dma_log_probe(); });
 PROBE_COMMAND("vif-bad", [](int, char **) { return vif_bad_probe(); });
 PROBE_COMMAND("vif-history", [](int, char **) { return vif_history_probe(); });
