@@ -23,6 +23,7 @@ struct MoviePlayer {
   u8 streaming;  // the movie's sound streams through the ADX interface
   u8 volume;     // 127
   u8 spare;
+  u32 work;      // where the handle is made: its work, then the chain
 };
 
 // What the movie screen calls outside itself; tests put doubles in their place.
@@ -49,6 +50,9 @@ extern "C" {
 void moviePlayerLibraryInit(void);
 // The work the player takes (its sound streaming or not).
 u32 movieRenderBufferSize(s32 streaming);
+// The player's handle made on `area` (its work, in which the frames'
+// pictures are written, then the transfer chain): the first byte after.
+u32 movieRenderBufferAlloc(MoviePlayer *player, u32 area, s32 streaming);
 // "movie\" + name started: 0, or -1 when the file is not on the disc.
 s32 moviePlayerStartFile(MoviePlayer *player, const char *name);
 // Below 0 an error, above 0 finished, 0 playing.

@@ -190,6 +190,8 @@ End play(Screen &s, const char *file, char *area) {
     s.shown = s.captions;
     s.captions += strlen(s.captions) + 1;
   }
+  // The player's work after the captions' room.
+  s.player.work = (u32)(uintptr_t)area + CAPTION_ROOM;
   char sfd[NAME_MAX + 8];
   snprintf(sfd, sizeof sfd, "%s.sfd", file);
   if (calls.start(&s.player, sfd) != 0) {
@@ -287,8 +289,19 @@ u32 movieRenderBufferSize(s32 streaming) {
   return n;
 }
 
+u32 movieRenderBufferAlloc(MoviePlayer *player, u32 area, s32 streaming) {
+  const u32 round = 63;
+  player->volume = 127;
+  player->taken = 0;
+  player->streaming = streaming != 0;
+  const u32 work = ((u32)mwPlyCalcWorkCprmSfd() + round) & ~round;
+  player->handle = mwPlyCreateSofdec(nullptr, area ? (void *)(uintptr_t)area : nullptr, area ? (s32)work : 0);
+  player->chain = area ? area + work : 0;
+  return area ? area + work + 16 * 64 : 0;
+}
+
 s32 moviePlayerStartFile(MoviePlayer *player, const char *name) {
-  if (!player->handle) player->handle = mwPlyCreateSofdec();
+  if (!player->handle) movieRenderBufferAlloc(player, player->work, player->streaming);
   if (!player->handle) return -1;
   char path[NAME_MAX + 16];
   const int n = snprintf(path, sizeof path, "movie\\%s", name);
@@ -312,6 +325,12 @@ s32 moviePlayerUpdate(MoviePlayer *player) {
   MwPlyFrame f;
   mwPlyGetCurFrm(player->handle, &f);
   if (f.frame >= 0) player->frame = f.frame;
+  // The frame's picture into this frame's buffer: what is printed later in
+  // the frame (the captions, the pause) goes over it.
+  if (f.picture) {
+    DrawImage((const void *)(uintptr_t)f.picture);
+    player->taken = 1;
+  }
   if (state == SOFDEC_BAD_KEY) return -1;
   return state == SOFDEC_PLAYING ? 0 : 1;
 }

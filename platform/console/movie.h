@@ -18,6 +18,11 @@ void pc_movie_close(void);
 // pixels (R, G, B, 128), fitted to a 4:3 screen. `dst` holds width and
 // height rounded up to 16. 1 when written, 0 when no frame is there.
 int pc_movie_ps2_frame(void *dst, int width, int height);
+// The same picture in rows, top to bottom (width x height 32-bit pixels).
+int pc_movie_picture(void *dst, int width, int height);
+// While on, the game draws the movie's frames into its own screen (taken
+// with pc_movie_picture) and the presenters show that screen, not the movie.
+void pc_movie_set_drawn_by_game(int on);
 // The RGBA pixels (width x height x 4 bytes, rows top to bottom) of frame
 // `index` of the texture movie `data` of `size` bytes, announced as `frames`
 // frames of width x height; an index past the end gives the last frame.

@@ -10,6 +10,9 @@
 
 struct SofdecPlayer;
 
+constexpr s32 SOFDEC_PICTURE_W = 512, SOFDEC_PICTURE_H = 448;
+constexpr u32 SOFDEC_PICTURE_BYTES = SOFDEC_PICTURE_W * SOFDEC_PICTURE_H * 4;
+
 // The method table: twelve slots; the game calls 5-8, 10 and 11. The others
 // do nothing.
 struct SofdecMethods {
@@ -45,19 +48,24 @@ struct SofdecPlayer {
 static_assert(sizeof(SofdecPlayer) == 16);
 
 // The frame record mwPlyGetCurFrm fills: cleared, then the number of the
-// frame to show (-1: none).
+// frame to show (-1: none) and its picture, which the game draws.
 struct MwPlyFrame {
   s32 frame;
-  u8 rest[76];
+  // Console address of the frame's picture, 512 x 448 pixels of 32 bits
+  // (rows top to bottom) in the player's work; 0: none to draw.
+  u32 picture;
+  u8 rest[72];
 };
 static_assert(sizeof(MwPlyFrame) == 80);
 
 extern "C" {
 // Both register the movie sound with the audio output (once).
 s32 mwPlyInitSfdFx(...);
-SofdecPlayer *mwPlyCreateSofdec(...);
+// With a work area of mwPlyCalcWorkCprmSfd's size the player writes each
+// frame's picture there for the game to draw; with less it draws nothing.
+SofdecPlayer *mwPlyCreateSofdec(const void *creation, void *work, s32 size);
 s32 mwPlyFinishSfdFx(...);
-s32 mwPlyCalcWorkCprmSfd(...);  // 64
+s32 mwPlyCalcWorkCprmSfd(...);  // 64 and two frame pictures
 s32 mwPlyCalcWorkStm(...);      // 64
 s32 mwPlyCreateStm(...);        // 0
 void mwPlyDestroyStm(...);

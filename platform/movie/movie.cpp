@@ -97,6 +97,9 @@ Player mv = [] {
 }();
 PssSource pss = {-1, 0, 0};
 std::atomic<u32> closed_count{0};
+// The game draws the frames itself (into its own picture): the presenters
+// show the game's screen, which holds them under what it prints over them.
+std::atomic<bool> drawn_by_game{false};
 void (*clock_hook)(timespec *);
 void (*present_tap)(SDL_Renderer *);
 
@@ -612,8 +615,17 @@ void pc_movie_close(void) {
   closed_count.fetch_add(1);
 }
 
-int pc_movie_ps2_frame(void *dst, int width, int height) {
-  if (!dst || width < 1 || height < 1 || width > MAX_TARGET || height > MAX_TARGET) return 0;
+}  // extern "C"
+
+namespace {
+
+// The frame on display fitted to a 4:3 screen of width x height: for each
+// of `rows` destination rows (height or more) its source row (null outside
+// the picture) and each column's source column (-1 outside, the map as
+// wide as width rounded up to 16), to the rows' writer.
+template <class Row>
+int fitted_rows(int width, int height, int rows, Row row) {
+  if (width < 1 || height < 1 || width > MAX_TARGET || height > MAX_TARGET) return 0;
   Lock l;
   if (!mv.running || mv.display_frame < 0) return 0;
   int fw = width, fh = height;
@@ -622,30 +634,43 @@ int pc_movie_ps2_frame(void *dst, int width, int height) {
   else if (mv.aspect < 1.3233333)
     fw = std::clamp((int)(width * mv.aspect / CONSOLE_ASPECT + 0.5) & ~1, 1, width);
   const int x0 = (width - fw) / 2, y0 = (height - fh) / 2;
-  const int cols = (width + 15) / 16, rows = (height + 15) / 16;
-  // Source column of each destination column, -1 outside the picture.
   std::vector<int> &src_x = mv.col_src;
-  src_x.assign((size_t)cols * 16, -1);
+  src_x.assign((size_t)(width + 15) / 16 * 16, -1);
   for (int x = 0; x < fw; ++x) src_x[(size_t)(x0 + x)] = (int)((s64)x * mv.width / fw);
   const u32 *pic = (const u32 *)mv.display;
-  u32 *out = (u32 *)dst;
-  for (int c = 0; c < cols; ++c) {
-    const int *sx = &src_x[(size_t)c * 16];
-    for (int r = 0; r < rows; ++r) {
-      u32 *mb = out + ((size_t)c * rows + r) * 256;
-      for (int j = 0; j < 16; ++j, mb += 16) {
-        const int y = r * 16 + j;
-        if (y < y0 || y >= y0 + fh) {
-          for (int i = 0; i < 16; ++i) mb[i] = OPAQUE_ALPHA_128;
-          continue;
-        }
-        const u32 *src = pic + (size_t)((s64)(y - y0) * mv.height / fh) * mv.width;
-        for (int i = 0; i < 16; ++i) mb[i] = sx[i] < 0 ? OPAQUE_ALPHA_128 : (src[sx[i]] & 0x00FFFFFFu) | OPAQUE_ALPHA_128;
-      }
-    }
-  }
+  for (int y = 0; y < rows; ++y)
+    row(y, y < y0 || y >= y0 + fh ? nullptr : pic + (size_t)((s64)(y - y0) * mv.height / fh) * mv.width, src_x.data());
   return 1;
 }
+
+u32 fitted_pixel(const u32 *src, int sx) { return sx < 0 || !src ? OPAQUE_ALPHA_128 : (src[sx] & 0x00FFFFFFu) | OPAQUE_ALPHA_128; }
+
+}  // namespace
+
+extern "C" {
+
+int pc_movie_ps2_frame(void *dst, int width, int height) {
+  if (!dst) return 0;
+  const int rows = (height + 15) / 16;
+  u32 *out = (u32 *)dst;
+  // 16 x 16 macroblocks, column by column.
+  return fitted_rows(width, height, rows * 16, [&](int y, const u32 *src, const int *src_x) {
+    for (int c = 0; c < (width + 15) / 16; ++c) {
+      u32 *mb = out + ((size_t)c * rows + y / 16) * 256 + (y % 16) * 16;
+      for (int i = 0; i < 16; ++i) mb[i] = fitted_pixel(src, src_x[c * 16 + i]);
+    }
+  });
+}
+
+int pc_movie_picture(void *dst, int width, int height) {
+  if (!dst) return 0;
+  u32 *out = (u32 *)dst;
+  return fitted_rows(width, height, height, [&](int y, const u32 *src, const int *src_x) {
+    for (int x = 0; x < width; ++x) out[(size_t)y * width + x] = fitted_pixel(src, src_x[x]);
+  });
+}
+
+void pc_movie_set_drawn_by_game(int on) { drawn_by_game.store(on != 0, std::memory_order_release); }
 
 void pc_movie_mix(s16 *frames, s32 n) {
   if (!frames || n < 1) return;
@@ -674,7 +699,7 @@ void pc_movie_mix(s16 *frames, s32 n) {
 
 int pc_movie_present(SDL_Renderer *ren) {
   if (theatre_ui_present(ren)) return 1;
-  if (!ren) return 0;
+  if (!ren || drawn_by_game.load(std::memory_order_acquire)) return 0;
   SDL_Rect dst;
   {
     Lock l;
@@ -710,6 +735,7 @@ int pc_movie_present(SDL_Renderer *ren) {
 
 int pc_movie_take(void (*upload)(const void *pixels, int width, int height), double *aspect) {
   if (theatre_ui_take(upload, aspect)) return 1;
+  if (drawn_by_game.load(std::memory_order_acquire)) return 0;
   Lock l;
   if (!alive() || mv.display_frame < 0) return 0;
   if (mv.display_new && upload) {

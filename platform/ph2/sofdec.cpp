@@ -16,7 +16,18 @@
 
 namespace {
 
-constexpr s32 WORK_SIZE = 64;
+constexpr s32 WORK_HEAD = 64;
+// The work: its head, then two pictures the frames are written into in
+// turn, so the one a frame's transfer reads is never the one being written.
+constexpr s32 WORK_SIZE = WORK_HEAD + 2 * (s32)SOFDEC_PICTURE_BYTES;
+
+// A player and, when the game gave it the room, where its pictures go.
+struct Player {
+  SofdecPlayer pub;
+  u32 pictures;  // console address, 0: the game draws no frames
+  u32 next;      // the picture written next (0 or 1)
+  u32 drawn;     // a picture was handed since the movie started
+};
 constexpr s32 MIX_PIECE = 1024;  // frames
 constexpr u32 KEY_DIGITS = 8;
 
@@ -81,6 +92,7 @@ bool parse_key(const char *key, u32 *sector, u32 *sectors) {
 }
 
 void close_movie(SofdecPlayer *p) {
+  pc_movie_set_drawn_by_game(0);
   if (has_movie(p)) pc_movie_close();
 }
 
@@ -103,6 +115,10 @@ void m_start_file(SofdecPlayer *p, const char *key) {
   if (pc_movie_open(name, sector, (s32)(sectors * PC_ISO_SECTOR)) == 0) {
     p->state = SOFDEC_PLAYING;
     p->frame = -1;
+    // The game draws the frames (and its captions over them) when it gave
+    // the room for their pictures.
+    if (((Player *)p)->pictures) pc_movie_set_drawn_by_game(1);
+    ((Player *)p)->drawn = 0;
   } else {
     p->state = SOFDEC_FINISHED;
   }
@@ -169,18 +185,19 @@ s32 mwPlyInitSfdFx(...) {
   return 0;
 }
 
-SofdecPlayer *mwPlyCreateSofdec(...) {
+SofdecPlayer *mwPlyCreateSofdec(const void *, void *work, s32 size) {
   register_source();
-  SofdecPlayer *p = (SofdecPlayer *)calloc(1, sizeof(SofdecPlayer));
+  Player *p = (Player *)calloc(1, sizeof(Player));
   if (!p) return nullptr;
-  p->methods = &methods;
-  sd.current = p;
-  return p;
+  p->pub.methods = &methods;
+  if (work && size >= WORK_SIZE) p->pictures = (u32)(uintptr_t)work + WORK_HEAD;
+  sd.current = &p->pub;
+  return &p->pub;
 }
 
 s32 mwPlyFinishSfdFx(...) { return 0; }
 s32 mwPlyCalcWorkCprmSfd(...) { return WORK_SIZE; }
-s32 mwPlyCalcWorkStm(...) { return WORK_SIZE; }
+s32 mwPlyCalcWorkStm(...) { return WORK_HEAD; }
 s32 mwPlyCreateStm(...) { return 0; }
 void mwPlyDestroyStm(...) {}
 void mwPlyRelCurFrm(...) {}
@@ -190,6 +207,15 @@ void mwPlyGetCurFrm(SofdecPlayer *player, MwPlyFrame *frame) {
   if (!frame) return;
   memset(frame, 0, sizeof *frame);
   frame->frame = player && player->state == SOFDEC_PLAYING ? player->frame : -1;
+  Player *p = (Player *)player;
+  if (frame->frame < 0 || !p->pictures) return;
+  const u32 at = p->pictures + p->next * SOFDEC_PICTURE_BYTES;
+  if (pc_movie_picture((void *)(uintptr_t)at, SOFDEC_PICTURE_W, SOFDEC_PICTURE_H)) {
+    frame->picture = at;
+    p->next ^= 1;
+    if (!p->drawn) pc_log("sofdec: frame %d is the first the game draws", (int)frame->frame);
+    p->drawn = 1;
+  }
 }
 
 }  // extern "C"

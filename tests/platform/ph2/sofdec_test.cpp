@@ -111,7 +111,7 @@ TEST_F(Sofdec, CreateMakesAZeroedPlayerWithTheMethodTableAndRegistersTheSoundOnc
   ASSERT_NE(p->methods, nullptr);
   for (auto *slot : p->methods->unused0) slot(p);  // the empty slots do nothing
   p->methods->unused9(p);
-  EXPECT_EQ(mwPlyCalcWorkCprmSfd(nullptr), 64);
+  EXPECT_EQ(mwPlyCalcWorkCprmSfd(nullptr), 64 + 2 * (s32)SOFDEC_PICTURE_BYTES);
   EXPECT_EQ(mwPlyCalcWorkStm(nullptr), 64);
   EXPECT_EQ(mwPlyFinishSfdFx(), 0);
   EXPECT_EQ(mwPlyCreateStm(nullptr, nullptr, 0), 0);
@@ -122,6 +122,7 @@ TEST_F(Sofdec, CreateMakesAZeroedPlayerWithTheMethodTableAndRegistersTheSoundOnc
   memset(&f, 0x5A, sizeof f);
   mwPlyGetCurFrm(p, &f);
   EXPECT_EQ(f.frame, -1) << "not playing";
+  EXPECT_EQ(f.picture, 0u);
   for (u8 b : f.rest) ASSERT_EQ(b, 0);
   p->methods->destroy(p);
   EXPECT_EQ(pc_sofdec_current_for_tests(), nullptr);
@@ -201,6 +202,54 @@ TEST_F(Sofdec, APausedPlayerStaysPlayingAtItsFrame) {
   }
   EXPECT_GT(p->frame, at) << "on again once resumed";
   p->methods->destroy(p);
+}
+
+// Given the room, the player writes each frame's picture for the game to
+// draw (fitted to 512 x 448, alternating between its two pictures) and the
+// presenters leave the screen to the game; without it they show the movie.
+TEST_F(Sofdec, WithItsWorkThePlayerWritesTheFramesPicturesAndThePresentersStandAside) {
+  const zt::MovieShape shape = small(30);
+  replacement("movie_0001a2b3.mp4", shape);
+  std::vector<u8> work((size_t)mwPlyCalcWorkCprmSfd(nullptr) + 64);
+  u8 *area = (u8 *)(((uintptr_t)work.data() + 63) & ~(uintptr_t)63);
+  SofdecPlayer *p = mwPlyCreateSofdec(nullptr, area, mwPlyCalcWorkCprmSfd(nullptr));
+  ASSERT_NE(p, nullptr);
+  start(p, "1a2b3.1");
+  ASSERT_EQ(p->state, SOFDEC_PLAYING);
+  u32 seen[2] = {0, 0};
+  for (int i = 0; i < 6; ++i) {
+    movie_wait_frames_for_tests(1, 10000);
+    p->methods->get_status(p);
+    MwPlyFrame f;
+    mwPlyGetCurFrm(p, &f);
+    ASSERT_GE(f.frame, 0);
+    ASSERT_NE(f.picture, 0u) << i;
+    const u32 first = (u32)(uintptr_t)area + 64;
+    ASSERT_TRUE(f.picture == first || f.picture == first + SOFDEC_PICTURE_BYTES) << std::hex << f.picture;
+    seen[(f.picture - first) / SOFDEC_PICTURE_BYTES] = 1;
+    // The frame's colour across the whole picture (the fixture's frames are flat).
+    const u32 *px = (const u32 *)(uintptr_t)f.picture;
+    for (int at : {0, 256 * 448 + 200, 512 * 448 - 1}) {
+      EXPECT_NEAR((int)(px[at] & 0xFF), zt::movie_fixture_red(f.frame), 3) << at;
+      EXPECT_NEAR((int)(px[at] >> 8 & 0xFF), zt::movie_fixture_green(f.frame), 3) << at;
+      EXPECT_EQ(px[at] >> 24, 0x80u) << at;
+    }
+    EXPECT_EQ(pc_movie_take(nullptr, nullptr), 0) << "the game draws this movie";
+    step(1.0 / 29.97);
+  }
+  EXPECT_EQ(seen[0] + seen[1], 2u) << "both pictures in turn";
+  p->methods->destroy(p);
+  // A player without the room: no pictures, the movie goes to the presenters.
+  SofdecPlayer *q = create();
+  start(q, "1a2b3.1");
+  movie_wait_frames_for_tests(1, 10000);
+  q->methods->get_status(q);
+  MwPlyFrame f;
+  mwPlyGetCurFrm(q, &f);
+  EXPECT_GE(f.frame, 0);
+  EXPECT_EQ(f.picture, 0u);
+  EXPECT_EQ(pc_movie_take(nullptr, nullptr), 1);
+  q->methods->destroy(q);
 }
 
 TEST_F(Sofdec, VolumeInTenthsOfADecibel) {
