@@ -57,6 +57,7 @@ constexpr s32 QUIT_X = 210, QUIT_Y = 372;
 PC_OVL_DATA(02) char menu_style[] = "$init;$bg2;$shadow+1,+3,000000;$zoom13;$han1;$prop1;$xx0,21;$colc0c0c0;";
 PC_OVL_DATA(02) char quit_text[] = "$zoom11;$shadow+1,+1,000000;$colc8c8c8;SELECT: Quit Game";
 PC_OVL_DATA(02) char credit_name[] = "credit.bin";
+PC_OVL_DATA(02) char music_name[] = "dovrin\\M-01.adx";
 // The rows' labels by item code.
 const char *const row_labels[] = {"New Game", "Load", "HDD Install", "HDD Uninstall"};
 
@@ -82,11 +83,20 @@ s32 real_hdd_save() {
   return zglHddMcExist(&r) > 0;
 }
 s32 real_load_screen() { return MenuFileMain(FILE_SCREEN_LOAD); }
+void real_music(s32 on) {
+  if (!on) {
+    soundSlotsRestart();
+    return;
+  }
+  soundSlotStop(0);
+  soundSlotStop(1);
+  titleStartBgm();
+}
 
 TitleCalls real_calls() {
   return {zglSleep,      real_pressed,  real_held,      real_repeated,    padRightStickRotate,
           real_card_saves, real_hdd_save, zglHddMount,  zglCdDiskCheck,   configScreenRun,
-          real_load_screen, seVoiceStartDefault, zmodQuitGame, TitleHddInstall};
+          real_load_screen, seVoiceStartDefault, zmodQuitGame, TitleHddInstall, real_music};
 }
 TitleCalls calls = real_calls();
 
@@ -333,7 +343,8 @@ s32 Title(void) {
   t.cursor = card1 > 0 || card2 > 0 || hdd ? 1 : 0;
   t.hddStatus = title_hdd_status(calls.hdd_mount());
   title_set_rows(t);
-  PC_STUB("title", "Title: no 3-D background, title pictures or music yet");
+  PC_STUB("title", "Title: no 3-D background or title pictures yet");
+  calls.music(1);
   zglRenderVSyncInterval = TITLE_FRAME_INTERVAL;
   t.screenFade = t.spriteFade = 128;
   t.menuState = TITLE_MENU_SHOWN;
@@ -382,6 +393,7 @@ s32 Title(void) {
   pc_log("title: chose %d", (int)chosen);
   calls.sound(SOUND_CONFIRM);
   zglRenderVSyncInterval = FIELD_FRAME_INTERVAL;
+  calls.music(0);
   calls.frame();
   switch (t.rows[chosen]) {
     case TITLE_NEW_GAME:
@@ -407,6 +419,21 @@ s32 Title(void) {
   }
 }
 PC_CODE_MAP(2, TITLE_CODE_ADDRESS, Title);
+
+void titleStartBgm(void) {
+  ZglCdFilePos pos;
+  memset(&pos, 0, sizeof pos);
+  if (zglCdGetFileData(music_name, &pos) < 0) {
+    pc_log("title: %s is not on the disc: no title music", music_name);
+    return;
+  }
+  char key[24];
+  snprintf(key, sizeof key, "%08x.%08x", (unsigned)pos.file.lsn,
+           (unsigned)((pos.file.size + ZGL_CD_SECTOR_BYTES - 1) / ZGL_CD_SECTOR_BYTES));
+  soundSlotSetVolume(0, -1, 0);
+  soundSlotStartFile(0, key);
+  pc_log("title: music %s from %s", key, music_name);
+}
 
 void TitleGameInit(void) {
   memset(&gameWork, 0, sizeof gameWork);

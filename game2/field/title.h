@@ -59,6 +59,7 @@ struct TitleCalls {
   void (*sound)(u32 key);
   void (*quit)(void);
   void (*hdd_screen)(s32 status);  // the install screen
+  void (*music)(s32 on);           // 1: stop slots 0 and 1, the title music; 0: the slots restarted
 };
 TitleCalls title_real_calls(void);
 // Null: the real calls again.
@@ -78,6 +79,8 @@ void logoShowSlides(void);
 void logoDrawFadedPicture(const void *picture, s32 level);
 // The title screen: the entry word of what was chosen (0: nothing to enter).
 s32 Title(void);
+// "M-01.adx" of the title folder on stream slot 0 at the stream volume.
+void titleStartBgm(void);
 // A new game: the progress record and the game flags cleared, the first scene next.
 void TitleGameInit(void);
 void titleFadeTransition(s32 kind);

@@ -1,5 +1,7 @@
 #include "support/game2_disc.h"
 
+#include "support/adx_file.h"
+
 #include "support/game2_battle.h"
 #include "support/game2_effect.h"
 #include "support/game2_files.h"
@@ -49,6 +51,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         font1_us(), font0_us(),
         {"dovrin/synopsis.bin", game2_synopsis_bin(), false, 0},
         {"dovrin/synopsis/01.jpg", game2_word_jpeg(game2_synopsis_picture_word()), false, 0},
+        // The title music: a tone of our own.
+        {"dovrin/M-01.adx", adx_tone(2, 44100, 4.0), false, 0},
 #endif
        }},
       {"ZORVANEL.10",

@@ -53,6 +53,10 @@ TEST(Zorvanel2Title, TheLogoSlidesTheMenuAndNewGameLeadToTheFirstScene) {
       " title: card check: slot 1 state 1, 8000 KiB free, 0 saves; slot 2 state 0, -10 KiB free, 0 saves: passed\n",
       " title: logo slide 0\n",
       " title: logo slide 1\n",
+      // The title music from its folder, on the stream player.
+      " adx: dovrin\\M-01.adx: 44100 Hz, stereo, 4.0 s",
+      " title: music ",
+      " from dovrin\\M-01.adx\n",
       " title: menu shown, cursor 0\n",
       " title: chose 0\n",
       " title: TitleGameInit: next scene 7001\n",

@@ -33,6 +33,7 @@ struct Rig {
   u32 frames = 0, configs = 0, loads = 0, quits = 0;
   std::vector<s32> hdd_screens;  // the install screen's statuses
   std::vector<u32> sounds;
+  std::vector<std::pair<s32, u32>> music;  // {on, frame}
 };
 Rig *rig;
 
@@ -64,6 +65,7 @@ TitleCalls doubles() {
   c.sound = [](u32 key) { rig->sounds.push_back(key); };
   c.quit = [] { ++rig->quits; };
   c.hdd_screen = [](s32 status) { rig->hdd_screens.push_back(status); };
+  c.music = [](s32 on) { rig->music.push_back({on, rig->frames}); };
   return c;
 }
 
@@ -126,6 +128,12 @@ TEST_F(Title2, TheCursorStartsOnLoadWhenASaveIsAnywhereAndEachRowReturnsItsWord)
     if (c.cursor == 0) EXPECT_EQ(gameWork.nextSceneId, 7001);
     ASSERT_FALSE(r.sounds.empty());
     EXPECT_EQ(r.sounds.back(), 0x1000002u) << "the choice's sound";
+    // The title music before the first frame; the slots restarted once at
+    // the choice, before the screen it leads to.
+    ASSERT_EQ(r.music.size(), 2u);
+    EXPECT_EQ(r.music[0], std::make_pair(1, 0u));
+    EXPECT_EQ(r.music[1].first, 0);
+    EXPECT_GT(r.music[1].second, 0u);
   }
 }
 
