@@ -20,6 +20,7 @@
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
 #include "game2/field/movie.h"
+#include "game2/field/resource.h"
 #include "game2/field/title.h"
 #include "game2/menu/save_data.h"
 #include "game2/render/fade.h"
@@ -40,9 +41,34 @@ constexpr s32 CROSSFADE_STEP = 4;
 // Story progress thresholds.
 const u8 progress_thresholds[] = {9, 13, 21, 23, 30, 37, 43, 51, 59, 66, 68, 76, 78, 81, 88, 91, 96, 102, 112, 122, 255};
 
+// A JPEG file of at most `file_max` bytes read to `file` and decoded, 512 x
+// 448, into `picture`: whether it was.
+bool load_jpeg(char *path, u32 file, u32 file_max, u32 picture) {
+  const s32 n = zglCdGetFileSize(path);
+  if (n <= 0 || (u32)n > file_max || zglCdReadFile(path, (void *)(uintptr_t)file, 0, ZGL_CD_SILENT_CALLBACK) < 0)
+    return false;
+  sJpegInfo info = {};
+  info.src = (const u8 *)(uintptr_t)file;
+  info.dst = (u8 *)(uintptr_t)picture;
+  info.result = (u32)n;
+  info.width = 512;
+  info.height = 448;
+  return zglJpegDecode(&info) == 0;
+}
+
+constexpr u32 DISC_PICTURE_FILE = 0x100000, DISC_PICTURE_FILE_MAX = 0x100000, DISC_PICTURE_EARLY = 0x1000000;
+
 s32 real_request(s32 disc) { return pc_cd_request_disc(disc); }
 s32 real_current() { return pc_cd_current_disc(); }
-DiscChangeCalls real_calls() { return {real_request, real_current, zglCdDiskCheck, zglSleep}; }
+const void *real_picture(char *path, u32 area) {
+  if (load_jpeg(path, area + DISC_PICTURE_FILE, DISC_PICTURE_FILE_MAX, area)) return (const void *)(uintptr_t)area;
+  pc_log("disc: %s is not on the disc or not a picture: the prompt shows its text alone", path);
+  return nullptr;
+}
+u32 real_free_area() { return GameResourceGetFreeAddr(nullptr); }
+DiscChangeCalls real_calls() {
+  return {real_request, real_current, zglCdDiskCheck, zglSleep, real_picture, DrawImage, real_free_area};
+}
 DiscChangeCalls calls = real_calls();
 
 char text_insert[] = "Please insert DISC 2 of\nZorvanel Phasel II.";
@@ -149,8 +175,11 @@ s32 GameDiskChange(s32 request) {
     calls.frame();
     return 0;
   }
-  PC_STUB("disc", "GameDiskChange: the prompt's picture is not drawn yet");
   pc_log("disc: asking for disc %d", (int)disc);
+  // Before the resource arena exists (requests of 16 and more) the picture
+  // goes to a fixed place.
+  char picture_name[] = "dovrin\\diskchg.jpg";
+  const void *picture = calls.picture(picture_name, request >= 16 ? DISC_PICTURE_EARLY : calls.free_area());
   for (char *t : {text_insert, text_incorrect, text_no_disc}) GameDiskSetDiscDigit(t, disc);
   const char *const status[] = {text_checking, text_insert, text_incorrect, text_no_disc};
   bool tray_seen = false, seen_wanted = false;
@@ -176,6 +205,7 @@ s32 GameDiskChange(s32 request) {
         text = text_incorrect;
       seen_wanted = false;
     }
+    calls.draw(picture);
     disc_print(text);
     calls.frame();
   }
@@ -215,15 +245,8 @@ void GameSynopsis(void) {
     char *digits = strstr(path, "00");
     digits[0] = (char)('0' + picture / 10);
     digits[1] = (char)('0' + picture % 10);
-    const s32 n = zglCdGetFileSize(path);
-    if (n > 0 && (u32)n <= PICTURE_FILE_MAX && zglCdReadFile(path, (void *)(uintptr_t)PICTURE_FILE, 0, ZGL_CD_SILENT_CALLBACK) >= 0) {
-      sJpegInfo info = {};
-      info.src = (const u8 *)(uintptr_t)PICTURE_FILE;
-      info.dst = (u8 *)(uintptr_t)PICTURE;
-      info.result = (u32)n;
-      info.width = 512;
-      info.height = 448;
-      if (zglJpegDecode(&info) == 0) GameSynopsisPanels.background = PICTURE;
+    if (load_jpeg(path, PICTURE_FILE, PICTURE_FILE_MAX, PICTURE)) {
+      GameSynopsisPanels.background = PICTURE;
     } else {
       pc_log("synopsis: %s is not on the disc: no background", path);
     }

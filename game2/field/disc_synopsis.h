@@ -24,6 +24,11 @@ struct DiscChangeCalls {
   s32 (*current)(void);      // the disc whose image the platform reads
   s32 (*check)(void);        // the disc check
   void (*frame)(void);
+  // "diskchg.jpg" read to `area` + 1 MiB and decoded into `area`: the
+  // picture, or null when it is not there.
+  const void *(*picture)(char *path, u32 area);
+  void (*draw)(const void *picture);  // into this frame, under the text
+  u32 (*free_area)(void);             // the resource arena's free address
 };
 void disc_change_calls_for_tests(const DiscChangeCalls *calls);
 

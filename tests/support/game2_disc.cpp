@@ -51,6 +51,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         font1_us(), font0_us(),
         {"dovrin/synopsis.bin", game2_synopsis_bin(), false, 0},
         {"dovrin/synopsis/01.jpg", game2_word_jpeg(game2_synopsis_picture_word()), false, 0},
+        // The disc change prompt's picture.
+        {"dovrin/diskchg.jpg", game2_word_jpeg(game2_disc_change_word()), false, 0},
         // The title music: a tone of our own.
         {"dovrin/M-01.adx", adx_tone(2, 44100, 4.0), false, 0},
 #endif

@@ -8,21 +8,33 @@
 
 namespace zt {
 
-GameDisc game2_intermission_disc() {
+namespace {
+
+// The demo disc with `entry` put last in scene 7002's resource script.
+GameDisc with_scene_7002_entry(const std::string &entry) {
   GameDisc d = game2_disc_with_sound(1);
   bool script = false;
   for (ArcFile &f : d.archives[0].second)
     if (f.path == "cf/cf7002.txt") {
-      // The save entry last, before the script's end.
+      // Last, before the script's end.
       const size_t end = f.data.rfind("#end\r\n");
       if (end == std::string::npos || f.packed) break;
-      f.data.insert(end, "save\t0\r\n");
+      f.data.insert(end, entry);
       script = true;
     }
   if (!script) throw std::runtime_error("the demo disc has no resource script for scene 7002");
+  return d;
+}
+
+}  // namespace
+
+GameDisc game2_intermission_disc() {
+  GameDisc d = with_scene_7002_entry("save\t0\r\n");
   d.archives[0].second.push_back({"dovrin/im.bin", game2_offset_table_file({game2_word_jpeg(game2_intermission_word())}),
                                   false, 0});
   return d;
 }
+
+GameDisc game2_disc_change_disc() { return with_scene_7002_entry("disk\t2\r\n"); }
 
 }  // namespace zt

@@ -1,6 +1,6 @@
-// The demo disc with a save point between chapters: scene 7002's resource
-// script asks for intermission 0, whose picture (a word of our own) lies in
-// the title data folder's "im.bin".
+// Demo disc variants of the screens between scenes. A save point between
+// chapters: scene 7002's resource script asks for intermission 0, whose
+// picture (a word of our own) lies in the title data folder's "im.bin".
 #pragma once
 #include <string>
 
@@ -14,5 +14,8 @@ inline const std::string &game2_intermission_word() {
   return w;
 }
 GameDisc game2_intermission_disc();
+// The demo disc whose scene 7002 asks for disc 2 (its resource script's
+// "disk" entry): with no second disc the prompt shows over its picture.
+GameDisc game2_disc_change_disc();
 
 }  // namespace zt

@@ -22,6 +22,11 @@ inline const std::string &game2_synopsis_picture_word() {
   static const std::string w = "Voyage";
   return w;
 }
+// The word on the disc change prompt's picture ("diskchg.jpg").
+inline const std::string &game2_disc_change_word() {
+  static const std::string w = "Crossing";
+  return w;
+}
 // The words of the synopsis screen's two panels, A then B.
 const std::vector<std::string> &game2_synopsis_words();
 // "synopsis.bin": two panels, each an 80-byte head and a 512 x 64 picture of

@@ -36,6 +36,11 @@ TEST(Game2Synopsis, ThePictureFollowsTheStoryProgressAndTheLastChapterFlag) {
 std::vector<s32> checks;  // the disc check's answers in turn (the last repeats)
 u32 check_no, frames, requests;
 s32 switched, current;
+// The prompt's picture: where it was asked to go, and the frames drawn with it.
+constexpr u32 FREE_AREA = 0x01234000;
+std::vector<u32> picture_areas;
+u32 picture_draws;
+u8 the_picture;
 
 DiscChangeCalls doubles() {
   return {[](s32 disc) {
@@ -47,7 +52,17 @@ DiscChangeCalls doubles() {
           [] { return checks[check_no < checks.size() ? check_no++ : checks.size() - 1]; },
           [] {
             if (++frames > 1000) throw std::runtime_error("the prompt never ended");
-          }};
+          },
+          [](char *path, u32 area) -> const void * {
+            EXPECT_STREQ(path, "dovrin\\diskchg.jpg");
+            picture_areas.push_back(area);
+            return &the_picture;
+          },
+          [](const void *picture) {
+            EXPECT_EQ(picture, &the_picture);
+            ++picture_draws;
+          },
+          [] { return FREE_AREA; }};
 }
 
 TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsForTheTray) {
@@ -67,12 +82,14 @@ TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsF
       {"disc 3", 3, {2}, 1, -1, false},
       {"disc 0", 16, {1}, 1, -1, false},
       {"disc 2 not configured: tray, disc 2 twice", 2, {1, 1, 1, -2, -3, 2, 2}, 0, 0, true},
+      {"disc 2 for the synopsis, not configured", 18, {1, 1, -2, 2, 2}, 0, 0, true},
   };
   const DiscChangeCalls c = doubles();
   disc_change_calls_for_tests(&c);
   for (const auto &k : cases) {
     checks = k.checks;
-    check_no = frames = requests = 0;
+    check_no = frames = requests = picture_draws = 0;
+    picture_areas.clear();
     switched = k.switches;
     current = 1;
     zt::StderrCapture cap;
@@ -88,6 +105,13 @@ TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsF
     EXPECT_EQ(err.find("disc: asking for disc") != std::string::npos, k.prompt) << k.what << err;
     if (k.result < 0) EXPECT_EQ(requests, 0u) << k.what;
     if (k.prompt) EXPECT_EQ(check_no, k.checks.size()) << "both sightings of the wanted disc";
+    // The prompt's picture read once, before the arena exists at a fixed
+    // place, and drawn under the text on each frame of the prompt (not the
+    // two after the wanted disc was found).
+    EXPECT_EQ(picture_areas.size(), k.prompt ? 1u : 0u) << k.what;
+    if (k.prompt && !picture_areas.empty())
+      EXPECT_EQ(picture_areas[0], k.request >= 16 ? 0x1000000u : FREE_AREA) << k.what;
+    EXPECT_EQ(picture_draws, k.prompt ? frames - 2 : 0u) << k.what;
   }
   disc_change_calls_for_tests(nullptr);
 }

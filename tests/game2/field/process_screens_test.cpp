@@ -10,6 +10,7 @@
 
 #include "support/game2_save.h"
 #include "support/game2_screens.h"
+#include "support/game2_title_files.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "zorvanel2_rig.h"
@@ -66,6 +67,35 @@ TEST(Zorvanel2Intermission, TheSavePointBetweenChaptersAsksAndSavesForTheNextSce
   int32_t scene = 0;
   memcpy(&scene, &save[zt::GAME2_SAVE_GAME_WORK + 0x18], 4);
   EXPECT_EQ(scene, 7002);
+}
+
+// A scene that needs the second disc while the first is in: the prompt
+// over its picture, waiting for the disc.
+TEST(Zorvanel2DiscChange, ASceneOnTheSecondDiscAsksForItOverThePromptsPicture) {
+  Game g(zt::game2_disc_change_disc());
+  const zt::Presses k{g.control};
+  std::vector<Signal> s;
+  s.push_back(new_game(k, "field: scene 7001 starts\n"));
+  s.push_back(k.line("event 7002", "field: scene 7001 starts\n"));
+  s.push_back(Signal(" disc: asking for disc 2\n", 0, 0));
+  // The prompt waits: a picture of it a second or more on.
+  for (const auto &x : k.shot_later("prompt", g.shot("prompt"))) s.push_back(x);
+  s.push_back(Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::vector<std::string> lines = {
+      " res: scene 7002: disc 2 asked for\n",
+      " GameDiskChange:2\n",
+      " disc: asking for disc 2\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(r.err.find("disc: dovrin"), std::string::npos) << "the picture read" << r.err;
+  EXPECT_EQ(r.err.find("field: scene 7002: cf\\sc7002.sb ("), std::string::npos) << "the scene waits for its disc";
+  // What a person sees: the text asking for disc 2 over the picture's word.
+  const std::string text = read_shot(g.shot("prompt"), {0, 40, 512, 160});
+  EXPECT_NE(text.find("please insert disc 2 of"), std::string::npos) << text;
+  const std::string picture = read_shot(g.shot("prompt"), {0, 170, 512, 300});
+  EXPECT_NE(picture.find(zt::ocr_plain(zt::game2_disc_change_word())), std::string::npos) << picture;
 }
 
 }  // namespace
