@@ -17,12 +17,14 @@
 #include "game2/effect/sef_engine.h"
 #include "game2/engine/render.h"
 #include "game2/render/pxy.h"
+#include "platform/device/vu1_mem.h"
 #include "platform/console/vif1_packet.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/effect_vu1.h"
 #include "support/page_end.h"
 #include "support/vif_chain.h"
+#include "support/vu1_rig.h"
 
 namespace {
 
@@ -330,6 +332,40 @@ TEST_F(DrawRecord, TheRecordPassDrawsModelsOnly) {
   pxyState.record.nmlStencilAlphaData = 0xDEAD;
   svDrawImageItem(line, 0);
   EXPECT_EQ(pxyState.record.nmlStencilAlphaData, 0xDEADu) << "point code 8: not in the record pass";
+}
+
+// The whole road on the test thread: the frame packet walked through DMA
+// and VIF1 with the test microprogram interpreted on VU1 over the batches
+// of 40 sprites (one batch closed above 429 quadwords, then the rest).
+TEST_F(DrawRecord, TheMicroprogramRunsOverTheBatchesOnVu1) {
+  zt::vu1_rig_fresh();
+  std::vector<std::vector<u32>> kicks;
+  zt::vu1_rig_tap_kicks(&kicks);
+  setup(Line{SV_PASS_2D, 0, 0, 0, 1, 128, 0, 40});
+  ASSERT_GT(svDrawListBegin(1), 0u);
+  svDrawLoadEffectMicrocode();
+  svDrawSendViewSetup();
+  svDrawImageItem(line, 0);
+  ZglPacket *p = zglPacketGetCurrent();
+  sceVif1PkEnd(&p->pk, 0);
+  sceVif1PkTerminate(&p->pk);
+  zt::vu1_rig_run_chain(p->pk.start);
+  zt::vu1_rig_tap_kicks(nullptr);
+  const vu1_qword *mem = vu1_data_mem();
+  EXPECT_EQ(mem[zt::EFFECT_VU1_TOTAL].w[0], 40u) << "every record reached a batch routine";
+  EXPECT_EQ(mem[zt::EFFECT_VU1_LAST].w[0], 40u - 31) << "the last batch after one of 31 records";
+  // The set-up list first, then one draw-state list a batch.
+  ASSERT_EQ(kicks.size(), 3u);
+  const zt::VifEvent setupList{zt::VifEvent::UPLOAD, 0, 0, 8, kicks[0]};
+  const std::vector<std::pair<u32, u64>> setupRegs = zt::vif_gs_list(setupList);
+  ASSERT_EQ(setupRegs.size(), 7u);
+  EXPECT_EQ(setupRegs[0], (std::pair<u32, u64>{0x47, 0x5000D}));
+  EXPECT_EQ(setupRegs[3], (std::pair<u32, u64>{0x4E, 0x131000000ull}));
+  for (size_t k = 1; k < kicks.size(); ++k) {
+    const std::vector<std::pair<u32, u64>> regs = zt::vif_gs_list(zt::VifEvent{zt::VifEvent::UPLOAD, 0, 0, 4, kicks[k]});
+    const std::vector<std::pair<u32, u64>> want = {{0x08, 5}, {0x4E, 0x131000000ull}, {0x42, 0x48}};
+    EXPECT_EQ(regs, want) << "kick " << k << ": clamp, masked depth writes, additive blend";
+  }
 }
 
 // The frame's reservations each end before an inaccessible page: 5,000
