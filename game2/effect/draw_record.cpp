@@ -77,6 +77,16 @@ struct Rec {
     reg(i + 2, alpha, REG_ALPHA);
   }
   void matrix(u32 i, const ZglMatrix &m) { std::memcpy(&q[i], &m, 64); }
+  // Tag and register writes of a single record or a pair's first half
+  // (the mask: its own image, TEST and ALPHA).
+  void head(const u32 t[4], const SefParticle *p, bool mask);
+  // The texture offset of the image, or of the mask.
+  void offset(u32 i, const SefParticle *p, bool mask) {
+    if (mask)
+      floats(i, p->drift.z, p->drift.w, 0, 0);
+    else
+      floats(i, p->drift.x, p->drift.y, 0, 0);
+  }
 };
 
 const u32 noTex0[2] = {0, 0};
@@ -164,22 +174,23 @@ u128 *take(u32 qwc) {
   return at;
 }
 
+void Rec::head(const u32 t[4], const SefParticle *p, bool mask) {
+  tag(0, t);
+  if (mask)
+    regs(1, tex0_of(p->secondDescriptor), SV_MASK_TEST, SV_MASK_ALPHA);
+  else
+    regs(1, tex0_of(p->descriptor), svDrawTestWord, svAlphaTestTable[alpha_index(p)]);
+}
+
 // The single camera-facing layout (modes 1 and 11, first halves of 2, 12).
 void write_facing(Rec r, const SefParticle *p, const ZglVector &position, const ZglVector &scale,
                   const ZglMatrix &rows, bool mask, bool unitScale) {
   s32 c[4];
   colour_of(c, p);
-  r.tag(0, TAG_A);
-  if (mask)
-    r.regs(1, tex0_of(p->secondDescriptor), SV_MASK_TEST, SV_MASK_ALPHA);
-  else
-    r.regs(1, tex0_of(p->descriptor), svDrawTestWord, svAlphaTestTable[alpha_index(p)]);
+  r.head(TAG_A, p, mask);
   r.vec(4, position);
   r.ints(5, c);
-  if (mask)
-    r.floats(6, p->drift.z, p->drift.w, 0, 0);
-  else
-    r.floats(6, p->drift.x, p->drift.y, 0, 0);
+  r.offset(6, p, mask);
   r.vec(7, p->partOffset);
   r.vec(8, size_of(p));
   if (unitScale && unit_flag(p))
@@ -196,7 +207,7 @@ void write_facing_second(Rec r, const SefParticle *p) {
   colour_of(c, p);
   r.regs(1, tex0_of(p->descriptor), svDrawTestWord, svPairAlphaTable[alpha_index(p)]);
   r.ints(5, c);
-  r.floats(6, p->drift.x, p->drift.y, 0, 0);
+  r.offset(6, p, false);
 }
 
 ZglMatrix facing_rows(const SefParticle *p, bool recordScaled) {
@@ -223,16 +234,9 @@ void write_plane(Rec r, const SefParticle *p, const ZglVector &position, const Z
                  bool mask) {
   s32 c[4];
   colour_of(c, p);
-  r.tag(0, TAG_B);
-  if (mask)
-    r.regs(1, tex0_of(p->secondDescriptor), SV_MASK_TEST, SV_MASK_ALPHA);
-  else
-    r.regs(1, tex0_of(p->descriptor), svDrawTestWord, svAlphaTestTable[alpha_index(p)]);
+  r.head(TAG_B, p, mask);
   r.vec(4, position);
-  if (mask)
-    r.floats(5, p->drift.z, p->drift.w, 0, 0);
-  else
-    r.floats(5, p->drift.x, p->drift.y, 0, 0);
+  r.offset(5, p, mask);
   r.ints(6, c);
   r.vec(7, p->partOffset);
   r.vec(8, plane_size(p));
@@ -367,7 +371,7 @@ void svDrawListAppendRecordBPair(SefParticle *p, const ZglVector *position, cons
   write_plane({q}, p, *position, *scale, recordScaled, true);
   Rec r{q + 17};
   r.regs(1, tex0_of(p->descriptor), svDrawTestWord, svPairAlphaTable[alpha_index(p)]);
-  r.floats(5, p->drift.x, p->drift.y, 0, 0);
+  r.offset(5, p, false);
 }
 
 void svDrawListAppendRecordA(SefParticle *p, const ZglVector *position, const ZglVector *scale, s32 recordScaled) {

@@ -15,6 +15,7 @@
 #include "platform/console/vif1_packet.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "draw_chain.h"
 #include "support/effect_vu1.h"
 #include "support/vif_chain.h"
 
@@ -43,23 +44,8 @@ struct DrawList : testing::Test {
     memset(sefEntryCounts, 0, sizeof sefEntryCounts);
     sv_draw_list_reset_for_tests();
   }
-  // Where the chain's next tag goes.
-  const u32 *mark() const {
-    const uintptr_t at = (uintptr_t)zglPacketGetCurrent()->pk.pos;
-    return (const u32 *)((at + 15) & ~uintptr_t(15));
-  }
-  // What VIF reads from `from` on, NOPs left out.
-  std::vector<zt::VifEvent> since(const u32 *from) const {
-    // A tag of two NOPs closes the last one's count.
-    Vif1Pk *pk = &zglPacketGetCurrent()->pk;
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, 0);
-    sceVif1PkAddCode(pk, 0);
-    std::vector<zt::VifEvent> out;
-    for (const zt::VifEvent &e : zt::vif_chain_events(from, zglPacketGetCurrent()->pk.pos))
-      if (!(e.kind == zt::VifEvent::CODE && e.code == 0)) out.push_back(e);
-    return out;
-  }
+  const u32 *mark() const { return zt::draw_chain_mark(); }
+  std::vector<zt::VifEvent> since(const u32 *from) const { return zt::draw_chain_since(from); }
   // An open batch of `qwc` quadwords: the head and numbered quadwords.
   u128 *batch(u32 qwc, s32 fog = -1) {
     svDrawListAppend(SV_BATCH_ADDR, 0, fog);

@@ -21,6 +21,7 @@
 #include "platform/console/vif1_packet.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "draw_chain.h"
 #include "support/effect_vu1.h"
 #include "support/page_end.h"
 #include "support/vif_chain.h"
@@ -109,20 +110,8 @@ struct DrawRecord : testing::Test {
     zglPacketInit(0xC00000, 0x400000, 50.0f);
     sv_draw_list_reset_for_tests();
   }
-  const u32 *mark() const {
-    const uintptr_t at = (uintptr_t)zglPacketGetCurrent()->pk.pos;
-    return (const u32 *)((at + 15) & ~uintptr_t(15));
-  }
-  std::vector<zt::VifEvent> since(const u32 *from) const {
-    Vif1Pk *pk = &zglPacketGetCurrent()->pk;
-    sceVif1PkCnt(pk, 0);
-    sceVif1PkAddCode(pk, 0);
-    sceVif1PkAddCode(pk, 0);
-    std::vector<zt::VifEvent> out;
-    for (const zt::VifEvent &e : zt::vif_chain_events(from, pk->pos))
-      if (!(e.kind == zt::VifEvent::CODE && e.code == 0)) out.push_back(e);
-    return out;
-  }
+  const u32 *mark() const { return zt::draw_chain_mark(); }
+  std::vector<zt::VifEvent> since(const u32 *from) const { return zt::draw_chain_since(from); }
   // Draws the line in its pass; the records of the closed batch.
   u128 *draw(const Line &l, u32 *records_qwc) {
     setup(l);
