@@ -72,17 +72,9 @@ std::vector<u32> effect_vu1_program_image() {
 }
 
 void effect_vu1_fill(u8 *image, u32 capacity, u32 *size) {
-  const std::vector<u32> w = effect_vu1_program_image();
-  if (4 * w.size() > capacity) throw std::runtime_error("effect_vu1: the image does not fit its buffer");
-  std::memset(image, 0, capacity);
-  std::memcpy(image, w.data(), 4 * w.size());
-  std::memset(size, 0, 16);
-  size[0] = u32(w.size() / 4);
+  vu1_image_fill(effect_vu1_program_image(), image, capacity, size, "effect_vu1");
 }
 
-void effect_vu1_clear(u8 *image, u32 capacity, u32 *size) {
-  std::memset(image, 0, capacity);
-  std::memset(size, 0, 16);
-}
+void effect_vu1_clear(u8 *image, u32 capacity, u32 *size) { vu1_image_clear(image, capacity, size); }
 
 }  // namespace zt
