@@ -1,9 +1,11 @@
 // zorvanel2's disc pieces: every object the build leaves empty for the fill,
 // where on the disc its bytes are, and their digests. The release disc's
 // places of the renderer's microprogram images and size records are not
-// known, nor those of the water microprogram's stream and length record:
+// known, nor those of the water microprogram's stream and length record,
+// nor those of the effect microprogram's image and size record:
 // their rows name the pieces, so that a synthetic disc's tables file can
 // place them; on any other disc they stay empty.
+#include "game2/effect/draw_list.h"
 #include "game2/engine/water_feed.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/program.h"
@@ -27,6 +29,8 @@ const pc_retail_fill_row pc_retail_fills[] = {
     PC_NAMED_PIECE(zglVertexColorMicrocodeSize),
     PC_NAMED_PIECE(zglWaterPacketEntries),
     PC_NAMED_PIECE(zglWaterPacketQuadwords),
+    PC_NAMED_PIECE(svEffectMicrocodeData),
+    PC_NAMED_PIECE(svEffectMicrocodeQuadwords),
     {nullptr, nullptr, 0, 0, 0},
 };
 

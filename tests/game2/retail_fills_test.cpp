@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game2/effect/draw_list.h"
 #include "game2/engine/water_feed.h"
 #include "game2/render/pxy_packet.h"
 #include "platform/console/program.h"
 #include "platform/core/program.h"
 #include "platform/core/retail_fill.h"
 #include "support/capture.h"
+#include "support/effect_vu1.h"
 #include "support/env_scope.h"
 #include "support/game_disc.h"
 #include "support/game2_pieces.h"
@@ -40,6 +43,8 @@ class Game2Fill : public testing::Test {
     }
     memset(zglWaterPacketEntries, 0, sizeof zglWaterPacketEntries);
     memset(zglWaterPacketQuadwords, 0, sizeof zglWaterPacketQuadwords);
+    memset(svEffectMicrocodeData, 0, sizeof svEffectMicrocodeData);
+    memset(svEffectMicrocodeQuadwords, 0, sizeof svEffectMicrocodeQuadwords);
   }
   // Runs the program's own fill on `disc`; what it logged.
   static std::string fill(const zt::GameDisc &disc) {
@@ -85,6 +90,46 @@ TEST_F(Game2Fill, TheDemoDiscFillsTheWaterProgramAndItsLength) {
   EXPECT_NE(err.find(" disc pieces: zglWaterPacketEntries from SLUS_972.05 at 0x"), std::string::npos) << err;
 }
 
+TEST_F(Game2Fill, TheDemoDiscFillsTheEffectMicroprogramAndItsSize) {
+  const std::string err = fill(zt::game2_disc(1));
+  const std::vector<u32> want = zt::effect_vu1_program_image();
+  ASSERT_LE(4 * want.size(), sizeof svEffectMicrocodeData);
+  EXPECT_EQ(memcmp(svEffectMicrocodeData, want.data(), 4 * want.size()), 0);
+  for (size_t i = 4 * want.size(); i < sizeof svEffectMicrocodeData; ++i)
+    ASSERT_EQ(svEffectMicrocodeData[i], 0) << "byte " << i << " past the image";
+  EXPECT_EQ(svEffectMicrocodeQuadwords[0], want.size() / 4);
+  EXPECT_TRUE(sv_microcode_ready());
+  EXPECT_NE(err.find(" disc pieces: svEffectMicrocodeData from SLUS_972.05 at 0x"), std::string::npos) << err;
+}
+
+// A row that places the microprogram past the boot file's end stops the
+// start with the fill's message.
+TEST_F(Game2Fill, AnEffectMicroprogramRowPastTheBootFileEndsTheStart) {
+  zt::GameDisc disc = zt::game2_disc(1);
+  bool moved = false;
+  for (zt::IsoFile &f : disc.extra) {
+    if (f.path != PC_DISC_ROWS_FILE) continue;
+    std::string out, line;
+    std::istringstream in(f.data);
+    while (std::getline(in, line)) {
+      std::istringstream w(line);
+      std::string table, id, name, file, offset, length;
+      if (w >> table >> id >> name >> file >> offset >> length && name == "svEffectMicrocodeData") {
+        line = table + " " + id + " " + name + " " + file + " 0x7fff00 " + length;
+        moved = true;
+      }
+      out += line + "\n";
+    }
+    f.data = out;
+  }
+  ASSERT_TRUE(moved);
+  const std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  zt::EnvScope iso("ZORV_ISO", image);
+  unsetenv("ZORV_PC_NO_RETAIL_FILL");
+  EXPECT_EXIT(pc_retail_fill(), testing::ExitedWithCode(3), "SLUS_972.05 is on the disc image but too short");
+}
+
 // A piece the disc carries under a name the table does not give would be
 // carried for nothing.
 TEST_F(Game2Fill, EveryPieceOfTheDemoDiscIsARowOfTheTable) {
@@ -116,6 +161,7 @@ TEST_F(Game2Fill, WithoutTheTablesFileThePiecesStayEmpty) {
     EXPECT_EQ(m.size[0], 0u) << m.name;
   }
   EXPECT_EQ(zglWaterPacketQuadwords[0], 0u) << "the water program's length";
+  EXPECT_EQ(svEffectMicrocodeQuadwords[0], 0u) << "the effect microprogram's size";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/effect_vu1.h"
 #include "support/pxy_vu1.h"
 #include "support/water_vu1.h"
 
@@ -23,6 +24,10 @@ std::vector<DiscPiece> game2_disc_pieces() {
   pieces.push_back({"zglWaterPacketEntries", std::string((const char *)water.data(), 4 * water.size())});
   const u32 length[4] = {u32(water.size() / 4), 0, 0, 0};
   pieces.push_back({"zglWaterPacketQuadwords", std::string((const char *)length, sizeof length)});
+  const std::vector<u32> effect = effect_vu1_program_image();
+  pieces.push_back({"svEffectMicrocodeData", std::string((const char *)effect.data(), 4 * effect.size())});
+  const u32 effect_size[4] = {u32(effect.size() / 4), 0, 0, 0};
+  pieces.push_back({"svEffectMicrocodeQuadwords", std::string((const char *)effect_size, sizeof effect_size)});
   return pieces;
 }
 

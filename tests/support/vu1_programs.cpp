@@ -3,6 +3,8 @@
 #include "platform/core/retail_fill.h"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/device/vu1_interp.h"
 #include "support/vu1_asm.h"
@@ -40,6 +42,19 @@ Vu1Packet vu1_packet(const std::vector<vu1_insn> &code, u32 dest) {
 void vu1_packet_append(std::vector<u32> &words, const std::vector<vu1_insn> &code, u32 dest) {
   const Vu1Packet p = vu1_packet(code, dest);
   words.insert(words.end(), p.words.begin(), p.words.end());
+}
+
+void vu1_image_fill(const std::vector<u32> &image, u8 *piece, u32 capacity, u32 *size, const char *who) {
+  if (4 * image.size() > capacity) throw std::runtime_error(std::string(who) + ": the image does not fit its buffer");
+  memset(piece, 0, capacity);
+  memcpy(piece, image.data(), 4 * image.size());
+  memset(size, 0, 16);
+  size[0] = u32(image.size() / 4);
+}
+
+void vu1_image_clear(u8 *piece, u32 capacity, u32 *size) {
+  memset(piece, 0, capacity);
+  memset(size, 0, 16);
 }
 
 void vu1_upload(const vu1_insn *src, u32 dest, u32 count, bool from_packet) {

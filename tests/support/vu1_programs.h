@@ -27,6 +27,12 @@ Vu1Packet vu1_packet(const std::vector<vu1_insn> &code, u32 dest = 0);
 // another.
 void vu1_packet_append(std::vector<u32> &words, const std::vector<vu1_insn> &code, u32 dest);
 
+// A program image into a disc piece of `capacity` bytes (zeros after it)
+// and its size record (word 0: quadwords); throws, naming `who`, when it
+// does not fit. Clearing empties both.
+void vu1_image_fill(const std::vector<u32> &image, u8 *piece, u32 capacity, u32 *size, const char *who);
+void vu1_image_clear(u8 *piece, u32 capacity, u32 *size);
+
 // What MPG does: copy into code memory, mark it changed, note the upload
 // (`src` null: data collected across DMA elements).
 void vu1_upload(const vu1_insn *src, u32 dest, u32 count, bool from_packet = true);

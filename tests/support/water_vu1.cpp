@@ -112,17 +112,9 @@ std::vector<u32> water_vu1_program_image() {
 }
 
 void water_vu1_fill(u8 *image, u32 capacity, u32 *length) {
-  const std::vector<u32> w = water_vu1_program_image();
-  if (4 * w.size() > capacity) throw std::runtime_error("water_vu1: the image does not fit its buffer");
-  std::memset(image, 0, capacity);
-  std::memcpy(image, w.data(), 4 * w.size());
-  std::memset(length, 0, 16);
-  length[0] = u32(w.size() / 4);
+  vu1_image_fill(water_vu1_program_image(), image, capacity, length, "water_vu1");
 }
 
-void water_vu1_clear(u8 *image, u32 capacity, u32 *length) {
-  std::memset(image, 0, capacity);
-  std::memset(length, 0, 16);
-}
+void water_vu1_clear(u8 *image, u32 capacity, u32 *length) { vu1_image_clear(image, capacity, length); }
 
 }  // namespace zt

@@ -1,0 +1,31 @@
+// The frame packet's chain from a mark on, as VIF reads it (NOPs left
+// out): what one call of the effect drawing added.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game2/engine/render.h"
+#include "platform/console/vif1_packet.h"
+#include "support/vif_chain.h"
+
+namespace zt {
+
+// Where the chain's next tag goes.
+inline const u32 *draw_chain_mark() {
+  const uintptr_t at = (uintptr_t)zglPacketGetCurrent()->pk.pos;
+  return (const u32 *)((at + 15) & ~uintptr_t(15));
+}
+
+inline std::vector<VifEvent> draw_chain_since(const u32 *from) {
+  // A tag of two NOPs closes the last one's count.
+  Vif1Pk *pk = &zglPacketGetCurrent()->pk;
+  sceVif1PkCnt(pk, 0);
+  sceVif1PkAddCode(pk, 0);
+  sceVif1PkAddCode(pk, 0);
+  std::vector<VifEvent> out;
+  for (const VifEvent &e : vif_chain_events(from, pk->pos))
+    if (!(e.kind == VifEvent::CODE && e.code == 0)) out.push_back(e);
+  return out;
+}
+
+}  // namespace zt
