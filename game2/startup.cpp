@@ -5,6 +5,7 @@
 // vsync interrupt lines and movies (shown by both presenters, with no
 // theatre), then what the shared code reads of the game.
 #include "common/battle/gr.h"
+#include "common/battle/mef_gp.h"
 #include "common/engine/exit_chord.h"
 #include "common/engine/hdd.h"
 #include "common/engine/menu.h"
@@ -35,6 +36,7 @@ void game_hooks_init(void) {
   zmod_record_bind(zglSleep);
   zgl_hdd_bind({zglCdArcCheck, [](s32 slot) -> const char * { return zglMcSetFullPath(slot, -1); }});
   grPacketBind({ov01PacketSend, [] { return zglRenderFrameCount; }});
+  mef_gp_bind({[] { return zglRenderFrameCount; }});
   grViewBind(grView);
   dev_exit_chord_bind({&PadData[0].buttons, &PadData[0].pressed, []() -> s32 {
                          zglSleep();

@@ -75,6 +75,13 @@ s32 cmn_rot_trans_pers(MIVector *out, const ZglVector &k, const ZglVector &o, co
   return outside_unit(n[0], n[1], n[2]) ? CLIPPED : 0;
 }
 
+s32 cmn_rot_trans_pers_clip(MIVector *out, const ZglVector &scale, const ZglVector &offset, const ZglMatrix *m,
+                            const ZglVector *v) {
+  const s32 flag = cmn_rot_trans_pers(out, scale, offset, m, v);
+  out->w = flag;
+  return flag;
+}
+
 ZglMatrix *cmn_mmath_rotate(ZglMatrix *out, const ZglMatrix *m, const u8 *axes, const f32 *angles, int n) {
   ZglMatrix r = m ? *m : UNIT;
   for (int i = 0; i < n; ++i) step(r, axes[i], angles[i]);

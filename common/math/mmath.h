@@ -122,3 +122,8 @@ ZglVector *cmn_mmath_hermite(ZglVector *out, f32 t, const ZglVector *tangent0, c
 // Returns 0x8000 when the point lies outside the view volume, else 0.
 s32 cmn_rot_trans_pers(MIVector *out, const ZglVector &scale, const ZglVector &offset, const ZglMatrix *m,
                        const ZglVector *v);
+// The same with the outside-the-view flag also in w: the clipping
+// projection both programs' MMathRotTransPersClip give with their camera's
+// viewport.
+s32 cmn_rot_trans_pers_clip(MIVector *out, const ZglVector &scale, const ZglVector &offset, const ZglMatrix *m,
+                            const ZglVector *v);

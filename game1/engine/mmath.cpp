@@ -189,9 +189,7 @@ MIVector *MMathRotTransPers(MIVector *out, const sCamera *camera, const ZglMatri
 }
 
 s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *v) {
-  const s32 flag = cmn_rot_trans_pers(out, camera->screen_scale, camera->screen_offset, m, v);
-  out->w = flag;
-  return flag;
+  return cmn_rot_trans_pers_clip(out, camera->screen_scale, camera->screen_offset, m, v);
 }
 
 f32 srsAtan2(f32 y, f32 x) {

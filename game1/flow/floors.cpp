@@ -1,5 +1,6 @@
 #include "game1/flow/floors.h"
 
+#include "common/battle/mef_gp.h"
 #include "common/engine/exit_chord.h"
 #include "common/field/boot_hooks.h"
 #include "common/menu/mod_record.h"
@@ -103,6 +104,7 @@ void game1_floors_bind(void) {
   // The battle's 2D packets: the frame packet they go into, the frame pages
   // and the camera they read.
   grPacketBind({grPacketSendFrame, [] { return (u32)FrameCount; }});
+  mef_gp_bind({[] { return (u32)FrameCount; }});
   grViewBind(grView);
   // The effects: the battle's camera, movies, arena map, objects and packets.
   sef_set_battle_view(kBattleView);

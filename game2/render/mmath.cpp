@@ -259,6 +259,10 @@ MIVector *MMathRotTransPers(MIVector *out, const sCamera *camera, const ZglMatri
   return out;
 }
 
+s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *p) {
+  return cmn_rot_trans_pers_clip(out, camera->viewportScale, camera->viewportOffset, m, p);
+}
+
 s32 MMathQuatBetweenVectors(ZglVector *q, const ZglVector *a, const ZglVector *b) {
   const f32 dot = (a->y * b->y + a->x * b->x) + a->z * b->z;
   const f32 s = mmath_sqrt(2.0f * (1.0f + dot));

@@ -86,6 +86,8 @@ ZglVector *MMathCalcAngleMatrixZ(ZglVector *out, const ZglMatrix *m);
 // p through m onto the camera's viewport: x, y in sixteenths of a pixel,
 // z the depth, w 0.
 MIVector *MMathRotTransPers(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *p);
+// The same with the outside-the-view flag (0x8000) in w and returned.
+s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *p);
 
 // The shortest rotation from unit vector a to b; 0 (and a half turn about
 // Y) when they are opposite, else 1.

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/battle/mef_gp.h"
 #include "game1/battle/presentation/mefobj.h"
 #include "game1/engine/mmath.h"
 #include "platform/console/ps2_tags.h"
@@ -33,15 +34,7 @@ enum : s32 {
 // Parameters plus work: what MEfCheckWorkSize guards.
 constexpr s32 MEF_WORK_LIMIT = 1024;
 
-// A GS packet being written by hand for a packet-draw callback: PACKED
-// GIF tags each with its end-of-packet bit, sent as one direct transfer.
-struct MGsGP {
-  u128 *start;
-  u32 capacity;  // quadwords
-  u128 *p;       // the open tag, or where the next one goes
-  u32 written;   // quadwords
-  u32 nreg;      // registers of the open tag, 0 none
-};
+// The GS packet a packet-draw callback writes by hand (common/battle/mef_gp.h).
 static_assert(sizeof(MGsGP) == 20);
 
 extern "C" {

@@ -67,59 +67,12 @@ void mef_shift(T (&h)[N]) {
 // A script value as a float; anything not finite is 0.
 inline f32 mef_finite(f32 v) { return __builtin_isfinite(v) ? v : 0.0f; }
 
-// ---- GIF writers over a packet context. Each tag is PACKED with its
-// end-of-packet bit; a loop that would pass the context's capacity is
-// dropped (logged once a frame).
-constexpr u32 MEF_PRIM_SPRITE = 0x54;  // triangle strip, textured, blended
-constexpr u32 MEF_PRIM_LINES = 0x4A;   // line strip, Gouraud, blended
-constexpr u32 MEF_PRIM_RIBBON = 0x4C;  // triangle strip, Gouraud, blended
-constexpr u64 MEF_REGS_SPRITE = GIF_REG_ST | GIF_REG_RGBAQ << 4 | GIF_REG_XYZ2 << 8;
-constexpr u64 MEF_REGS_LINE = GIF_REG_RGBAQ | GIF_REG_XYZ2 << 4;
-constexpr u64 MEF_REGS_PAIR = MEF_REGS_LINE | MEF_REGS_LINE << 8;
-constexpr u64 MEF_REGS_PAIR1 = GIF_REG_RGBAQ | GIF_REG_XYZ2 << 4 | GIF_REG_XYZ2 << 8;
-constexpr u32 MEF_NO_KICK = 0x8000;
-
-// Opens a tag (a primitive when prim is not ~0); false when it has no room.
-bool mef_gp_open(MGsGP *gp, u32 prim, u64 regs, u32 nreg);
-// Room for one more loop of the open tag, or null.
-u128 *mef_gp_loop(MGsGP *gp);
-void mef_gp_close(MGsGP *gp);
-// The environment block: alpha and depth tests, additive blending, masked
-// depth writes, and for textured effects bilinear clamped texturing.
-void mef_gp_env(MGsGP *gp, bool textured);
-void mef_gp_tex0(MGsGP *gp, u64 tex0);
-// A camera-facing quad of four unclipped corners in one colour.
-void mef_gp_sprite(MGsGP *gp, const MIVector *corners, u8 r, u8 g, u8 b, u8 a);
-
-inline u128 mef_rgba(s32 r, s32 g, s32 b, s32 a) {
-  const u32 w[4] = {(u32)r & 0xFF, (u32)g & 0xFF, (u32)b & 0xFF, (u32)a & 0xFF};
-  u128 q;
-  memcpy(&q, w, sizeof q);
-  return q;
-}
-
-// A strip of projected points: each vertex carries its clip flag, and the
-// vertices after a clipped one are written without their drawing kick for
-// `hold` vertices, so that no triangle or segment touching it is drawn.
-// The tag opens with the first loop: an empty strip writes nothing.
-class MefStrip {
+// ---- GIF writers over a packet context (common/battle/mef_gp.h); the
+// strips project through the first pass's camera.
+const MefGpView &mef_view(void);
+class MefStrip : public MefGpStrip {
  public:
-  MefStrip(MGsGP *gp, u32 prim, u64 regs, u32 nreg, s32 hold) : gp_(gp), prim_(prim), regs_(regs), nreg_(nreg), hold_(hold) {}
-  ~MefStrip() { end(); }
-  // The XYZ2 quadword of a world point.
-  u128 vertex(const ZglVector &p);
-  // Room for the next loop, or null.
-  u128 *loop();
-  void end();
-
- private:
-  MGsGP *gp_;
-  u32 prim_;
-  u64 regs_;
-  u32 nreg_;
-  s32 hold_;
-  s32 countdown_ = 0;
-  bool open_ = false;
+  MefStrip(MGsGP *gp, u32 prim, u64 regs, u32 nreg, s32 hold) : MefGpStrip(mef_view(), gp, prim, regs, nreg, hold) {}
 };
 
 // Tests: loops the writers dropped for want of room since the start.

@@ -143,12 +143,14 @@ TEST_F(Sequences, EffectSequenceFiresKnownKindsOnlyAndShadowRowsNeedAnActor) {
   // Row 0 of kind 20 (none), row 1 of kind 3, both on frame 0.
   const s16 rows[] = {0, 20, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 1024, 0, 0, 0, 0, 0, 0};
   SdvSeq s = {rows, 0, 0, 7};
+  MSeObjShutdown();  // no object pool: a fire that gets through says so
   zt::StderrCapture err;
+  zt::StdoutCapture out;
   sdvExecEffectSeq(&s, 2);
   sdvExecEffectSeq(&s, 2);
-  const std::string log = err.take();
+  const std::string log = err.take(), fired = out.take();
   EXPECT_EQ(zt::occurrences(log, "programmed effect kind 20, which is none: not fired"), 1u) << log;
-  EXPECT_EQ(zt::occurrences(log, "mse: programmed effect kind 3 not fired"), 1u) << log;
+  EXPECT_EQ(zt::occurrences(fired, "MSeFire: ObjBuffer full"), 1u) << "only the row of kind 3 is fired\n" << fired;
 
   static ZorvActor owner, third;
   owner = {}, third = {};
