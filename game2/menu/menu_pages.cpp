@@ -480,6 +480,24 @@ void learned_ethers(s32 key) {
   list_count(&learnedEtherCursor, n, MENU_ETHERS + 1);
 }
 
+// The tab row the item and key item pages share: the other page's tab
+// opens it, this page's goes down to its list.
+void item_tabs(MenuSlotRecord *slot, CursorBuffer *list, s32 otherTab, s32 otherPage) {
+  tab_move();
+  if (padCrossPressedAlone()) {
+    menu_sound(MENU_SOUND_BACK);
+    menuFocusRootSlot();
+  } else if (padCirclePressedAlone()) {
+    if (menuTabCursor.position == otherTab) {
+      menuSceneSetState(otherPage);
+    } else {
+      menu_sound(MENU_SOUND_CONFIRM);
+      slot->pageState = LIST;
+      menuLinkSetCurrent(list);
+    }
+  }
+}
+
 bool start_pressed() {
   if (!pressed(ZGL_PAD_START)) return false;
   menuAdvanceSlotCursor();
@@ -636,21 +654,7 @@ s32 menuItemListStep(MenuSlotRecord *slot) {
       slot->pageState = LIST;
       menuLinkSetCurrent(&windowListCursor);
       return 0;
-    case TABS:
-      tab_move();
-      if (padCrossPressedAlone()) {
-        menu_sound(MENU_SOUND_BACK);
-        menuFocusRootSlot();
-      } else if (padCirclePressedAlone()) {
-        if (menuTabCursor.position == 1) {
-          menuSceneSetState(MENU_SLOT_KEY_ITEMS);
-        } else {
-          menu_sound(MENU_SOUND_CONFIRM);
-          slot->pageState = LIST;
-          menuLinkSetCurrent(&windowListCursor);
-        }
-      }
-      return 0;
+    case TABS: item_tabs(slot, &windowListCursor, 1, MENU_SLOT_KEY_ITEMS); return 0;
     case LIST: item_list_step(slot); return 0;
     case TARGET: item_target_step(slot); return 0;
     default:
@@ -669,21 +673,7 @@ s32 menuKeyItemStep(MenuSlotRecord *slot) {
       slot->pageState = LIST;
       menuLinkSetCurrent(&list);
       return 0;
-    case TABS:
-      tab_move();
-      if (padCrossPressedAlone()) {
-        menu_sound(MENU_SOUND_BACK);
-        menuFocusRootSlot();
-      } else if (padCirclePressedAlone()) {
-        if (menuTabCursor.position == 0) {
-          menuSceneSetState(MENU_SLOT_ITEMS);
-        } else {
-          menu_sound(MENU_SOUND_CONFIRM);
-          slot->pageState = LIST;
-          menuLinkSetCurrent(&list);
-        }
-      }
-      return 0;
+    case TABS: item_tabs(slot, &list, 0, MENU_SLOT_ITEMS); return 0;
     case LIST:
       if (padCrossPressedAlone()) {
         menu_sound(MENU_SOUND_CLOSED);
@@ -1073,8 +1063,8 @@ s32 menuMapChoiceStep(MenuSlotRecord *slot) {
 
 s32 menuSkillChargeStep(MenuSlotRecord *slot) {
   // The skill board's page is built elsewhere; until then CROSS leaves it.
-  PC_STUB("menu_pages", "menuSkillChargeStep");
   if (!(slot->flags & MENU_SLOT_FOCUSED)) return 0;
+  PC_STUB("menu_pages", "menuSkillChargeStep");
   if (slot->pageState == 0) {
     slot->pageState = LIST;
     return 0;

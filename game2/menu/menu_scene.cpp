@@ -499,6 +499,10 @@ s32 menuSceneRunLoop(void) {
   }
   scene_exit();
   pc_log("menu: closed%s", leaving_to_title() ? " (to the title)" : "");
+  // The configuration's option bytes the save record keeps.
+  const u8 *save = (const u8 *)&SaveData;
+  pc_log("menu: options kept: sound output %u, vibration %s", (unsigned)save[SAVE_SOUND_OUTPUT],
+         save[SAVE_VIBRATION_OFF] ? "off" : "on");
   return 0;
 }
 

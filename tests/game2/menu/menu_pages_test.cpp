@@ -343,4 +343,52 @@ TEST_F(MenuPages, PagesTable) {
   }
 }
 
+// The whole menu loop: the command row opens the configuration, down held
+// on it turns over nine rows (the tenth, kind 9, is never reached) and
+// TRIANGLE closes with the changed option kept.
+u32 loop_frames;
+std::function<void(u32)> loop_script;
+void loop_none() {}
+void loop_frame_end() {
+  ++loop_frames;
+  PadData[0] = PadPort{};
+  if (loop_frames >= 200) {
+    PadData[0].pressedA = PadData[0].pressed = ZGL_PAD_TRIANGLE;
+    return;
+  }
+  loop_script(loop_frames);
+}
+void loop_field_frame() { PadData[0] = PadPort{}; }
+
+TEST_F(MenuPages, TheConfigurationsTenthRowCannotBeReached) {
+  const MenuSceneCalls calls = {loop_field_frame, loop_frame_end, loop_none, loop_none,
+                                loop_none,        loop_none,      loop_none, loop_none};
+  menu_scene_calls_for_tests(&calls);
+  s32 lowest = -1;
+  u8 kindSeen = 0;
+  loop_frames = 0;
+  loop_script = [&](u32 f) {
+    if (f == 3) pads({ZGL_PAD_DOWN});
+    if (f == 5) pads({ZGL_PAD_CIRCLE});
+    if (f == 6) pads({ZGL_PAD_RIGHT});  // row 0: the sound option
+    if (f > 10 && f <= 30 && menuConfigCursor.position > lowest) lowest = menuConfigCursor.position;
+    if (f >= 10 && f < 28) pads({ZGL_PAD_DOWN});  // two turns of the rows: back on row 0
+    if (f == 31) {
+      kindSeen = menuConfigRowKindTable[menuConfigCursor.position];
+      pads({ZGL_PAD_RIGHT});  // row 0 again: the sound option
+    }
+    if (f == 33) pads({ZGL_PAD_TRIANGLE});
+  };
+  zt::StderrCapture cap;
+  menuSceneRunLoop();
+  const std::string log = cap.take();
+  menu_scene_calls_for_tests(nullptr);
+  EXPECT_EQ(lowest, 8) << log;
+  EXPECT_EQ(kindSeen, 2) << "past the ninth row the first again";
+  EXPECT_EQ(menuConfigCursor.count, 9u);
+  EXPECT_EQ(SaveData.head[SAVE_SOUND_OUTPUT], 2) << "kept after closing";
+  EXPECT_EQ(sound_outputs(log), "12") << log;
+  EXPECT_NE(log.find("menu: closed"), std::string::npos) << log;
+}
+
 }  // namespace
