@@ -38,4 +38,5 @@ void zglPadSetRepeat(s32 port, u16 mask, u8 delay, u8 interval) {
 void zglPadRead(void) { pad_core_read(pad); }
 s32 padCirclePressedAlone(void) { return pressed_alone(ZGL_PAD_CIRCLE); }
 s32 padCrossPressedAlone(void) { return pressed_alone(ZGL_PAD_CROSS); }
+s32 padSquarePressedAlone(void) { return pressed_alone(ZGL_PAD_SQUARE); }
 }

@@ -59,8 +59,9 @@ void zglPadInitial(void);
 void zglPadSetRepeat(s32 port, u16 mask, u8 delay, u8 interval);
 // Both ports, once a frame.
 void zglPadRead(void);
-// 1 when Circle (Cross) went down on port 0 this frame with none of the
+// 1 when Circle (Cross, Square) went down on port 0 this frame with none of the
 // direction and shoulder buttons held.
 s32 padCirclePressedAlone(void);
 s32 padCrossPressedAlone(void);
+s32 padSquarePressedAlone(void);
 }

@@ -1,14 +1,22 @@
-// Least forms until the pages' drawing is built: the card row draws its
-// six card names and the command row as plain texts, the member list its
-// members' names, the help line as the messages draw it; the other pages
-// draw nothing.
+// The pages' drawing: the lists (one page from the cursor's aligned
+// offset, the row under it highlighted, the cursor sprite only on the
+// linked list), the member panels and their gauges. The card row still
+// draws its names as texts, the skill board and technique pages nothing.
 #include "game2/menu/menu_draw.h"
 
 #include <cstdio>
 
+#include "game2/battle/batdat.h"
+#include "game2/battle/calc_para.h"
+#include "game2/battle/entry.h"
 #include "game2/menu/menu_block.h"
+#include "game2/menu/menu_pages.h"
+#include "game2/menu/selection.h"
+#include "game2/menu/zmod.h"
+#include "game2/ui/frames.h"
 #include "game2/menu/menu_models.h"
 #include "game2/menu/menu_scene_internal.h"
+#include "game2/menu/save_data.h"
 #include "game2/menu/party.h"
 #include "game2/menu/party_natives.h"
 #include "game2/ui/msg_widgets.h"
@@ -67,13 +75,8 @@ void menuMapDraw(MenuSlotRecord *slot) {
     static u32 said;              \
     least_draw(#fn, &said);       \
   }
-LEAST_DRAW(menuDrawSlotItems)
-LEAST_DRAW(menuDrawEtherPage)
 LEAST_DRAW(menuDrawSkillPage)
 LEAST_DRAW(menuDrawCommandPage)
-LEAST_DRAW(menuDrawEquipPage)
-LEAST_DRAW(menuDrawKeyItemDetail)
-LEAST_DRAW(menuDrawConfigPage)
 #undef LEAST_DRAW
 
 // The block's members by their names, in its order, the one under the
@@ -92,16 +95,7 @@ void menuDrawPartyPage(MenuSlotRecord *) {
 void menuPartyFormationDrawNone(MenuSlotRecord *) {}
 }
 
-// The member panels and the block cursor's frame are not drawn yet.
 extern "C" {
-void menuDrawPartyPanel(MenuBlockItem *, s32, s32, s32) {
-  static u32 said;
-  least_draw("menuDrawPartyPanel", &said);
-}
-void menuDrawEmptyPartySlot(MenuBlockItem *, s32, s32) {
-  static u32 said;
-  least_draw("menuDrawEmptyPartySlot", &said);
-}
 void menuDrawTrackPanel(const UiEasePair *, const UiEasePair *, const UiEasePair *, s32) {
   static u32 said;
   least_draw("menuDrawTrackPanel", &said);
@@ -109,5 +103,353 @@ void menuDrawTrackPanel(const UiEasePair *, const UiEasePair *, const UiEasePair
 void menuDrawTargetBand(const UiEasePair *) {
   static u32 said;
   least_draw("menuDrawTargetBand", &said);
+}
+}
+
+namespace {
+
+constexpr u32 TEXT_COLOUR = 0x8054200b, DIGIT_LIT = 0x80120b50;
+constexpr u32 ICON_COLOUR = 0x807d763f, ICON_UNDER = 0x80572000, LEVEL_ICON = 0x80805939, LEVEL_UNDER = 0x8054200b;
+constexpr s32 TEXT_DIMMED = 2;
+
+const MenuListObserver *observer;
+
+// A list text run in the list style.
+void list_text(s32 x, s32 y, const char *text, s32 flags) {
+  char styled[sizeof LIST_STYLE + 96];
+  snprintf(styled, sizeof styled, "%s%s", LIST_STYLE, text ? text : "");
+  textDrawSegment(x, y, styled, flags);
+}
+
+void digits(s32 x, s32 y, s32 value, s32 count, u32 colour, bool shadow) {
+  if (shadow)
+    textDrawDecimalShadow(x, y, value, count, colour);
+  else
+    textDrawDecimal(x, y, value, count, colour);
+}
+
+void icon(s32 k, s32 x, s32 y, u32 colour, u32 under, bool shadow) {
+  if (shadow) {
+    fontObjSetColor(0x80000000);
+    menuDrawCell(162 + k, x + 1, y + 3, 0);
+  }
+  menuDrawStatIcon(k, x, y, colour);
+  (void)under;
+}
+
+struct Gauge {
+  s32 iconKind, digits, at, slashAt, maxAt;
+};
+constexpr Gauge HP = {0, 4, 24, 60, 69}, EP = {1, 3, 33, 60, 69}, HP_WIDE = {0, 5, 24, 68, 77}, EP_WIDE = {1, 3, 41, 68, 77};
+
+void gauge(const Gauge &g, s32 x, s32 y, s32 current, s32 maximum, bool hp, bool shadow) {
+  icon(g.iconKind, x, y, ICON_COLOUR, ICON_UNDER, shadow);
+  u32 text = TEXT_COLOUR, draw = 0x80808080;
+  if (hp) menuHpColours(current, maximum, &text, &draw);
+  fontObjSetColor(draw);
+  digits(x + g.at, y, current, g.digits, text, shadow);
+  list_text(x + g.slashAt, y, "/", 0);
+  digits(x + g.maxAt, y, maximum, g.digits, TEXT_COLOUR, shadow);
+  fontObjResetColor();
+}
+
+void level(s32 x, s32 y, s32 value, bool shadow) {
+  icon(4, x, y, LEVEL_ICON, LEVEL_UNDER, shadow);
+  digits(x + 20, y + 4, value, 2, TEXT_COLOUR, shadow);
+}
+
+// One page of a list: rows from the cursor's aligned offset, the row under
+// the position highlighted, the cursor sprite only on the linked list.
+template <typename Row>
+s32 list_page(const CursorBuffer *c, s32 rows, s32 cursorX, s32 cursorWidth, Row row) {
+  if (!c || rows <= 0) return 0;
+  const s32 count = (s32)c->count, first = c->position - c->position % rows;
+  s32 drawn = 0;
+  for (s32 i = 0; i < rows && first + i < count; ++i, ++drawn) {
+    const bool lit = first + i == c->position;
+    s32 x = 0, y = 0;
+    row(first + i, i, lit, &x, &y);
+    const bool cursor = lit && (c->flags & MENU_LINK_ACTIVE);
+    if (cursor) menuPlaceCursor(cursorX, y, cursorWidth, 1);
+    if (observer) observer->row(observer->context, first + i, lit, cursor);
+  }
+  if (c->flags & MENU_LINK_ACTIVE && count > 0) menuDrawCursor();
+  return drawn;
+}
+
+s32 pages_of(const CursorBuffer *c, s32 rows) { return c && c->count ? ((s32)c->count + rows - 1) / rows : 1; }
+s32 page_of(const CursorBuffer *c, s32 rows) { return c && rows ? c->position / rows : 0; }
+
+const char *txd_text(s32 n) {
+  const char *t = menuMainTxdEntry(n);
+  return t ? t : "";
+}
+
+s32 key_at(const MenuBlockItem *item) {
+  PartyMember **e = menuItemMemberEntry(const_cast<MenuBlockItem *>(item));
+  return e && *e ? (s32)(*e)->id : 0;
+}
+
+}  // namespace
+
+void menu_draw_observe_for_tests(const MenuListObserver *o) { observer = o; }
+
+extern "C" {
+
+void menuHpColours(s32 current, s32 maximum, u32 *text, u32 *draw) {
+  u32 t, d;
+  if (current <= 0) {
+    t = 0x80120b50, d = 0x80575480;
+  } else if (maximum < 4 * current) {
+    t = 0x8054200b, d = current >= maximum ? 0x80808080 : 0x80787878;
+  } else {
+    t = 0x8029224a, d = 0x8060ffff;
+  }
+  if (text) *text = t;
+  if (draw) *draw = d;
+}
+
+void menuDrawStatIcon(s32 k, s32 x, s32 y, u32 colour) {
+  fontObjSetColor(colour);
+  menuDrawCell(162 + k, x, y, 0);
+  fontObjResetColor();
+  menuDrawCell(170 + k, x, y, 0);
+}
+
+void menuDrawKindIcon(s32 x, s32 y, s32 kind) {
+  fontObjSetColor(0x80000000);
+  menuDrawCell(68, x, y, 0);
+  fontObjResetColor();
+  menuDrawCell(71 + kind, x, y, 0);
+}
+
+void menuDrawLevel(s32 x, s32 y, s32 v) { level(x, y, v, false); }
+void menuDrawLevelShadow(s32 x, s32 y, s32 v) { level(x, y, v, true); }
+void menuDrawHp(s32 x, s32 y, s32 c, s32 m) { gauge(HP, x, y, c, m, true, false); }
+void menuDrawHpShadow(s32 x, s32 y, s32 c, s32 m) { gauge(HP, x, y, c, m, true, true); }
+void menuDrawEp(s32 x, s32 y, s32 c, s32 m) { gauge(EP, x, y, c, m, false, false); }
+void menuDrawEpShadow(s32 x, s32 y, s32 c, s32 m) { gauge(EP, x, y, c, m, false, true); }
+void menuDrawHpWide(s32 x, s32 y, s32 c, s32 m) { gauge(HP_WIDE, x, y, c, m, true, false); }
+void menuDrawHpWideShadow(s32 x, s32 y, s32 c, s32 m) { gauge(HP_WIDE, x, y, c, m, true, true); }
+void menuDrawEpWide(s32 x, s32 y, s32 c, s32 m) { gauge(EP_WIDE, x, y, c, m, false, false); }
+void menuDrawEpWideShadow(s32 x, s32 y, s32 c, s32 m) { gauge(EP_WIDE, x, y, c, m, false, true); }
+
+s32 menuDrawItemList(s32 x, s32 y, const CursorBuffer *cursor) {
+  menuDrawListWindow(x, y, page_of(cursor, MENU_ITEM_LIST_ROWS), pages_of(cursor, MENU_ITEM_LIST_ROWS));
+  menuDrawTitledFrame(x + 8, y + 32, 161, 223, "  List");
+  menuDrawTitledFrame(x + 171, y + 32, 45, 223, "  Num");
+  menuDrawCell(299, x + 67, y + 4, 0);
+  return list_page(cursor, MENU_ITEM_LIST_ROWS, x + 10, 157, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 id = selectionWindowEntryId(at);
+    *rx = x + 24, *ry = y + 48 + 20 * i;
+    list_text(*rx, *ry, hitActionTextGet(id, 0), (lit ? TEXT_PULSE : 0) | (selectionEntryIsEligible(at) ? 0 : TEXT_DIMMED));
+    textDrawDecimal(x + 185, *ry + 2, dataBoxChkCategory1(id), 2, lit ? DIGIT_LIT : TEXT_COLOUR);
+  });
+}
+
+s32 menuDrawItemListDetail(s32 x, s32 y, const CursorBuffer *cursor) {
+  menuDrawListFrame(x, y, 450, 287);
+  menuDrawCell(28, x + 374, y + 268, 0);
+  textDrawDigits(x + 400, y + 268, page_of(cursor, MENU_KEY_ITEM_ROWS) + 1, 2);
+  menuDrawPageCells(x + 12, y + 257, page_of(cursor, MENU_KEY_ITEM_ROWS), pages_of(cursor, MENU_KEY_ITEM_ROWS), 8);
+  for (s32 c = 0; c < 2; ++c) {
+    menuDrawBorder(x + 8 + 218 * c, y + 32, 216, 223, 0x80381a1a);
+    menuDrawTitledFrame(x + 8 + 218 * c, y + 37, 161, 213, "  List");
+    menuDrawTitledFrame(x + 171 + 218 * c, y + 37, 45, 213, "  Num");
+  }
+  menuDrawCell(299, x + 180, y + 4, 0);
+  return list_page(cursor, MENU_KEY_ITEM_ROWS, x + 10, 157, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 id = at + 1, column = x + 18 + 218 * (i / 9);
+    *rx = column, *ry = y + 54 + 21 * (i % 9);
+    const s32 held = dataBoxChkCategory3(id);
+    list_text(*rx, *ry, held > 0 ? dataBoxCategory3TextGet(id, 0) : txd_text(400), lit ? TEXT_PULSE : 0);
+    if (held > 0) textDrawDecimal(column + 189, *ry + 2, held, 2, lit ? DIGIT_LIT : TEXT_COLOUR);
+  });
+}
+
+s32 menuDrawPlainItemList(s32 x, s32 y, const CursorBuffer *cursor) {
+  menuDrawListFrame(x, y, 207, 287);
+  const s32 pages = pages_of(cursor, MENU_ACCESSORY_ROWS);
+  if (pages > 1) {
+    menuDrawCell(28, x + 131, y + 268, 0);
+    textDrawDigits(x + 175, y + 268, page_of(cursor, MENU_ACCESSORY_ROWS) + 1, 2);
+    menuDrawPageCells(x + 12, y + 257, page_of(cursor, MENU_ACCESSORY_ROWS), pages, 8);
+  }
+  menuDrawTitledFrame(x + 8, y + 36, 144, 190, "  List");
+  menuDrawTitledFrame(x + 154, y + 36, 45, 190, "  Num");
+  menuDrawCell(321, x + 60, y + 4, 0);
+  return list_page(cursor, MENU_ACCESSORY_ROWS, x + 10, 140, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 id = at >= 0 && at < selectionPlainCount ? selectionAccessoryList[at] : 0;
+    *rx = x + 24, *ry = y + 52 + 20 * i;
+    list_text(*rx, *ry, itemTextGet(id, 0), lit ? TEXT_PULSE : 0);
+    textDrawDecimal(x + 168, *ry + 2, dataBoxChkCategory2(id), 2, lit ? DIGIT_LIT : TEXT_COLOUR);
+  });
+}
+
+s32 menuDrawMemberItemList(s32 x, s32 y, const CursorBuffer *cursor, s32 key) {
+  menuDrawListFrame(x, y, 224, 170);
+  menuDrawTitledFrame(x + 8, y + 32, 161, 106, "  List");
+  menuDrawTitledFrame(x + 171, y + 32, 45, 106, "  EP");
+  menuDrawCell(298, x + 67, y + 4, 0);
+  menuDrawCell(67, x + 152, y + 151, 0);
+  const BattleEntry *e = battleSlotGet(key);
+  return list_page(cursor, MENU_ETHERS, x + 10, 157, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 ether = at >= 0 && at < MENU_ETHERS ? learnedEtherList[at] : 0;
+    const s32 cost = ether ? calcTakeEpGetMenu(key, ether) : 0;
+    *rx = x + 24, *ry = y + 48 + 20 * i;
+    list_text(*rx, *ry, battleLookupTextGet(ether, 0), (lit ? TEXT_PULSE : 0) | (e && e->ep >= cost ? 0 : TEXT_DIMMED));
+    textDrawDecimal(x + 185, *ry + 2, cost, 2, lit ? DIGIT_LIT : TEXT_COLOUR);
+  });
+}
+
+s32 menuDrawItemCategory(s32 x, s32 y, const CursorBuffer *cursor) {
+  menuDrawListWindow(x, y, page_of(cursor, MENU_EQUIP_LIST_ROWS), pages_of(cursor, MENU_EQUIP_LIST_ROWS));
+  menuDrawTitledFrame(x + 8, y + 82, 164, 119, "  List");
+  menuDrawTitledFrame(x + 174, y + 82, 43, 119, " Sort");
+  menuDrawCell(300, x + 67, y + 4, 0);
+  PartyMember *m = ptGetMenuMember();
+  return list_page(cursor, MENU_EQUIP_LIST_ROWS, x + 10, 160, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 entry = at >= 0 && at < equipItemCount ? equipItemList[at] : 0;
+    *rx = x + 24, *ry = y + 98 + 23 * i;
+    bool equipped = false;
+    const u8 *rows = menu_member_rows(m);
+    for (s32 r = 0; rows && r < menu_member_row_count(m); ++r) equipped |= rows[r] == entry;
+    list_text(*rx, *ry, statusTextGet(entry, 0), (lit ? TEXT_PULSE : 0) | (equipped ? TEXT_DIMMED : 0));
+    menuDrawCell(307, x + 186, *ry, 0);
+  });
+}
+
+s32 menuDrawEquipPanel(s32 x, s32 y, const CursorBuffer *rows) {
+  const s32 n = rows ? (s32)rows->count : 0;
+  PartyMember *m = ptGetMenuMember();
+  const u8 *values = menu_member_rows(m);
+  menuDrawTitledFrame(x, y, 157, 20 * (n > 0 ? n : 1) + 55, "  Equip");
+  return list_page(rows, (s32)MEMBER_EQUIPPED_ROWS, x + 6, 144, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 v = values && at < (s32)MEMBER_EQUIPPED_ROWS ? values[at] : 0;
+    *rx = x + 16, *ry = y + 32 + 20 * i;
+    list_text(*rx, *ry, menuCopilotModeFlag ? itemTextGet(v, 0) : statusTextGet(v, 0), lit ? TEXT_PULSE : 0);
+  });
+}
+
+s32 menuDrawConfig(s32 x, s32 y, const CursorBuffer *cursor) {
+  menuDrawTitledFrame(x - 40, y, 350, 196, "  Configuration");
+  menuDrawTitledFrame(x - 40, y + 206, 350, 54, "  Instruction");
+  static const s8 LABELS[8] = {1, 4, 2, 1, 6, 0, 0, 5};
+  const u8 *b = (const u8 *)&SaveData;
+  return list_page(cursor, MENU_CONFIG_ROWS - 1, x - 12, 338, [&](s32 at, s32 i, bool lit, s32 *rx, s32 *ry) {
+    const s32 kind = menuConfigRowKindTable[at];
+    *rx = x - 16, *ry = at == 8 ? y + 228 : y + 22 + 20 * i;
+    list_text(*rx, *ry, txd_text(342 + kind), lit ? TEXT_PULSE : 0);
+    if (at == 8) {
+      list_text(x + 128, *ry, "Square: Mod Options", TEXT_DIMMED);
+      return;
+    }
+    if (kind > 7 || !LABELS[kind]) return;
+    s32 v = 0;
+    switch (kind) {
+      case 0: v = menuCursorMemory; break;
+      case 1: v = menuCursorMemoryAlt; break;
+      case 2: v = menu_option_byte(SAVE_SOUND_OUTPUT); break;
+      case 3: v = menu_option_byte(SAVE_VIBRATION_OFF) ? 0 : 1; break;
+      case 4: v = b[SAVE_CAPTION_SETTING] != 0; break;
+      case 7: v = menu_option_byte(SAVE_MOVIE_OPTION); break;
+      default: break;
+    }
+    list_text(x + 148, *ry, txd_text(353 + 2 * LABELS[kind] + v), lit ? TEXT_PULSE : 0);
+  });
+}
+
+void menuDrawSlotItems(MenuSlotRecord *) {
+  menuDrawItemList(13, 95, &windowListCursor);
+  menuDrawItems(&itemMenuBlock);
+}
+
+void menuDrawEtherPage(MenuSlotRecord *) {
+  const PartyMember *m = ptGetMenuMember();
+  menuDrawMemberItemList(13, 212, &learnedEtherCursor, m ? (s32)m->id : 0);
+  const bool c = menuCopilotModeFlag != 0;
+  menuDrawCell(353, 17, 183, 0);
+  menuDrawCell(355, c ? 175 : 158, 183, 0);
+  menuDrawCellSized(354, 33, 183, c ? 142 : 125, 17, 0);
+  menuDrawCell(313, c ? 72 : 64, 182, 0);
+  menuDrawItems(&itemMenuBlock);
+}
+
+void menuDrawEquipPage(MenuSlotRecord *slot) {
+  const bool tab0 = menuCopilotModeFlag || menuTabCursor.position == 0;
+  if (menuCopilotModeFlag) {
+    menuDrawPlainItemList(292, 95, &equipItemCursor);
+    menuDrawEquipPanel(124, 247, &equipSlotCursor);
+  } else {
+    if (!tab0) fontObjSetOpacity(64);
+    menuDrawEquipPanel(107, 247, &equipSlotCursor);
+    fontObjResetOpacity();
+    menuDrawItemCategory(275, 95, &equipItemCursor);
+  }
+  // The key panel: square removes, circle equips.
+  if (tab0 && slot && slot->pageState != 1) {
+    const s32 x = -16 + 24, y = 16 * (s32)equipSlotCursor.count + 12 * (menuCopilotModeFlag ? 1 : 0) + 260;
+    const bool removing = slot->pageState == 6;
+    menuDrawKindIcon(x, y + 4, 3);
+    menuDrawKindIcon(x, y + 24, 2);
+    list_text(x + 18, y + 5, txd_text(removing ? 264 : 262), 0);
+    list_text(x + 18, y + 25, txd_text(removing ? 265 : 263), equipSlotCursor.count ? 0 : TEXT_DIMMED);
+  }
+}
+
+void menuDrawKeyItemDetail(MenuSlotRecord *) { menuDrawItemListDetail(31, 95, &recordItemCursor); }
+
+void menuDrawConfigPage(MenuSlotRecord *slot) {
+  const u8 state = slot ? slot->pageState : 0;
+  if (state == 8) {
+    zmodConfigDraw();
+  } else if (state == 7) {
+    menuDrawTitledFrame(9, 92, 494, 289, "  Controller");
+    for (s32 i = 0; i < 4; ++i) {
+      static const s32 BUTTONS[4] = {133, 135, 132, 134};
+      menuDrawCell(131, 404, 114 + 40 * i, 0);
+      menuDrawCell(BUTTONS[i], 404, 114 + 40 * i, 0);
+    }
+  } else {
+    menuDrawConfig(121, 100, &menuConfigCursor);
+  }
+}
+
+void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
+  const s32 key = key_at(item);
+  if (!item || !key || type == 9) return;
+  PartyMember **e = menuItemMemberEntry(item);
+  const BattleEntry *slot = battleSlotGet(key);
+  const BattleEntry *full = slot ? calcTotalParaMenu(key) : nullptr;
+  if (!slot || !full) return;
+  const char *name = (*e)->status ? (*e)->status->name : nullptr;
+  char shown[MENU_NAME_BYTES];
+  menu_text_name(name, shown, sizeof shown);
+  fontObjSetOpacity((u8)(item->highlight.x > 0 && item->highlight.x < 128 ? item->highlight.x : 128));
+  if (type == 4) {
+    menuDrawBadge(x, y);
+    list_text(x + 36, y - 1, shown, 0);
+    menuDrawHp(x + 40, y + 13, slot->hp, full->record.maxHp);
+    menuDrawEp(x + 132, y + 13, slot->ep, full->record.maxEp);
+  } else if (item->flags & MENU_ITEM_NARROW) {
+    menuDrawPanel(x, y, 226, 43, 0x80808080);
+    list_text(x + 40, y + 7, shown, 0);
+    menuDrawLevel(x + 47, y + 20, full->record.level);
+    menuDrawHp(x + 112, y + 4, slot->hp, full->record.maxHp);
+    menuDrawEp(x + 121, y + 20, slot->ep, full->record.maxEp);
+  } else {
+    menuDrawPanel(x, y + 25, 157, 39, 0x80808080);
+    list_text(x + 52, y + 7, shown, 0);
+    menuDrawLevel(x + 119, y + 3, full->record.level);
+    menuDrawHp(x + 48, y + 26, slot->hp, full->record.maxHp);
+    menuDrawEp(x + 48, y + 42, slot->ep, full->record.maxEp);
+  }
+  fontObjResetOpacity();
+}
+
+void menuDrawEmptyPartySlot(MenuBlockItem *item, s32 x, s32 y) {
+  if (!item) return;
+  menuDrawThreePieceBar(x, y, 94);
+  menuDrawCell(item->flags & MENU_ITEM_SEAT ? 317 : (item->flags & MENU_ITEM_ALT_EMPTY) ? 319 : 318, x + 28, y - 12, 0);
 }
 }

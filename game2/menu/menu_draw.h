@@ -15,3 +15,45 @@ void menuDrawKeyItemDetail(MenuSlotRecord *slot);
 void menuDrawConfigPage(MenuSlotRecord *slot);
 void menuMapDraw(MenuSlotRecord *slot);
 }
+
+struct CursorBuffer;
+struct MenuBlockItem;
+
+// Rows a page of each list holds.
+constexpr s32 MENU_ITEM_LIST_ROWS = 10, MENU_KEY_ITEM_ROWS = 18, MENU_ACCESSORY_ROWS = 8, MENU_EQUIP_LIST_ROWS = 4;
+
+extern "C" {
+// The HP digits' text colour and the draw colour: empty, low (a quarter
+// of the maximum or less), above a quarter (neutral when full).
+void menuHpColours(s32 current, s32 maximum, u32 *text, u32 *draw);
+void menuDrawStatIcon(s32 k, s32 x, s32 y, u32 colour);
+// Also the field info menus' and the battle result's.
+void menuDrawKindIcon(s32 x, s32 y, s32 kind);
+void menuDrawLevel(s32 x, s32 y, s32 value);
+void menuDrawHp(s32 x, s32 y, s32 current, s32 maximum);
+void menuDrawEp(s32 x, s32 y, s32 current, s32 maximum);
+void menuDrawHpWide(s32 x, s32 y, s32 current, s32 maximum);
+void menuDrawEpWide(s32 x, s32 y, s32 current, s32 maximum);
+// The shadowed gauges of the battle result screen.
+void menuDrawLevelShadow(s32 x, s32 y, s32 value);
+void menuDrawHpShadow(s32 x, s32 y, s32 current, s32 maximum);
+void menuDrawEpShadow(s32 x, s32 y, s32 current, s32 maximum);
+void menuDrawHpWideShadow(s32 x, s32 y, s32 current, s32 maximum);
+void menuDrawEpWideShadow(s32 x, s32 y, s32 current, s32 maximum);
+// The lists; each returns the rows it drew.
+s32 menuDrawItemList(s32 x, s32 y, const CursorBuffer *cursor);
+s32 menuDrawItemListDetail(s32 x, s32 y, const CursorBuffer *cursor);
+s32 menuDrawPlainItemList(s32 x, s32 y, const CursorBuffer *cursor);
+s32 menuDrawMemberItemList(s32 x, s32 y, const CursorBuffer *cursor, s32 key);
+s32 menuDrawItemCategory(s32 x, s32 y, const CursorBuffer *cursor);
+s32 menuDrawEquipPanel(s32 x, s32 y, const CursorBuffer *rows);
+s32 menuDrawConfig(s32 x, s32 y, const CursorBuffer *cursor);
+}
+
+// Tests see each list row drawn: its position, whether it is highlighted
+// and whether the cursor sprite was placed on it.
+struct MenuListObserver {
+  void *context;
+  void (*row)(void *context, s32 position, bool highlighted, bool cursor);
+};
+void menu_draw_observe_for_tests(const MenuListObserver *observer);

@@ -45,7 +45,6 @@ constexpr u32 FLAG_COMMAND_TREASURE = 231, FLAG_COMMAND_PATH = 232, FLAG_PROGRES
 constexpr s32 VEHICLE_SCENES_FIRST = 5510, VEHICLE_SCENES_LAST = 6110;
 constexpr s32 UNIT_KEY = 9;  // the field unit type whose key check opens the map
 constexpr s32 WARNING_FRAMES = 300, CLOSE_FADE_FRAMES = 30;
-constexpr u8 CONFIG_ROW_KINDS[10] = {2, 7, 4, 3, 1, 0, 5, 6, 8, 9};
 constexpr u32 MENU_CALLBACK_HOOK_SLOT = 9;  // the render step's slot of the queued menu draws
 
 // The render step runs the menus' queued draws in its frame.
@@ -500,6 +499,10 @@ s32 menuSceneRunLoop(void) {
   }
   scene_exit();
   pc_log("menu: closed%s", leaving_to_title() ? " (to the title)" : "");
+  // The configuration's option bytes the save record keeps.
+  const u8 *save = (const u8 *)&SaveData;
+  pc_log("menu: options kept: sound output %u, vibration %s", (unsigned)save[SAVE_SOUND_OUTPUT],
+         save[SAVE_VIBRATION_OFF] ? "off" : "on");
   return 0;
 }
 
@@ -770,7 +773,7 @@ void menuMessageTextUpdate(void) {
     case MENU_SLOT_KEY_ITEMS: help(s.pageState == 1 ? (tab == 1 ? 420 : 402) : 400); return;
     case MENU_SLOT_CONFIG: {
       const s32 row = menuConfigCursor.position;
-      help(378 + CONFIG_ROW_KINDS[row >= 0 && row < 10 ? row : 0]);
+      help(378 + menuConfigRowKindTable[row >= 0 && row < MENU_CONFIG_ROWS ? row : 0]);
       return;
     }
     default: return;

@@ -67,6 +67,12 @@ static std::string call_some(const std::string &native, const std::vector<int> &
   return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
 }
 
+// Scene 7001's items for the menu's pages: two of usable item 5, one of
+// usable item 6 and one accessory 3 in the item box.
+static std::string game2_scene_menu_items() {
+  return call("item", {1, G2_MENU_ITEM_A, 2}) + call("item", {1, G2_MENU_ITEM_B, 1}) + call("item", {2, 3, 1});
+}
+
 // The global where scene 7001's enemy route starts.
 constexpr int ENEMY_ROUTE_GLOBAL = 8;
 
@@ -142,6 +148,7 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
                                      ".import fade runtime Fade\n.import bgm runtime bgm\n"
                                      ".import pad samp padRead\n.import loc runtime setLocater\n"
                                      ".import msg runtime message\n"
+                                     ".import item runtime Item\n"
                                      ".import pair objx setPair\n.import door uwamono setDoorAll\n"
                                      ".import signal uwamono SendSignal\n.import gp objx getParam\n.globals 8\n" +
                                          game2_scene_enemy_imports()
@@ -165,6 +172,7 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          call("cfset", {0}) + call("cfset", {G2_MAP01_AREA}) +
          (map == -1 ? std::string() : call("mc", {map})) + (meets ? call("enc", {encounter, 0}) : std::string()) +
          (scene == 7001 ? game2_scene_enemy_steps() + game2_scene_gimmick_steps() : std::string()) +
+         (scene == 7001 ? game2_scene_menu_items() : std::string()) +
          "main:\n yield\n" +
          (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
          (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +

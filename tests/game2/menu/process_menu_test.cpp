@@ -5,6 +5,10 @@
 // colours; TRIANGLE again closes it ("menu: closed", the closing sound) and
 // the field goes on, its picture the field's again. The menu's card names
 // are read back from its picture: text printed once the field runs shows.
+// Between the two, the item card opens its page (the scene's items listed
+// with their counts, the first taken to its target column) and CROSS
+// closes it back, and the command row's configuration changes the sound
+// option: its rows read back, the option byte kept after closing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -47,6 +51,18 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   // The picture is taken two frames after the card row is first drawn.
   std::vector<zt::RunOptions::Signal> s = to_menu(k, "menuDrawMainCards");
   for (const auto &x : k.shot_later("menu", g.shot("menu"))) s.push_back(x);
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n"));
+  // Its list, then the first item on its target column.
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 2));
+  for (const auto &x : k.shot_later("items", g.shot("items"))) s.push_back(x);
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n"));
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 2));
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n"));
+  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 2));
+  s.push_back(until(k, "RIGHT", " menu: sound output 1\n"));
+  for (const auto &x : k.shot_later("config", g.shot("config"))) s.push_back(x);
   s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
   // Two field lines after the menu: the field runs on.
   for (const auto &x : k.shot("after", g.shot("after"), field, 4)) s.push_back(x);
@@ -58,8 +74,12 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   for (int i = 0; i < 6; ++i) cards += std::string(i ? ", " : " ") + zt::GAME2_MENU_CARD_NAMES[i];
   cards += "; commands Config\n";
   ASSERT_EQ(zt::missing_in_order(r.err, {" field: the field begins at scene 7001\n", field, " menu: sound 0x2000001\n",
-                                         " menu: opened\n", cards, " menu: sound 0x1000008\n", " menu: closed\n",
-                                         field}),
+                                         " menu: opened\n", cards, " menu: sound 0x1000006\n", " menu: sound 0x1000002\n",
+                                         " menu: sound 0x1000002\n", " menu: sound 0x1000008\n",
+                                         " menu: sound 0x1000008\n", " menu: sound 0x1000007\n",
+                                         " menu: sound 0x1000006\n", " menu: sound output 1\n",
+                                         " menu: sound 0x1000008\n", " menu: closed\n",
+                                         " menu: options kept: sound output 1, vibration on\n", field}),
             "")
       << r.err;
   EXPECT_EQ(zt::occurrences(r.err, " menu: opened\n"), 1u) << r.err;
@@ -79,6 +99,16 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   for (const char *name : zt::GAME2_MENU_CARD_NAMES)
     EXPECT_NE(menu.read.find(zt::ocr_plain(name)), std::string::npos) << name << " in: " << menu.read;
   EXPECT_EQ(after.read.find(zt::ocr_plain(zt::GAME2_MENU_CARD_NAMES[0])), std::string::npos) << after.read;
+
+  // The item page: the scene's items with their counts in its list; the
+  // configuration: its rows by the disc's texts, the sound option now
+  // stereo; neither page left on the other's picture.
+  const Seen items = seen(g.shot("items")), config = seen(g.shot("config"));
+  for (const char *word : {"num", "item 5 2", "item 6 1"}) EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
+  for (const char *word : {"sound", "stereo", "captions", "movies"})
+    EXPECT_NE(config.read.find(word), std::string::npos) << word << " in: " << config.read;
+  EXPECT_EQ(items.read.find("stereo"), std::string::npos) << items.read;
+  EXPECT_EQ(config.read.find("num"), std::string::npos) << config.read;
 }
 
 }  // namespace
