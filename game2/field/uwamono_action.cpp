@@ -369,9 +369,22 @@ void uwamonoSetTarget(s32 record, s32 parent, s32 mode) {
   if (!valid(record) || parent < -1 || parent >= UWAMONO_RECORDS) return;
   UwamonoRecord &r = uwamonoRecords[record];
   if (uwamono_is_character(r) || (parent >= 0 && uwamono_is_character(uwamonoRecords[parent]))) {
-    // The walk to the parent along a path comes with the enemy AI's paths.
-    PC_STUB("field", "uwamonoSetTarget: a character's path to its parent");
+    // A character without a parent has nowhere to walk: nothing changes.
+    if (parent < 0) return;
     r.parent = (s16)parent;
+    // The walk to the parent: the trail filled evenly from here towards it
+    // (point i at i / 128), read from its start, full (nothing more is
+    // recorded), then the chase along it.
+    if (EnepcRecord *e = r.aiState) {
+      const ZglVector from = r.position, to = uwamonoRecords[parent].position;
+      for (s32 i = 0; i < ENEPC_TRAIL; ++i) {
+        Get_MiddlePoint(&from, &to, i, ENEPC_TRAIL, &e->trail[i]);
+        e->trail[i].w = 1.0f;
+      }
+      e->trailRead = 0;
+      e->trailWrite = ENEPC_TRAIL - 1;
+      Enemy_ActionReady(record, ENEPC_CHASE);
+    }
     return;
   }
   if (parent >= 0) {

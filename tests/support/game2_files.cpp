@@ -2,6 +2,7 @@
 
 #include "support/game2_battle.h"
 #include "support/game2_collision.h"
+#include "support/game2_scene_files.h"
 #include "support/iso.h"
 #include "support/pxy_model.h"
 
@@ -34,6 +35,8 @@ std::string game2_file_rows() {
 const uint32_t MAP_GROUND_COLOURS[2] = {0x8040A040u, 0x80287028u};
 const uint32_t MAP_BACKDROP_COLOURS[2] = {0x80B05030u, 0x80D08050u};
 const uint32_t MAP_WALL_COLOUR = 0x80A0A0A0u;
+const uint32_t G2_DOOR_LEAF_COLOURS[2] = {0x80C020A0u, 0x802020C0u};
+const char *const G2_DOOR_LEAF_NAMES[2] = {"door_l", "door_r"};
 
 namespace {
 
@@ -131,7 +134,28 @@ PxyModelDesc game2_map_water_desc() {
   return d;
 }
 
-std::string game2_map_model() { return pxy_with_second_model(pxy_model(game2_map_scenery()), pxy_model(game2_map_water_desc())); }
+PxyModelDesc game2_map_objects_desc() {
+  PxyModelDesc d = game2_map_water_desc();
+  d.node_matrices.assign(1, pxy_identity());
+  const G2Gimmicks &g = G2_GIMMICKS;
+  for (int leaf = 0; leaf < 2; ++leaf) {
+    d.nodes.push_back(PxyNodeDesc{G2_DOOR_LEAF_NAMES[leaf]});
+    PxyMatrix m = pxy_identity();
+    for (int k = 0; k < 3; ++k) m[12 + k] = g.door_at[leaf][k] / 100.0f;
+    d.node_matrices.push_back(m);
+    // The leaf about its node's point: upright, facing the eyes (+z).
+    const float h = G2_DOOR_LEAF_HALF_WIDTH, y0 = MAP_GROUND_Y, y1 = G2_DOOR_LEAF_TOP;
+    const float q[4][3] = {{-h, y0, 0}, {h, y0, 0}, {-h, y1, 0}, {h, y1, 0}};
+    map_quad(d, q, G2_DOOR_LEAF_COLOURS[leaf]);
+    d.parts.back().node = (int16_t)(d.nodes.size() - 1);
+  }
+  // Each entry drawn and culled by its own matrix (bounds about its point),
+  // as a map's object table is: the model flag of every camera.
+  d.flags |= 0x8;
+  return d;
+}
+
+std::string game2_map_model() { return pxy_with_second_model(pxy_model(game2_map_scenery()), pxy_model(game2_map_objects_desc())); }
 
 const std::vector<Game2File> &game2_files() {
   static const std::vector<Game2File> files = [] {

@@ -42,8 +42,8 @@ enum : int {
 
 // map01.pxy: the scenery below as its parts, and as its object table the
 // demo disc's water model (support/pxy_model.h: the box with one water
-// grid) with its one entry "box" at the origin, its grid moved onto the
-// ground in front of the box.
+// grid) with its entry "box" at the origin, its grid moved onto the ground
+// in front of the box, and the door leaves' entries below.
 std::string game2_map_model();
 // The map's own parts: a ground of tiles in two greens at y -1 (the box's
 // bottom) from z 3 to the backdrop, widening away from the eyes, whose near
@@ -74,8 +74,24 @@ constexpr int G2_MENU_ITEM_A = 5, G2_MENU_ITEM_B = 6;
 // Scene 7001's enemy: a plain yellow cube of the player's size.
 constexpr uint32_t G2_FIELD_ENEMY_COLOUR = 0x8010D0E0u;
 constexpr float G2_FIELD_ENEMY_HALF = 0.5f;
+// The map's object table: the water's box (entry 0) and scene 7001's door
+// pair, entries G2_DOOR_LEAF_ENTRY, each an upright quad of its own colour
+// (RGBA: purple, red), G2_DOOR_LEAF_HALF_WIDTH either side of its entry's
+// point (G2_GIMMICKS' door places) from the ground to G2_DOOR_LEAF_TOP,
+// facing the eyes. The table's model has the flag of every camera (0x8), so
+// each entry is drawn and culled by its own matrix.
+constexpr int G2_MAP_OBJECTS = 3;
+constexpr int G2_DOOR_LEAF_ENTRY[2] = {1, 2};
+constexpr float G2_DOOR_LEAF_HALF_WIDTH = 0.5f, G2_DOOR_LEAF_TOP = 5.0f;  // seen over the box
+extern const uint32_t G2_DOOR_LEAF_COLOURS[2];
+extern const char *const G2_DOOR_LEAF_NAMES[2];
+// The field lines' words for map01: its id and its object-table entries.
+inline const std::string G2_MAP01_OBJECTS = "map 131073 (" + std::to_string(G2_MAP_OBJECTS) + " map objects)";
+inline const std::string G2_MAP01_LOADED = "model MAP01 (" + std::to_string(MAP_PARTS) + " parts), " +
+                                           std::to_string(G2_MAP_OBJECTS) + " map objects";
 PxyModelDesc game2_map_scenery();
 PxyModelDesc game2_map_water_desc();
+PxyModelDesc game2_map_objects_desc();
 // The rows (ZORV_PC_TEST_TABLES text, and the disc's ZORVTEST.TBL).
 std::string game2_file_rows();
 // Every fixture file.

@@ -106,8 +106,8 @@ static std::string game2_scene_gimmick_steps() {
                   call("loc", {g.locator, g.locator_at[0], g.locator_at[1], g.locator_at[2],
                                g.locator_at[0] + g.locator_radius, g.locator_at[1], g.locator_at[2], 3, 0, 36000}) +
                   call("num", {g.item, 8, G2_ITEM_KIND, g.item_row, 0}) + at(g.item, g.item_at);
-  for (int leaf = 0; leaf < 2; ++leaf)
-    s += call("num", {g.door[leaf], 8, 0}) + at(g.door[leaf], g.door_at[leaf]);
+  // The leaves are entries of the map's object table, standing where it places them.
+  for (int leaf = 0; leaf < 2; ++leaf) s += call("num", {g.door[leaf], 2, G2_DOOR_LEAF_ENTRY[leaf]});
   s += call("pair", {g.door[0], g.door[1]});
   for (int leaf = 0; leaf < 2; ++leaf)
     s += call_some("door", {g.door[leaf], 1, g.door_frames, ABSENT, g.door_opens[leaf], 0, 0, ABSENT, ABSENT, ABSENT,

@@ -55,7 +55,8 @@ constexpr int G2_FIELD_ENEMY_ROUTE[4][3] = {{500, 0, 0}, {500, 0, -200}, {700, 0
 // reaches the pickup (kind G2_ITEM_KIND, row `item_row` of the field event
 // table "kelvorat\treasurebox.dat": `item_count` of item `item_id`,
 // "accessory 1" in the battle data); beyond them stands the door pair, its
-// leaves sliding apart along x over `door_frames`. The scene's own CIRCLE
+// leaves the map's object-table entries G2_DOOR_LEAF_ENTRY (placed at
+// `door_at`), sliding apart along x by `door_opens` over `door_frames`. The scene's own CIRCLE
 // steps count no press from the save point on.
 struct G2Gimmicks {
   int save_point, save_point_at[3];

@@ -14,7 +14,7 @@
 
 namespace field_walk {
 
-inline const std::string kPlaced = "field: scene 7001, map 131073 (1 map objects), player (";
+inline const std::string kPlaced = "field: scene 7001, " + zt::G2_MAP01_OBJECTS + ", player (";
 
 struct Place {
   float x, y, z;          // the player
@@ -24,7 +24,7 @@ struct Place {
 inline std::vector<Place> places(const std::string &folded) {
   const std::string err = zt::unfold(folded);
   const std::string n = "([-0-9.]+)";
-  const std::regex line("field: scene 7001, map 131073 \\(1 map objects\\), player \\(" + n + ", " + n + ", " + n +
+  const std::regex line("field: scene 7001, map 131073 \\(" + std::to_string(zt::G2_MAP_OBJECTS) + " map objects\\), player \\(" + n + ", " + n + ", " + n +
                         "\\) yaw [-0-9.]+ ground -?[0-9]+ ladder [0-9]+, camera eye \\(" + n + ", " + n + ", " + n +
                         "\\) look-at \\(" + n + ", " + n + ", " + n + "\\) area " + std::to_string(zt::G2_MAP01_AREA));
   std::vector<Place> out;

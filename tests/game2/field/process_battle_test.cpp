@@ -33,7 +33,7 @@ TEST(Zorvanel2Battles, AScriptedEncounterEntersTheBattleWinsItAndTheSceneRunsOn)
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
   const std::vector<std::string> lines = {
       " field: scene 7001 starts\n",
-      " field: map 0x20001 loaded: model MAP01 (" + std::to_string(zt::MAP_PARTS) + " parts), 1 map objects\n",
+      " field: map 0x20001 loaded: " + zt::G2_MAP01_LOADED + "\n",
       " field: battle 0 in scene 7001\n",
       " battle: scene entered\n",
       " battle: scene ended, code 1\n",

@@ -70,8 +70,8 @@ TEST(Zorvanel2Camera, EachScenesViewPlacesTheCameraOnTheBox) {
   const zt::Presses k{g.control};
   // 7001's follow view around its player standing at the origin gives the
   // eye and look-at point of game2_scene_view(7001); 7002's fixed view its own.
-  const std::string first = "field: scene 7001, map 131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";
-  const std::string second = "field: scene 7002, map 131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";
+  const std::string first = "field: scene 7001, " + zt::G2_MAP01_OBJECTS + ", player (0.000, 0.000, 0.000) yaw ";
+  const std::string second = "field: scene 7002, " + zt::G2_MAP01_OBJECTS + ", player (0.000, 0.000, 0.000) yaw ";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(new_game(k, first));
   for (const auto &x : k.shot("far", g.shot("far"), first, 2)) s.push_back(x);

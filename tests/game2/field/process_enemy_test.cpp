@@ -27,7 +27,7 @@ namespace {
 using namespace zorvanel2_rig;
 using Signal = zt::RunOptions::Signal;
 
-const std::string kPlaced = "field: scene 7001, map 131073 (1 map objects), player (";
+const std::string kPlaced = "field: scene 7001, " + zt::G2_MAP01_OBJECTS + ", player (";
 const std::string n = "(-?[0-9.]+)";
 
 struct EnemyLine {
@@ -50,7 +50,7 @@ std::vector<EnemyLine> enemy_lines(const std::string &folded) {
 // The player's x on each field line (he walks along x only).
 std::vector<float> player_xs(const std::string &folded) {
   const std::string err = zt::unfold(folded);
-  const std::regex line("field: scene 7001, map 131073 \\(1 map objects\\), player \\(" + n + ", ");
+  const std::regex line("field: scene 7001, map 131073 \\(" + std::to_string(zt::G2_MAP_OBJECTS) + " map objects\\), player \\(" + n + ", ");
   std::vector<float> out;
   for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back(std::stof((*i)[1]));
   return out;

@@ -3,7 +3,9 @@
 // the player enters the circle locator (its event reaches the script's
 // thread, whose handler sets a flag and sends the door pair its signal, and
 // the door opens), then reaches the item pickup, which flies to it, is
-// counted once and shows its notice, read back by OCR.
+// counted once and shows its notice, read back by OCR. The door's leaves,
+// entries of the map's object table, are seen closed from the start and
+// slid apart once open.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -41,6 +43,20 @@ std::string read_notice(const std::string &path) {
   return zt::ocr_plain(zt::ocr_text(p, {0, 24, 400, 160}));
 }
 
+// The door pair's leaves in a shot: each leaf's colour, its columns.
+struct Leaves {
+  process_rig::Blob left, right;
+};
+Leaves leaves_in(const std::string &path) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  auto blob = [&p](uint32_t c) {
+    const float rgba[4] = {float(c & 0xFF), float(c >> 8 & 0xFF), float(c >> 16 & 0xFF), 255};
+    return process_rig::blob_of(p, rgba);
+  };
+  return {blob(zt::G2_DOOR_LEAF_COLOURS[0]), blob(zt::G2_DOOR_LEAF_COLOURS[1])};
+}
+
 TEST(Zorvanel2Gimmicks, TheWalkingPlayerOpensTheDoorThroughTheLocatorAndTakesTheItem) {
   Game g;
   g.o.env.push_back({"ZORV_PC_SBTRACE", "1"});
@@ -53,7 +69,19 @@ TEST(Zorvanel2Gimmicks, TheWalkingPlayerOpensTheDoorThroughTheLocatorAndTakesThe
                             std::to_string(G.item_id) + ", count " + std::to_string(G.item_count);
   std::vector<Signal> s;
   s.push_back(new_game(k, kPlaced));
+  // The door pair closed, seen from the start.
+  for (const Signal &q : k.shot_later("closed", g.shot("closed"))) s.push_back(q);
   s.push_back(k.line("LSUP+R2/40", kPlaced));
+  // The door two field lines (60 frames) after it began to open: its leaves
+  // have slid apart (30 frames).
+  Signal opened("", 0, 0);
+  opened.ready = [door](const std::string &err) {
+    const size_t at = err.find(door + "opens\n");
+    return at != std::string::npos && zt::times_said(err.substr(at), kPlaced) >= 2;
+  };
+  opened.act = [k] { zt::control_append(k.control, "shot open"); };
+  s.push_back(opened);
+  s.push_back(zt::Presses::taken(g.shot("open")));
   // The notice two field lines (60 frames) after the take: open, its text
   // shown, not yet closing.
   Signal ask("", 0, 0);
@@ -85,6 +113,23 @@ TEST(Zorvanel2Gimmicks, TheWalkingPlayerOpensTheDoorThroughTheLocatorAndTakesThe
   EXPECT_EQ(zt::times_said(r.err, " taken: type "), 1u) << r.err;
   EXPECT_EQ(r.err.find("which the event table has not"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("does not take it"), std::string::npos) << r.err;
+  // The leaves where the map's object table stands them: closed, the left
+  // one's edge meets the right one's at the screen's middle (the camera
+  // behind the player on x 0); open, each has slid one leaf's width out,
+  // leaving a gap of two leaves' widths about the middle.
+  const Leaves closed = leaves_in(g.shot("closed")), open = leaves_in(g.shot("open"));
+  for (const Leaves *l : {&closed, &open}) {
+    ASSERT_GT(l->left.n, 100) << "the left leaf seen";
+    ASSERT_GT(l->right.n, 100) << "the right leaf seen";
+    EXPECT_LT(l->left.x1, l->right.x0) << "left of the right leaf";
+    EXPECT_NEAR((l->left.x0 + l->right.x1) / 2.0, 255.5, 3.0) << "the pair about the middle";
+  }
+  EXPECT_LE(closed.right.x0 - closed.left.x1 - 1, 2) << "closed: the leaves meet";
+  EXPECT_NEAR(closed.left.x1 + 1, 256, 3) << "closed: they meet at the middle";
+  const double width = (open.left.width() + open.right.width()) / 2.0;
+  EXPECT_NEAR((open.right.x0 - open.left.x1 - 1) / width, 2.0, 0.25) << "open: two leaves' widths apart";
+  // Seen nearer once open, each leaf is wider on the screen than closed.
+  EXPECT_GT(open.left.width(), closed.left.width());
   const std::string notice = read_notice(g.shot("notice"));
   for (const char *word : {"acquired", "accessory 1"})
     EXPECT_NE(notice.find(word), std::string::npos) << word << " in: " << notice;

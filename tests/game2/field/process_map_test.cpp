@@ -72,7 +72,7 @@ TEST(Zorvanel2Map, TheMapsGroundBackdropAndWaterFillTheViewAroundTheBox) {
   Game g;
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
-  const std::string mapped = "field: scene 7001, map 131073 (1 map objects), ";
+  const std::string mapped = "field: scene 7001, " + zt::G2_MAP01_OBJECTS + ", ";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(new_game(k, mapped));
   for (const auto &x : k.shot("map", g.shot("map"), mapped, 1)) s.push_back(x);
@@ -81,8 +81,7 @@ TEST(Zorvanel2Map, TheMapsGroundBackdropAndWaterFillTheViewAroundTheBox) {
   g.o.signals = s;
   const zt::RunResult r = g.run();
 
-  char loaded[128];
-  snprintf(loaded, sizeof loaded, " field: map 0x20001 loaded: model MAP01 (%d parts), 1 map objects\n", zt::MAP_PARTS);
+  const std::string loaded = " field: map 0x20001 loaded: " + zt::G2_MAP01_LOADED + "\n";
   ASSERT_EQ(zt::missing_in_order(r.err, {" field: scene 7001 starts\n", loaded, " water: the water block at 0x",
                                          "is registered: 1 grids set up", " " + mapped}),
             "")

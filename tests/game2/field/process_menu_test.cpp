@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,20 @@ using Signal = zt::RunOptions::Signal;
 const std::string FOLDER = "BASLUS-97205Zorv2";
 
 // A save made in `scene`: a fresh progress record, leader id 2 at level 17.
+// What OCR reads of a shot's white letters alone (made black on white,
+// all else white): the field seen behind a screen's list reads nothing.
+std::string read_white(const std::string &path, const zt::OcrArea &area) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) return "";
+  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+    unsigned char *c = (unsigned char *)p.rgb.data() + i;
+    const bool letter = std::min(c[0], std::min(c[1], c[2])) >= 200;
+    c[0] = c[1] = c[2] = letter ? 0 : 255;
+  }
+  return zt::ocr_plain(zt::ocr_text(p, area));
+}
+
 std::string save_in(int32_t scene) {
   std::string r(zt::GAME2_SAVE_BYTES, '\0');
   memcpy(&r[zt::GAME2_SAVE_GAME_WORK + 0x18], &scene, 4);
@@ -229,7 +244,10 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
       " file: the screen closed (left)\n",
   };
   EXPECT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
-  const std::string slots = read_shot(g.shot("slots"));
+  // The title and the first slot, at the left, its letters alone: the
+  // field's stripes and objects behind the screen move with where the
+  // player stopped.
+  const std::string slots = read_white(g.shot("slots"), {0, 0, 200, 140});
   for (const char *word : {"save / memory card 1", "01", "no data"})
     EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
   // The save in memory card 1's first folder, one this game loads.

@@ -97,9 +97,9 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
   const zt::Presses k{g.control};
   const std::string first = "field: scene 7001, map ", second = "field: scene 7002, map ";
   const std::string title = " title: waiting for START\n";
-  const std::string mapped = "131073 (1 map objects), player (0.000, 0.000, 0.000) yaw ";  // it stands where it was made
+  const std::string mapped = zt::G2_MAP01_OBJECTS.substr(4) + ", player (0.000, 0.000, 0.000) yaw ";  // it stands where it was made
   const std::string map_loaded =
-      " field: map 0x20001 loaded: model MAP01 (" + std::to_string(zt::MAP_PARTS) + " parts), 1 map objects\n";
+      " field: map 0x20001 loaded: " + zt::G2_MAP01_LOADED + "\n";
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(new_game(k, first));
   // The first field line after the map came: the camera was placed with it.
@@ -135,7 +135,7 @@ TEST(Zorvanel2Field, ANewGameRunsScene7001TheEventMovesTo7002AndTheSoftResetEnds
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     std::vector<std::string> held;
-    const std::regex place(second + "[0-9]+ \\(1 map objects\\), (player \\([^)]*\\))");
+    const std::regex place(second + "[0-9]+ \\(" + std::to_string(zt::G2_MAP_OBJECTS) + " map objects\\), (player \\([^)]*\\))");
     const std::string during = r.err.substr(from, to - from);
     for (std::sregex_iterator i(during.begin(), during.end(), place), e; i != e; ++i) held.push_back((*i)[1]);
     ASSERT_GE(held.size(), 3u) << during;
@@ -299,7 +299,7 @@ TEST(Zorvanel2Field, Scene7001sScriptSetsAFlagFadesToRedRestartsTheMusicAndJumps
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_PC_SBTRACE", "1"});
   const zt::Presses k{g.control};
-  const std::string first = "field: scene 7001, map 131073 (1 map objects)";
+  const std::string first = "field: scene 7001, " + zt::G2_MAP01_OBJECTS;
   // A trace line gives a call's last argument.
   const std::string tinted = "Fade argc 5 arg1 10 -> 1";
   std::vector<zt::RunOptions::Signal> s;

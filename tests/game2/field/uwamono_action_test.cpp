@@ -1,6 +1,7 @@
 // What field objects do: a pickup's flight, count and release, its text's
 // two digits; a breakable's trigger point alerting a character for 301
-// frames; doors in pairs by signal 2; the tweens' starts.
+// frames; doors in pairs by signal 2; the tweens' starts; a character's
+// walk to its parent.
 #include "game2/field/uwamono_action.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,58 @@ TEST_F(Actions, TweensStartOrSetAtOnce) {
   EXPECT_FLOAT_EQ(loc.scale.x, 1.0f);
   uwamonoStartMove((s32)(&loc - uwamonoRecords), &to, 0, 0, -1, 0);
   EXPECT_FLOAT_EQ(loc.position.x, 3.0f);
+}
+
+// A character given a parent walks to it: its trail is filled evenly from
+// where it stands towards the parent, read from the start and full, and its
+// chase starts; without a parent nothing changes; an object following a
+// character only takes the parent (no offsets).
+TEST_F(Actions, ACharacterGivenAParentChasesAlongATrailTowardsIt) {
+  UwamonoRecord &post = object(1, 6.4f);
+  post.position.z = -3.2f;
+  const s32 postIndex = (s32)(&post - uwamonoRecords);
+  const s32 g = uwamono_take_record();
+  UwamonoRecord &guard = uwamonoRecords[g];
+  guard.state = UWAMONO_CHARACTER;
+  guard.position = {0, 0, 0, 1};
+  guard.parent = -1;
+  guard.aiState = uwamono_take_state(g);
+  ASSERT_NE(guard.aiState, nullptr);
+  EnepcRecord &e = *guard.aiState;
+  e.state = ENEPC_ROUTE;
+  e.trailRead = e.trailWrite = 9;
+
+  uwamonoSetTarget(g, -1, 1);
+  EXPECT_EQ(guard.parent, -1);
+  EXPECT_EQ(e.state, ENEPC_ROUTE) << "no parent: no chase";
+  EXPECT_EQ(e.trailRead, 9);
+  EXPECT_EQ(e.trailWrite, 9);
+
+  uwamonoSetTarget(g, postIndex, 1);
+  EXPECT_EQ(guard.parent, postIndex);
+  EXPECT_EQ(e.state, ENEPC_CHASE);
+  EXPECT_EQ(e.trailRead, 0);
+  EXPECT_EQ((e.trailWrite + 1) % ENEPC_TRAIL, e.trailRead) << "full: the chase records no more";
+  const struct {
+    s32 point;
+    f32 x, z;
+  } along[] = {{0, 0, 0}, {32, 1.6f, -0.8f}, {64, 3.2f, -1.6f}, {127, 6.35f, -3.175f}};
+  for (const auto &c : along) {
+    EXPECT_NEAR(e.trail[c.point].x, c.x, 1e-4f) << c.point;
+    EXPECT_NEAR(e.trail[c.point].y, 0.0f, 1e-4f) << c.point;
+    EXPECT_NEAR(e.trail[c.point].z, c.z, 1e-4f) << c.point;
+    EXPECT_FLOAT_EQ(e.trail[c.point].w, 1.0f) << c.point;
+  }
+  EXPECT_FLOAT_EQ(guard.position.x, 0.0f) << "it walks; it is not moved";
+
+  // An object following the character takes it as its parent alone.
+  UwamonoRecord &lamp = object(1, 2);
+  lamp.followMode = 0;
+  lamp.parentOffset[0] = 0.0f;
+  uwamonoSetTarget((s32)(&lamp - uwamonoRecords), g, 1);
+  EXPECT_EQ(lamp.parent, g);
+  EXPECT_EQ(lamp.followMode, 0);
+  EXPECT_FLOAT_EQ(lamp.parentOffset[0], 0.0f);
 }
 
 }  // namespace

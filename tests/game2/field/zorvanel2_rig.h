@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game2_files.h"
 #include "support/game_disc.h"
 #include "support/korg_module.h"
 #include "support/ocr.h"
@@ -128,7 +129,7 @@ inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const s
 }
 
 // Scene 7001's field line once its map is in.
-inline const std::string kField7001 = " field: scene 7001, map 131073 (1 map objects)";
+inline const std::string kField7001 = " field: scene 7001, " + zt::G2_MAP01_OBJECTS;
 
 // The party's turns wait for the player: TRIANGLE (a mech's second combo
 // button, a command of its own) pressed while a turn is open (its turn line
