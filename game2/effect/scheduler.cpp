@@ -5,6 +5,7 @@
 
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/resource_slot.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_entry.h"
 #include "game2/effect/sef_group.h"
@@ -167,11 +168,8 @@ void sefFreeScheduler(s32 index) {
 void sefFreeSchedulerCf(void *object) {
   if (!object) return;
   EffectScheduler *r = inTable(object);
-  if (!r || r->kind != 0) {
-    // Field resource slots are released by the field's resource code.
-    PC_STUB("sef", "sefReleaseCellSlot");
-    return;
-  }
+  // Resource slots (a free one has no cells and is left alone).
+  if (!r || r->kind != 0) return sefReleaseCellSlot(object);
   if (used(*r)) release(*r, true);
 }
 
@@ -184,6 +182,7 @@ void sefInitScheduler(void) {
 }
 
 void sefDestroyRecordEffects(void *record, s32 keepDisabled) {
+  if (sef_is_resource_slot(record)) return sefResetSlotRecords(record, keepDisabled);
   EffectScheduler *r = inTable(record);
   if (!r || !used(*r)) return;
   r->time = 0.0f;
@@ -197,6 +196,7 @@ void sefDestroyRecordEffectsClearFlag(void *record) { sefDestroyRecordEffects(re
 void sefKillEffect(s32 key) {
   freeWhere([key](const EffectScheduler &r) { return key < 0 || r.key == key; });
   if (key < 0) sefEffectRecordHead = 0;
+  sefReleaseByKey(key);
 }
 
 void sefSetCurrentOwner(s32 owner) {
@@ -278,11 +278,13 @@ void sefApplyRecordMode(void *owner, s32 key, s32 mode) {
 void sefSetOwnerFlags(s32 key, u32 flags) {
   for (EffectScheduler &r : pcSefScheduler)
     if (used(r) && (key < 0 || r.key == key)) r.flags |= flags;
+  sefSetSlotFlags(key, flags);
 }
 
 void sefClearOwnerFlags(s32 key, u32 flags) {
   for (EffectScheduler &r : pcSefScheduler)
     if (used(r) && (key < 0 || r.key == key)) r.flags &= ~flags;
+  sefClearSlotFlags(key, flags);
 }
 
 void sefSetRecordOwner(void *record, void *actor) {

@@ -11,6 +11,8 @@
 #include "game2/effect/image_mapper.h"
 #include "game2/effect/key_record.h"
 #include "game2/effect/load_queue.h"
+#include "game2/effect/particle_kinds.h"
+#include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_group.h"
@@ -61,14 +63,19 @@ void logMode(const char *mode, s32 instancesUsed) {
 
 void zeroCounts() { std::memset(sefEntryCounts, 0, sizeof sefEntryCounts); }
 
-// Teardown common to both modes; `field` releases every resource slot in
-// place of the reloader memory and keeps the wind slots.
+// Teardown common to both modes; `field` releases the particle slots and
+// every effect file slot in place of the reloader memory and keeps the wind
+// slots.
 void destroy(bool field) {
   sefSetLoadQue(0, 0);
   sefKillEffect(-1);
   sdvInitAmbient();
-  if (field) srsReleaseAllSlots();
-  else sresFreeReloaderMemory();
+  if (field) {
+    sefResetAll();
+    srsReleaseAllSlots();
+  } else {
+    sresFreeReloaderMemory();
+  }
   std::memset(sefSlotTable, 0, sizeof sefSlotTable);
   zeroCounts();
 }
@@ -92,6 +99,7 @@ void sefInitEffect(void) {
 }
 
 void sefStartSystem(void) {
+  sefResetBuffers();
   sresFreeReloaderMemory();
   sresInitMemoryRes();
   svInitImageMapper();
@@ -108,6 +116,7 @@ void sefInitWorkTables(void) {
   std::memset(sefSlotTable, 0, sizeof sefSlotTable);
   zeroCounts();
   sdvInitAmbient();
+  sefResetResourceTable();
 }
 
 void sefInitEffectBattle(void) {
@@ -153,6 +162,7 @@ void sefExecStep(void) {
   zeroCounts();
   sef_data_frame_begin();
   sefAdvanceGroupKey();
+  sefRunEmitters(nullptr);
   sefSumEntryCounts();
   _hitFlag = _hitSignal = _seSignal = 0;
 }
@@ -176,13 +186,16 @@ void sefExecEffectSteps(void *record, f32 frames, f32 step) {
   if (record) {
     zeroCounts();
     auto *r = static_cast<EffectScheduler *>(record);
-    if (r->kind == 0) {
+    if (r->kind != 0) {
+      for (s32 n = 0; n < frames && n < kMostRuns; ++n) sefRunEmitters(record);
+    } else {
       s32 runs = 0;
       for (f32 a = 0.0f; a < frames && runs < kMostRuns; a += step, ++runs) sefExecScheduler(r);
     }
   } else {
     s32 runs = 0;
     for (f32 a = 0.0f; a < frames && runs < kMostRuns; a += step, ++runs) sefExecStep();
+    for (s32 n = 0; n < frames && n < kMostRuns; ++n) sefRunEmitters(nullptr);
   }
   sefStepScale = 1.0f;
 }
@@ -207,7 +220,7 @@ void sefDrawEffect(void) {
 void sefDrawEffect2D(ZglPacket *) {
   onEngineThread();
   if (!sefInitialized || hidden()) return;
-  if (sefEntryCounts[SEF_COUNT_TOTALS][3] != 0) PC_STUB("sef", "svDrawScene2D");
+  if (sefEntryCounts[SEF_COUNT_TOTALS][3] != 0 || sefGetActiveCount() > 0) PC_STUB("sef", "svDrawScene2D");
   if (_sefBattleMode) {
     MSeObjProc(2);
     MSeObjProc(3);
@@ -231,18 +244,9 @@ void sefPushEffect(void) {
     const EffectScheduler &r = pcSefScheduler[i];
     if (!r.table || r.key == SEF_KEPT_KEY || !(r.flags & SEF_FLAG_KEEP)) continue;
     sefRegisterHandle(r.key, nullptr);
-    SefSavedEffect &s = sefEffectRecordList[row++];
-    std::memcpy(s.position, r.position, sizeof s.position);
-    std::memcpy(s.rotation, r.rotation, sizeof s.rotation);
-    std::memcpy(s.scale, r.scale, sizeof s.scale);
-    s.owner = r.owner;
-    s.attachment = r.attachment;
-    s.key = r.key;
-    s.flags = r.flags;
-    s.visible = r.visible;
-    s.kind = u16(r.kind);
-    s.index = u16(i);
+    sef_saved_row(sefEffectRecordList[row++], r, u16(r.kind), u16(i));
   }
+  sefCollectPersistentSlots(sefEffectRecordList, row);
 }
 
 void sefPopEffect(void) {

@@ -2,6 +2,8 @@
 // each mode's teardown, the frame step, the fast-forward, the draw entry
 // points and render hooks, and the field effects kept across a battle.
 #pragma once
+#include <cstring>
+
 #include "platform/console/types.h"
 
 struct ZglPacket;
@@ -25,6 +27,21 @@ struct SefSavedEffect {
   u16 kind;
   u16 index;
 };
+
+// A keep-list row from the header effect records and resource slots share.
+template <class Header>
+void sef_saved_row(SefSavedEffect &row, const Header &h, u16 kind, u16 index) {
+  std::memcpy(row.position, h.position, sizeof row.position);
+  std::memcpy(row.rotation, h.rotation, sizeof row.rotation);
+  std::memcpy(row.scale, h.scale, sizeof row.scale);
+  row.owner = h.owner;
+  row.attachment = h.attachment;
+  row.key = h.key;
+  row.flags = h.flags;
+  row.visible = h.visible;
+  row.kind = kind;
+  row.index = index;
+}
 
 extern "C" {
 extern s32 sefEffectRecordCount;

@@ -199,6 +199,10 @@ void *sefCreateEffectCf2(s32 key, const f32 *position, const f32 *rotation, cons
   if (mode == KEY_RECORD_PARTICLE) {
     const u16 at = scKeyRecordEntry[1];
     if (at == 0xFFFF) return nullptr;
+    if (2u * at + SEF_PARTICLE_IMAGE_RECORD_BYTES > sc_key_record_script_bytes()) {
+      pc_log("effect: the particle image record of %s reaches past its script", srsGetEffectStem(key));
+      return nullptr;
+    }
     s32 k = sefResolveEffectAlias(key);
     if (k >= SEF_KEY_CE200_906 && k <= SEF_KEY_CE200_908) k += PARTICLE_REMAP;
     return sefCreateKindResourceSlot(k, entry_at(base, at), effect_key_fields(k).sub - PARTICLE_BASE_SUB, position,

@@ -316,6 +316,16 @@ void uwamonoReleaseRecord(s32 index) {
   }
 }
 
+void uwamonoReleaseOwnedRecords(const void *effect) {
+  if (!effect) return;
+  for (s32 i = 0; i < UWAMONO_RECORDS; ++i) {
+    UwamonoRecord &r = uwamonoRecords[i];
+    if (r.state != UWAMONO_EFFECT || r.effect != effect) continue;
+    r.effect = nullptr;
+    uwamonoReleaseRecord(i);
+  }
+}
+
 void UnlockMapUnit(void) {
   for (UwamonoRecord &r : uwamonoRecords) {
     if (r.state == UWAMONO_FREE || r.state == UWAMONO_PERSISTENT) continue;

@@ -229,6 +229,9 @@ s32 uwamonoInitRecord(s32 index);
 void uwamonoResetRecords(s32 start, s32 keepPersistent);
 // The record, its children and its child, with all they hold.
 void uwamonoReleaseRecord(s32 index);
+// The effect holders naming `effect` forget it and are released (the effect
+// itself is being freed by its owner).
+void uwamonoReleaseOwnedRecords(const void *effect);
 // Every selection and reach marker cleared.
 void UnlockMapUnit(void);
 void gameRowFlagsClear(void);

@@ -110,6 +110,26 @@ std::string game2_battle_default_pack() {
                       effect_script("ce200_001", 7, game2_effect_key_record())});
 }
 
+std::string game2_particle_key_record(uint16_t texture, uint16_t palette) {
+  // 16 bytes the lookup skips, 'I', its mode word and the record's word
+  // offset; the record: a 4-byte head, 22 entries of 12 bytes.
+  EffectScriptData d;
+  d.add(std::vector<uint16_t>(8, 0));
+  d.add({'I', 0, 11});
+  d.add({0, 0});
+  for (int n = 0; n < 22; ++n) d.add({texture, palette, 0, 0, 0, 0});
+  return d.bytes();
+}
+
+std::string game2_particle_field_pack() {
+  return effect_file({effect_image("sys_spark", 1, 64, 64, 8, 7), effect_palette("sys_spark", 2, 8),
+                      effect_image("sys_ring", 3, 32, 32, 4, 9), effect_palette("sys_ring", 4, 4),
+                      effect_script("default", 5, "default code"),
+                      effect_script("pe340_001", 6, game2_effect_key_record_lines(game2_bonus_effect_lines())),
+                      effect_script("ce200_001", 7, game2_effect_key_record()),
+                      effect_script("ce200_900", 8, game2_particle_key_record(1, 2))});
+}
+
 std::string game2_effect_pack(int file) {
   const std::string s = stem("pe", file);
   return effect_file({effect_record(1, 0), effect_image(s + "a", 1, 32, 16, 4, (unsigned)file),

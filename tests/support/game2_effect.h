@@ -25,6 +25,15 @@ std::string game2_effect_key_record();
 // The battle's start bonus of flag 1 (pe340_001) and a field object's effect
 // (ce200_001), both of the default pack.
 constexpr int32_t GAME2_BONUS_EFFECT = 0x154001, GAME2_OBJECT_EFFECT = 0x100C8001;
+// The particle keys' record (of ce200_900, which ce200_901-939 share; the
+// sub-number less 901 is the kind): mode 'I', then the particle image
+// record whose 22 entries all name `texture` and `palette` (image item ids).
+std::string game2_particle_key_record(uint16_t texture, uint16_t palette);
+// A field particle effect: ce200_910, particle kind 9 (smoke and debris).
+constexpr int32_t GAME2_PARTICLE_EFFECT = 0x100C838E;
+// The field pack "esp/cfdef.esp" that also carries the particle record,
+// its entries naming the pack's 8-bit picture and palette.
+std::string game2_particle_field_pack();
 // The effect packs the synthetic battle's units name.
 constexpr int GAME2_PARTY_PACK = 5, GAME2_ENEMY_PACK = 520;
 // What the synthetic disc carries in its effect folder (paths below it),

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game2/effect/effect_rig.h"
+#include "game2/effect/particle_kinds.h"
+#include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
 #include "game2/engine/render.h"
 #include "game2/field/game_work.h"
@@ -188,6 +190,60 @@ TEST_F(Engine, FlagCalls) {
   EXPECT_EQ(sefFlagWord, 0x4u);
   sefPauseControl(-1);
   EXPECT_EQ(sefFlagWord, 0x5u);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr s32 CE200_910 = 0x100C838E, CE200_904 = 0x100C8388;
+
+ParticleResourceSlot *particle_slot(s32 key, s32 kind) {
+  SefKindLayout l;
+  EXPECT_TRUE(sef_kind_layout(kind, &l));
+  const SefImagePair pairs[SEF_SLOT_EMITTERS] = {};
+  return static_cast<ParticleResourceSlot *>(
+      sefCreateResourceSlot(key, pairs, kind, nullptr, nullptr, nullptr, l.emitters, -1, l.delayStep));
+}
+
+// The field's frame step, the fast-forward, the records' flag and kill
+// calls, the keep list and the field teardown reach the particle slots too.
+TEST_F(Engine, TheParticleSlotsRunInTheFieldStepAndAnswerTheRecordsCalls) {
+  _sefBattleMode = 0;
+  ParticleResourceSlot *smoke = particle_slot(CE200_910, 9), *kept = particle_slot(CE200_904, 3);
+  ASSERT_TRUE(smoke && kept);
+  sefExecEffect();
+  EXPECT_EQ(smoke->emitters[0].time, 1.0f);
+  EXPECT_EQ(sefGetActiveCount(), 5 + 3 + 3) << "kind 9's first emitter and both of kind 3's";
+  _sefBattleMode = 1;
+  sefExecStep();
+  EXPECT_EQ(smoke->emitters[0].time, 1.0f) << "nothing in battle mode";
+  EXPECT_EQ(sefGetActiveCount(), 0);
+  _sefBattleMode = 0;
+  sefExecEffectSteps(smoke, 3.0f, 1.0f);
+  EXPECT_EQ(smoke->emitters[0].time, 4.0f) << "the slot alone, three frames";
+  EXPECT_EQ(kept->emitters[0].time, 1.0f);
+  sefExecEffectSteps(nullptr, 2.0f, 1.0f);
+  EXPECT_EQ(smoke->emitters[0].time, 8.0f) << "two steps, then two more runs";
+  EXPECT_EQ(kept->emitters[0].time, 5.0f);
+
+  sefSetOwnerFlags(CE200_910, SEF_SLOT_FLAG_STOPPED);
+  EXPECT_EQ(smoke->flags & SEF_SLOT_FLAG_STOPPED, SEF_SLOT_FLAG_STOPPED);
+  EXPECT_EQ(kept->flags & SEF_SLOT_FLAG_STOPPED, 0u);
+  sefClearOwnerFlags(-1, SEF_SLOT_FLAG_STOPPED);
+  EXPECT_EQ(smoke->flags & SEF_SLOT_FLAG_STOPPED, 0u);
+
+  sefPushEffect();
+  EXPECT_EQ(sefEffectRecordList[0].key, CE200_904) << "the persistent slot only";
+  EXPECT_EQ(sefEffectRecordList[0].index, 1);
+  EXPECT_EQ(sefEffectRecordList[1].key, 0);
+  sefKillEffect(CE200_910);
+  EXPECT_EQ(smoke->inUse, nullptr);
+  EXPECT_NE(kept->inUse, nullptr);
+  sefDestroyEffectCf();
+  EXPECT_EQ(kept->inUse, nullptr);
+  EXPECT_EQ(sefGetActiveCount(), 0);
+  for (s32 h = 1; h <= SEF_POOL_PARTICLES; ++h) ASSERT_EQ(sef_particle(h).life, 0.0f) << h;
 }
 
 }  // namespace

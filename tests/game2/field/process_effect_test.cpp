@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,71 @@ TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
   };
   EXPECT_NE(line_of(started).find(" started at frame 1\n"), std::string::npos) << r.err;
   EXPECT_NE(line_of(" line slot 1: instance ").find(" started at frame 10\n"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The demo disc whose field pack carries the particle keys' record and whose
+// scene 7001 (without its encounter) makes a map object of the particle
+// effect ce200_910 once its map is in.
+zt::GameDisc particle_disc() {
+  zt::GameDisc d = zt::game2_battle_disc();
+  std::string src = zt::game2_scene_image_source(7002, 7001, zt::G2_MAP);
+  const std::string object = " push 50\n const1\n push 6\n const1\n push " +
+                             std::to_string(zt::GAME2_PARTICLE_EFFECT) + "\n const1\n push 3\n native num\n drop\n";
+  const size_t main = src.find("main:\n yield\n");
+  EXPECT_NE(main, std::string::npos);
+  src.insert(main, object);
+  const std::vector<uint8_t> b = zt::sb_assemble(src).bytes;
+  bool pack = false;
+  for (zt::ArcFile &f : d.archives[0].second) {
+    if (f.path == "cf/sc7001.sb") f.data = std::string(b.begin(), b.end());
+    const std::string name = "/esp/cfdef.esp";
+    if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
+      f.data = zt::game2_particle_field_pack();
+      pack = true;
+    }
+  }
+  EXPECT_TRUE(pack) << "the field pack is on the disc";
+  return d;
+}
+
+// With ZORV_PC_LOG_EFFECT the slot says its kind and emitters, each with its
+// ring, start delay and texture, then its live count as it changes: up while
+// its emitters spawn, down to 0 once the last particle's life is over, and
+// then that it is released.
+TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
+  using namespace zorvanel2_rig;
+  Game g(particle_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_LOG_EFFECT", "1"});
+  const zt::Presses k{g.control};
+  const std::string released = " effect: slot 0 of ce200_910 released\n";
+  g.o.signals = {new_game(k, released), zt::RunOptions::Signal("", 0, SIGTERM)};
+  const zt::RunResult r = g.run();
+  const std::vector<std::string> lines = {
+      " field: scene 7001 starts\n",
+      " effect: slot 0 takes ce200_910, particle kind 9, 4 emitters\n",
+      " effect: slot 0 emitter 0: ring of 64, delay 0, texture ",
+      " effect: slot 0 emitter 3: ring of 64, delay 3, texture ",
+      " effect: slot 0: 5 live\n",
+      " effect: slot 0: 0 live\n",
+      released,
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  EXPECT_EQ(r.err.find(" texture 0000000000000000\n"), std::string::npos) << "each emitter has its picture\n" << r.err;
+  // The counts between the start and the release: up past the first
+  // spawn's, never 0 before the last.
+  std::vector<int> counts;
+  const std::string said = " effect: slot 0: ";
+  for (size_t at = r.err.find(said); at != std::string::npos; at = r.err.find(said, at + 1))
+    counts.push_back(std::atoi(r.err.c_str() + at + said.size()));
+  ASSERT_GE(counts.size(), 3u) << r.err;
+  EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 20) << r.err;
+  EXPECT_EQ(counts.back(), 0) << r.err;
+  EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), 1) << r.err;
 }
 
 }  // namespace
