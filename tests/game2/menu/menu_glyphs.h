@@ -50,9 +50,14 @@ inline Origin origin(const std::string &style) {
   start();
   zglFontPrint(200, 200, 0xFFFFFFFF, (style + "H").c_str());
   const std::vector<Glyph> g = flush_raw();
-  EXPECT_EQ(g.size(), 1u) << "one glyph for one letter";
+  // One sprite for the letter, one more under it with a shadow (to its lower right).
+  EXPECT_TRUE(g.size() == 1 || g.size() == 2) << g.size() << " sprites for one letter";
   start();
-  return g.empty() ? Origin{} : Origin{g[0].x - 200 * 16, g[0].y - 200 * 16};
+  if (g.empty()) return Origin{};
+  Glyph first = g[0];
+  for (const Glyph &x : g)
+    if (x.x < first.x) first = x;
+  return Origin{first.x - 200 * 16, first.y - 200 * 16};
 }
 
 inline std::vector<Glyph> flush(const Origin &o) {
