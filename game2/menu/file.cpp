@@ -44,6 +44,7 @@ constexpr u32 SOUND_CURSOR = 0x1000001, SOUND_CONFIRM = 0x1000002, SOUND_REFUSE 
               SOUND_BACK = 0x1000008, SOUND_OPEN = 0x2000001;
 constexpr u32 ARENA_AT = 0x1000000, ARENA_BYTES = 0x200000;
 constexpr s32 CLEAR_DATA_SCENE = 7057;
+constexpr u32 SCREEN_CLEAR = 0x80000000u;  // black, opaque
 constexpr u32 SCAN_DATA_AT = 8192;  // where the card layer reads a slot in the scan buffer
 constexpr u32 SAVE_FORMAT_MARKER = 200;
 constexpr u32 PROGRESS_PER_UNIT = 73;
@@ -895,8 +896,17 @@ void saveScreenDrawCallback(void) { saveScreenDraw(); }
 
 s32 MenuFileMain(s32 fromTitle) {
   gameWork.flags |= GAME_FLAG_MENU_OPEN;
+  // Each frame starts from a cleared screen, so nothing of the field or of
+  // an earlier state stays under the screen; the caller's clear comes back.
+  const sClearEnv clear_before = ClearEnv;
+  const u8 skip_before = zglRenderClearSkip;
+  zglRenderClearColor(SCREEN_CLEAR);
+  zglRenderClearFrame();
+  zglRenderClearSkipOff();
   if (!zglCdArenaOpen(fromTitle ? (void *)(uintptr_t)ARENA_AT : nullptr, ARENA_BYTES)) {
     pc_log("file: no room for the screen's buffers: the screen is not shown");
+    ClearEnv = clear_before;
+    zglRenderClearSkip = skip_before;
     gameWork.flags &= ~GAME_FLAG_MENU_OPEN;
     return fromTitle ? 0 : 1;
   }
@@ -960,6 +970,8 @@ s32 MenuFileMain(s32 fromTitle) {
     C().frame();
   }
   zglCdArenaClose();
+  ClearEnv = clear_before;
+  zglRenderClearSkip = skip_before;
   saveScanBuffer = cardDataBuffer = saveThumbnailBuffer = saveTextTable = nullptr;
   saveSlotTable = nullptr;
   v.loadBuffer = nullptr;

@@ -9,6 +9,7 @@
 #include "game2/field/game_work.h"
 #include "game2/field/player.h"
 #include "game2/field/uwamono.h"
+#include "game2/menu/config_screen.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
 #include "game2/script/pending_owners.h"
@@ -282,8 +283,9 @@ void ptResetStatusBlock(void) {
 
 void ptReset(void) {
   if (menuLoadPending) {
-    PC_STUB("party", "ptReset: the selection flags, the configuration screen and the settings defaults are "
-                     "not reset yet");
+    PC_STUB("party", "ptReset: the selection flags are not reset yet");
+    configScreenStateReset();
+    saveDataSetDefaults();
     padApplySaveSettings();
     menuLoadTxds();
   }

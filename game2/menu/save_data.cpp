@@ -7,7 +7,9 @@
 
 #include "common/engine/clock.h"
 #include "common/formats/jpeg.h"
+#include "common/engine/dma.h"
 #include "common/menu/save_check.h"
+#include "common/screen/gs_reg.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/entry.h"
 #include "game2/engine/pad.h"
@@ -20,6 +22,9 @@
 #include "game2/menu/party_natives.h"
 #include "game2/menu/treasure_list.h"
 #include "game2/ui/msg_window.h"
+#include "game2/engine/render.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/kernel.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -41,6 +46,11 @@ static_assert(SAVE_ITEM_BOX_BYTES <= sizeof dataBoxQuantityTable1);
 
 u32 read_bytes = SAVE_DATA_BYTES;
 constexpr u16 THUMB_BLOCK = 0x3800, THUMB_BUFFER_WIDTH = 8, THUMB_W = 88, THUMB_H = 77;
+// The two words patched before each use.
+constexpr u32 THUMB_FRAME_QW = 3, THUMB_TEX0_QW = 4;
+constexpr u32 SCRATCHPAD = 0x70000000;
+// The draw origin's offset: the screen's top left corner at (0, 0).
+constexpr u32 THUMB_X0 = (2048 - 256) * 16, THUMB_Y0 = (2048 - 224) * 16;
 constexpr SaveSumRule SUM_RULE{1, 1939, SAVE_CHECKSUM_OFFSET, SAVE_CHECKSUM_BYTES};
 // Scenes are named by four digits on the disc.
 constexpr s32 SAVE_SCENE_IDS = 10000;
@@ -105,6 +115,23 @@ bool known_member(u8 id) {
 }  // namespace
 
 void save_data_set_read_bytes(u32 bytes) { read_bytes = bytes; }
+
+// The picture on screen drawn shrunk into block 0x3800, where the encoder
+// reads it: 512 x 448 texels onto 88 x 77 pixels, filtered.
+alignas(16) u128 saveThumbnailDma[SAVE_THUMB_DMA_QWC] = {
+    zgs::ad_tag(SAVE_THUMB_DMA_QWC - 1),
+    zgs::ad(zgs::TEST_1, zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS),
+    zgs::ad(zgs::TEX1_1, 0x60),
+    zgs::ad(zgs::FRAME_1, 0),
+    zgs::ad(zgs::TEX0_1, 0),
+    zgs::ad(zgs::PRIM, zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_FST),
+    zgs::ad(zgs::RGBAQ, 0x80808080u),
+    zgs::ad(zgs::UV, zgs::uv(0, 0)),
+    zgs::ad(zgs::XYZ2, zgs::xyz2(THUMB_X0, THUMB_Y0, 0)),
+    zgs::ad(zgs::UV, zgs::uv(512 * 16, 448 * 16)),
+    zgs::ad(zgs::XYZ2, zgs::xyz2(THUMB_X0 + THUMB_W * 16, THUMB_Y0 + THUMB_H * 16, 0)),
+    zgs::ad(zgs::TEXFLUSH, 0),
+};
 
 extern "C" {
 
@@ -269,7 +296,17 @@ s32 saveImageValid(const void *record, u32 bytes) {
 }
 
 s32 saveThumbnailEncode(s32 quality, u8 *out) {
-  PC_STUB("save", "saveThumbnailEncode: the picture is not drawn into its block yet");
+  using namespace zgs;
+  saveThumbnailDma[THUMB_FRAME_QW] = ad(FRAME_1, frame(THUMB_BLOCK / PAGE_BLOCKS, THUMB_BUFFER_WIDTH, PSMCT32));
+  saveThumbnailDma[THUMB_TEX0_QW] =
+      ad(TEX0_1, tex0(u32(sRender.sRenderFlipBase) * PAGE_BLOCKS, THUMB_BUFFER_WIDTH, PSMCT32, 9, 9, 1, 0, 0, 0, 0));
+  SyncDCache(saveThumbnailDma, saveThumbnailDma + SAVE_THUMB_DMA_QWC);
+  // DMA reads console memory: the packet goes out from the scratchpad.
+  u128 *at = (u128 *)(uintptr_t)SCRATCHPAD;
+  memcpy(at, saveThumbnailDma, sizeof saveThumbnailDma);
+  sceGsSyncPath(0, 0);
+  zglDmaDirectNormal(2, at, SAVE_THUMB_DMA_QWC);
+  sceGsSyncPath(0, 0);
   const s32 q = quality <= 0 ? 10 : quality > 100 ? 100 : quality;
   sJpegInfo info{};
   info.dst = out;

@@ -4,11 +4,13 @@
 #include <cstddef>
 
 #include "game2/field/game_work.h"
+#include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
 
 constexpr u32 SAVE_DATA_BYTES = 20832;
 constexpr u32 SAVE_EVENT_FLAG_BYTES = 256;
 constexpr u32 SAVE_THUMBNAIL_BYTES = 4096;
+constexpr u32 SAVE_THUMB_DMA_QWC = 12;
 constexpr u32 SAVE_MOD_OPTION_BYTES = 9;
 constexpr u32 SAVE_ITEM_BOXES = 4, SAVE_ITEM_BOX_BYTES = 510;
 constexpr u32 SAVE_BATTLE_SLOT_BYTES = 4224, SAVE_SLOT_RECORD_BYTES = 1024;
@@ -173,6 +175,8 @@ void saveWriteImage(void);
 // (its seal, format markers and every field the restore indexes with), else
 // 0 with the first fault said once.
 s32 saveImageValid(const void *record, u32 bytes);
+// The GS packet that draws the displayed frame into the thumbnail's block.
+extern u128 saveThumbnailDma[SAVE_THUMB_DMA_QWC];
 // The screen's thumbnail encoded at `quality` (0 or less: 10) into `out`:
 // its bytes.
 s32 saveThumbnailEncode(s32 quality, u8 *out);

@@ -1,12 +1,15 @@
 #include "game2/menu/zmod.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
+#include "game2/ui/frames.h"
 #include "platform/console/buttons.h"
 #include "platform/console/log.h"
 #include "platform/console/saves.h"
@@ -33,6 +36,48 @@ u8 image[SAVE_DATA_BYTES];
 u8 thumbBuffer[THUMB_BUFFER_BYTES];
 
 void sound(u32 code) { seVoiceStartDefault(code); }
+
+// The page: its panel and frame, the rows' labels and values, the help line.
+constexpr s32 PAGE_X = 81, PAGE_Y = 72, PAGE_W = 350, PAGE_H = 304;
+constexpr u64 PAGE_COLOUR = 0x3F80000080808080ull;
+constexpr s32 ROW_Y = 98, ROW_STEP = 18, ACTION_GAP = 6;
+constexpr s32 LABEL_X = 105, VALUE_X = 275, HELP_Y = 346;
+constexpr s32 CURSOR_X = 97, CURSOR_W = 318;
+constexpr u32 PRINT_ORDER = 0xFFFFFFFF;
+const char STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$zoom13;$han1;$prop1;$xx0,21;$colc0c0c0;";
+const char STYLE_HI[] = "$init;$bg2;$shadow+1,+3,000000;$zoom13;$han1;$prop1;$xx0,21;$colffffff;";
+const char *const labels[ZMOD_PAGE_ROWS] = {
+    "Difficulty",   "Bonus Rewards", "Battle Speed", "Mash to Fast-Forward", "Infinite HP",     "Infinite EP",
+    "One-Hit Kill", "Autosave at Doorways", "Controller", "Load Save",      "Return to Title", "Quit Game"};
+const char *const difficultyNames[4] = {"Original", "Easy", "Normal", "Hard"};
+const char *const speedNames[2] = {"1x", "2x"};
+const char *const offOn[2] = {"Off", "On"};
+const char *const layoutNames[3] = {"PlayStation", "Xbox", "Switch"};
+const char *const rowHelp[ZMOD_PAGE_ROWS - 1] = {
+    "With Original difficulty: x2 EXP and points.",
+    "Battles run twice as fast.",
+    "Hold or mash Circle or Cross while attacks play.",
+    "Enemies can't lower the party's HP.",
+    "Enemies can't lower the party's EP.",
+    "Party attacks defeat enemies in one hit.",
+    "Saves to the Autosaves list after map changes.",
+    "Button prompts and confirm button (all saves).",
+    "Leave this game and pick a save to load.",
+    "Leave this game for the title screen.",
+    "Close the game.",
+};
+const char *const difficultyHelp[4] = {
+    "Original rewards and damage.",
+    "x4 EXP, Skill Points and Class Points.",
+    "x2 EXP, Skill Points and Class Points.",
+    "Original rewards; enemies deal double damage.",
+};
+
+void print(s32 x, s32 y, const char *text, bool hi) {
+  char line[160];
+  snprintf(line, sizeof line, "%s%s", hi ? STYLE_HI : STYLE, text);
+  zglFontPrint(x, y, PRINT_ORDER, line);
+}
 
 void action(s32 row) {
   if (row == ZMOD_PAGE_ROWS - 1) {
@@ -159,5 +204,34 @@ s32 zmodConfigStep(void) {
   return 0;
 }
 
-void zmodConfigDraw(void) { PC_STUB("zmod", "zmodConfigDraw: the page is not drawn yet"); }
+void zmodConfigDraw(void) {
+  menuDrawPanel(PAGE_X, PAGE_Y, PAGE_W, PAGE_H, PAGE_COLOUR);
+  menuDrawTitledFrame(PAGE_X + 4, PAGE_Y + 5, PAGE_W - 8, PAGE_H - 10, "  Mod Options");
+  for (s32 row = 0; row < ZMOD_PAGE_ROWS; ++row) {
+    const s32 y = zmod_page_row_y(row);
+    const bool at = row == z.row;
+    print(LABEL_X, y, labels[row], at);
+    if (const char *v = zmod_page_value(row)) print(VALUE_X, y, v, at);
+    if (at) menuPlaceCursor(CURSOR_X, y - 2, CURSOR_W, 1);
+  }
+  print(LABEL_X, HELP_Y, zmod_page_help(), false);
+}
+}
+
+s32 zmod_page_row_y(s32 row) { return ROW_Y + ROW_STEP * row + (row >= ZMOD_FIRST_ACTION_ROW ? ACTION_GAP : 0); }
+
+const char *zmod_page_value(s32 row) {
+  if (row < 0 || row >= ZMOD_PAGE_ROWS) return nullptr;
+  if (row >= ZMOD_FIRST_ACTION_ROW) return row == z.armed ? "Press Circle again" : nullptr;
+  const s32 v = rowValue(zmodOpt(), row);
+  switch (row) {
+    case 0: return difficultyNames[v & 3];
+    case 2: return speedNames[v & 1];
+    case 8: return v >= 0 && v < 3 ? layoutNames[v] : layoutNames[0];
+    default: return offOn[v & 1];
+  }
+}
+
+const char *zmod_page_help(void) {
+  return z.row == 0 ? difficultyHelp[rowValue(zmodOpt(), 0) & 3] : rowHelp[z.row - 1];
 }

@@ -38,3 +38,8 @@ void zmod_thumbnail_for_tests(s32 (*encode)(s32 quality, u8 *out));
 // The page's cursor row and its armed action row (-1 none), for tests.
 s32 zmod_page_row(void);
 s32 zmod_page_armed(void);
+// The page's lines: a row's y, its value text (null: none shown), the help
+// line of the cursor row.
+s32 zmod_page_row_y(s32 row);
+const char *zmod_page_value(s32 row);
+const char *zmod_page_help(void);

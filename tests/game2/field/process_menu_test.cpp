@@ -110,6 +110,8 @@ TEST(Zorvanel2Saves, TheTitlesLoadListsTheSlotsRefusesTheBrokenOneAndLoadsTheGoo
   const std::string slots = read_shot(g.shot("slots"));
   for (const char *word : {"load / memory card 1", "01", "02", "broken data", "lv 17", "choose a save to load"})
     EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
+  for (const char *word : {"select", "memory card 2", "reading"})
+    EXPECT_EQ(slots.find(word), std::string::npos) << word << " in: " << slots;
   EXPECT_EQ(card.all(), before) << "loading changes nothing on the card";
 }
 
@@ -250,6 +252,17 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   const std::string slots = read_white(g.shot("slots"), {0, 0, 200, 140});
   for (const char *word : {"save / memory card 1", "01", "no data"})
     EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
+  // Only the slot list: nothing of the port box, of the slots while they
+  // were read or of the field's last frame stays under it.
+  for (const char *word : {"select", "memory card 2", "reading"})
+    EXPECT_EQ(slots.find(word), std::string::npos) << word << " in: " << slots;
+  EXPECT_EQ(zt::times_said(slots, "choose a slot"), 1u) << "one message: " << slots;
+  zt::Ppm pic;
+  ASSERT_TRUE(zt::read_ppm(g.shot("slots"), &pic));
+  size_t lit = 0;
+  for (int y = 0; y < pic.h; ++y)
+    for (int x = 0; x < pic.w; ++x) lit += pic.at(x, y)[0] + pic.at(x, y)[1] + pic.at(x, y)[2] > 60;
+  EXPECT_LT(lit, (size_t)pic.w * pic.h / 10) << "text on a cleared screen, not the field";
   // The save in memory card 1's first folder, one this game loads.
   const std::string name = FOLDER + "01";
   const std::string file = zt::read_file(g.dir / "card" + "/" + name + "/" + name);

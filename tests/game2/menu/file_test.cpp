@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game2/engine/mc.h"
+#include "game2/engine/render.h"
 #include "game2/engine/pad.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
@@ -30,6 +31,8 @@
 #include "support/game2_save.h"
 #include "support/temp_dir.h"
 #include "support/txd_table.h"
+#include "menu_glyphs.h"
+#include "support/gif_told.h"
 
 namespace {
 
@@ -517,6 +520,126 @@ TEST(SaveMessageSetChoice, ThePortDigitReplacesTheFirstMark) {
     if (at != std::string::npos) again[at + 1] = c.port ? '1' : '2';
     EXPECT_EQ(std::string(buf), again) << "replaced again: " << c.text;
   }
+}
+
+// Every frame the screen runs clears the whole screen to black first, so
+// nothing of the field under it or of an earlier state stays on screen; the
+// caller's clear (here the depth only, skipped) comes back once it closes.
+TEST_F(FileScreen, EachFrameClearsTheWholeScreenAndTheCallersClearComesBack) {
+  const sRenderRecord render = sRender;
+  sRender.cameraScreenWidth = 512;
+  sRender.cameraScreenHeight = 448;
+  zglRenderClearEnvInit();
+  zglRenderClearColor(0x80204060u);
+  zglRenderClearDepth();
+  zglRenderClearSkip = 1;
+  const sClearEnv before = ClearEnv;
+  int frames = 0, cleared = 0;
+  d.each_frame = [&] {
+    ++frames;
+    const u32 *w = (const u32 *)&ClearEnv;
+    const zt::GifTold t = zt::gif_told(std::vector<u32>(w, w + sizeof ClearEnv / 4));
+    const std::vector<u64> tests = zt::gif_writes(t, 0x47);
+    ASSERT_FALSE(tests.empty());
+    ASSERT_EQ(t.prims.size(), 1u);
+    const zt::GifPrim &p = t.prims[0];
+    ASSERT_EQ(p.v.size(), 2u);
+    const bool frame_written = ((tests[0] >> 1) & 7) == 1;  // the alpha test always passes
+    const bool black = p.v[0].rgba[0] == 0 && p.v[0].rgba[1] == 0 && p.v[0].rgba[2] == 0;
+    // Corners in sixteenths around the draw offset (1792, 1824): the whole 512 x 448.
+    const bool whole = p.v[0].x <= 1792 * 16 && p.v[0].y <= 1824 * 16 && p.v[1].x >= (1792 + 511) * 16 &&
+                       p.v[1].y >= (1824 + 447) * 16;
+    cleared += frame_written && black && whole && !zglRenderClearSkip;
+  };
+  EXPECT_EQ(run(0, {{at_ports, CROSS}}), 1) << log;
+  EXPECT_GT(frames, 2);
+  EXPECT_EQ(cleared, frames) << "every frame of the screen";
+  EXPECT_EQ(memcmp(&ClearEnv, &before, sizeof before), 0) << "the caller's clear";
+  EXPECT_EQ(zglRenderClearSkip, 1);
+  zglRenderClearSkip = 0;
+  zglRenderClearEnvInit();
+  sRender = render;
+}
+
+// What the screen draws in each of its states, read from the GIF stream the
+// font sends: the port box only while choosing a port, the slot rows only in
+// the slot list and the transfer, the "being read" label only on slots not
+// yet read (or while the card is not ready), the yes/no box only while open,
+// the progress line only while saving.
+TEST_F(FileScreen, EachElementIsDrawnOnlyInItsStates) {
+  struct Rect {
+    const char *name;
+    s32 x0, y0, x1, y1;
+  };
+  const Rect SELECT{"the port box's title", 165, 158, 240, 178}, PORTS{"the port rows", 180, 179, 360, 218},
+      NUMBERS{"the slot numbers", 36, 58, 70, 76}, READING{"a slot being read", 130, 97, 330, 118},
+      EMPTY{"an empty slot", 38, 80, 130, 125}, BOX{"the yes/no box", 220, 252, 320, 292},
+      SAVING{"the saving line", 230, 274, 330, 292}, HEADER{"the header", 16, 12, 300, 30};
+  SaveSlotRecord slots[SAVE_SLOTS] = {};
+  struct Case {
+    const char *what;
+    std::function<void()> set;
+    std::vector<Rect> shown, hidden;
+  };
+  auto statuses = [&](s32 st) {
+    for (SaveSlotRecord &r : slots) r.status = st;
+  };
+  const Case cases[] = {
+      {"choosing a port", [&] { statuses(SAVE_SLOT_EMPTY); },
+       {SELECT, PORTS, HEADER}, {NUMBERS, READING, EMPTY, SAVING}},
+      {"the slots being read",
+       [&] {
+         saveUiSetMode(SAVE_MODE_SLOTS);
+         statuses(SAVE_SLOT_READING);
+       },
+       {NUMBERS, READING, HEADER}, {SELECT, PORTS, EMPTY, BOX, SAVING}},
+      {"the slots read, all empty",
+       [&] {
+         saveUiSetMode(SAVE_MODE_SLOTS);
+         statuses(SAVE_SLOT_EMPTY);
+       },
+       {NUMBERS, EMPTY}, {SELECT, PORTS, READING, BOX, SAVING}},
+      {"the card no longer ready",
+       [&] {
+         saveUiSetMode(SAVE_MODE_SLOTS);
+         statuses(SAVE_SLOT_EMPTY);
+         mcPortResult[0] = 0;
+       },
+       {NUMBERS, READING}, {SELECT, PORTS, EMPTY}},
+      {"the question over an empty slot",
+       [&] {
+         saveUiSetMode(SAVE_MODE_SLOTS);
+         statuses(SAVE_SLOT_EMPTY);
+         saveUiSetMode(SAVE_MODE_TRANSFER);
+         saveUiOptionItem.fade = 8;
+       },
+       {NUMBERS, EMPTY, BOX}, {SELECT, PORTS, READING}},
+      {"saving",
+       [&] {
+         saveUiSetMode(SAVE_MODE_SLOTS);
+         statuses(SAVE_SLOT_EMPTY);
+         saveUiSetMode(SAVE_MODE_TRANSFER);
+         saveProgressTotal = 146;
+       },
+       {NUMBERS, SAVING}, {SELECT, PORTS, READING}},
+  };
+  const menu_glyphs::Origin o = menu_glyphs::origin("$init;$bg0;$zoom13;$han1;$prop1;$xx0,21;$colc0c0c0;");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    saveSlotTable = slots;
+    saveSlotIndex = 0;
+    saveUiInit(0);
+    mcPortResult[0] = 1;
+    saveUiSetMode(SAVE_MODE_PORTS);
+    c.set();
+    menu_glyphs::start();
+    saveScreenDraw();
+    const std::vector<menu_glyphs::Glyph> g = menu_glyphs::flush(o);
+    for (const Rect &r : c.shown) EXPECT_GT(menu_glyphs::in(g, r.x0, r.y0, r.x1, r.y1), 0u) << r.name << " shown";
+    for (const Rect &r : c.hidden) EXPECT_EQ(menu_glyphs::in(g, r.x0, r.y0, r.x1, r.y1), 0u) << r.name << " hidden";
+  }
+  saveSlotTable = nullptr;
+  saveProgressTotal = saveProgressFrame = 0;
 }
 
 TEST(EucStrcat, TwoByteCharactersAreCopiedWhole) {

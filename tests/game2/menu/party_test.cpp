@@ -10,7 +10,9 @@
 
 #include "game2/battle/entry.h"
 #include "game2/engine/services.h"
+#include "game2/menu/config_screen.h"
 #include "game2/menu/party_natives.h"
+#include "game2/menu/save_data.h"
 #include "support/capture.h"
 
 namespace {
@@ -292,6 +294,48 @@ TEST_F(Party, AnEmptyCurrentPlaceAnswersZero) {
   EXPECT_EQ(roster(), "1 4 5 2 3 6 | 11 12 13");
   ptState.menuMember = 200;
   EXPECT_EQ(ptGetMenuMember(), nullptr);
+}
+
+// The first reset after start-up (or after a load was asked for) puts the
+// settings back to their defaults and the configuration screen to its
+// start; any later reset keeps what the player set.
+TEST_F(Party, TheFirstResetAfterStartUpPutsTheSettingsBack) {
+  const u8 *main = menuMainTxd, *tutorial = menuTutorialTxd;
+  const u32 main_bytes = menuMainTxdBytes;
+  for (const u8 pending : {0, 1}) {
+    SCOPED_TRACE(pending);
+    SaveData.soundOutput = 2;
+    SaveData.language = 0;
+    SaveData.padOption = 1;
+    SaveData.movieSound = 1;
+    SaveData.displayX = 9;
+    configState = 7;
+    configNoticeShown = 1;
+    menuLoadPending = pending;
+    {
+      zt::StderrCapture quiet;
+      ptReset();
+    }
+    EXPECT_EQ(menuLoadPending, 0);
+    EXPECT_EQ(roster(), NEW_GAME);
+    if (pending) {
+      EXPECT_EQ(SaveData.soundOutput, 1);
+      EXPECT_EQ(SaveData.language, 2);
+      EXPECT_EQ(SaveData.padOption, 0);
+      EXPECT_EQ(SaveData.movieSound, 0);
+      EXPECT_EQ(SaveData.displayX, 0);
+      EXPECT_EQ(configState, 0);
+      EXPECT_EQ(configNoticeShown, 0);
+    } else {
+      EXPECT_EQ(SaveData.soundOutput, 2);
+      EXPECT_EQ(SaveData.language, 0);
+      EXPECT_EQ(SaveData.padOption, 1);
+      EXPECT_EQ(SaveData.movieSound, 1);
+      EXPECT_EQ(configState, 7);
+      EXPECT_EQ(configNoticeShown, 1);
+    }
+  }
+  menuMainTxd = main, menuTutorialTxd = tutorial, menuMainTxdBytes = main_bytes;
 }
 
 }  // namespace

@@ -23,6 +23,11 @@
 #include "game2/ui/msg_window.h"
 #include "support/capture.h"
 #include "support/game2_save.h"
+#include "support/console_memory.h"
+#include "support/jpeg_fixture.h"
+#include "support/live_gs.h"
+#include "game2/ui/ui_rig.h"
+#include "game2/engine/render.h"
 
 namespace {
 
@@ -407,6 +412,64 @@ TEST_F(SaveImage, SettingsDefaultsAndTheirApplication) {
   EXPECT_EQ(PadData[0].vibrationOff, 1);
   EXPECT_EQ(PadData[1].vibrationOff, 1);
   EXPECT_EQ(SaveData.displayX, 20) << "applied through the clamp";
+}
+
+// The thumbnail: the frame being shown, drawn shrunk into block 0x3800 by
+// the packet, encoded from there. Four quadrants of their own colours on
+// screen must come back in the same places of the 88 x 77 picture and of
+// its JPEG; a second frame page is followed by the packet's texture word.
+TEST(SaveThumbnail, TheShownFrameIsDrawnIntoItsBlockAndEncoded) {
+  ASSERT_TRUE(zt::console_windows());
+  ui_rig::live_start(0);  // the GS environment the game draws in
+  struct Quadrant {
+    int x, y;
+    u8 r, g, b;
+  };
+  const Quadrant q[4] = {{0, 0, 200, 30, 30}, {256, 0, 30, 200, 30}, {0, 224, 30, 30, 200}, {256, 224, 220, 220, 40}};
+  const u16 saved_flip = sRender.sRenderFlipBase;
+  for (const u32 page : {70u, 140u}) {
+    SCOPED_TRACE(page);
+    std::vector<u8> rgb(512 * 224 * 3);
+    for (int half = 0; half < 2; ++half) {
+      for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 512; ++x) {
+          const Quadrant &c = q[half * 2 + (x >= 256)];
+          u8 *p = &rgb[(y * 512 + x) * 3];
+          // The second page carries the colours the other way round.
+          const Quadrant &d = page == 70 ? c : q[3 - (half * 2 + (x >= 256))];
+          p[0] = d.r, p[1] = d.g, p[2] = d.b;
+        }
+      zt::live_gs_upload_rgb(page * 32, 8, rgb, 512, 224, 0, half * 224);
+    }
+    // Block 0x3800 filled with another colour, so a packet not drawn shows.
+    zt::live_gs_upload_rgb(0x3800, 8, std::vector<u8>(88 * 77 * 3, 90), 88, 77, 0, 0);
+    sRender.sRenderFlipBase = (u16)page;
+    zglRenderDrawEnvMove();  // the draw offset and scissor a frame leaves
+    sceGsSyncPath(0, 0);
+    std::vector<u8> out(30976);
+    const s32 n = saveThumbnailEncode(100, out.data());
+    const u64 tex0 = saveThumbnailDma[4].lo;
+    EXPECT_EQ(tex0 & 0x3FFF, page * 32) << "the texture is the frame being shown";
+    EXPECT_EQ((saveThumbnailDma[3].lo & 0x1FF) * 32, 0x3800u) << "drawn into the thumbnail's block";
+    const std::vector<u8> back = zt::live_gs_read_rgb(0x3800, 8, 88, 77, 0, 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> jpeg;
+    ASSERT_GT(n, 0);
+    ASSERT_TRUE(zt::stb_decode(std::string((const char *)out.data(), (size_t)n), &w, &h, &jpeg));
+    ASSERT_EQ(w, 88);
+    ASSERT_EQ(h, 77);
+    for (int i = 0; i < 4; ++i) {
+      const Quadrant &want = page == 70 ? q[i] : q[3 - i];
+      const int x = i % 2 ? 66 : 22, y = i / 2 ? 58 : 19;
+      for (const std::vector<u8> *pic : {&back, (const std::vector<u8> *)&jpeg}) {
+        const u8 *p = &(*pic)[(y * 88 + x) * 3];
+        EXPECT_NEAR(p[0], want.r, 12) << "quadrant " << i << (pic == &back ? " in the block" : " in the JPEG");
+        EXPECT_NEAR(p[1], want.g, 12) << "quadrant " << i;
+        EXPECT_NEAR(p[2], want.b, 12) << "quadrant " << i;
+      }
+    }
+  }
+  sRender.sRenderFlipBase = saved_flip;
 }
 
 }  // namespace

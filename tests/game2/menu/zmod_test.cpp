@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/services.h"
 #include "game2/field/game_work.h"
@@ -19,6 +20,8 @@
 #include "support/capture.h"
 #include "support/env_scope.h"
 #include "support/temp_dir.h"
+#include "support/console_memory.h"
+#include "menu_glyphs.h"
 
 namespace {
 
@@ -131,6 +134,81 @@ TEST_F(Page, RowsStepTheirValuesAndCrossLeaves) {
   EXPECT_EQ(press(ZGL_PAD_CROSS, 0), 1);
   press(0, ZGL_PAD_UP);
   EXPECT_EQ(zmod_page_row(), 11) << "the rows wrap";
+}
+
+// The value each row shows as the record changes, the armed action row's
+// prompt, and the help line that follows the cursor (row 0's the difficulty).
+TEST_F(Page, EachRowShowsItsValueAndTheCursorRowItsHelp) {
+  auto value = [](s32 row) { return std::string(zmod_page_value(row) ? zmod_page_value(row) : "<none>"); };
+  EXPECT_EQ(value(0), "Original");
+  EXPECT_EQ(value(2), "1x");
+  EXPECT_EQ(value(7), "On") << "autosave on while its off byte is 0";
+  EXPECT_EQ(value(9), "<none>");
+  EXPECT_EQ(zmod_page_help(), std::string("Original rewards and damage."));
+  press(0, ZGL_PAD_RIGHT);
+  press(0, ZGL_PAD_RIGHT);
+  EXPECT_EQ(value(0), "Normal");
+  EXPECT_EQ(zmod_page_help(), std::string("x2 EXP, Skill Points and Class Points."));
+  struct Case {
+    s32 row;
+    const char *after_step, *help;
+  };
+  static const Case cases[] = {
+      {1, "On", "With Original difficulty: x2 EXP and points."},
+      {2, "2x", "Battles run twice as fast."},
+      {6, "On", "Party attacks defeat enemies in one hit."},
+      {7, "Off", "Saves to the Autosaves list after map changes."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row);
+    to_row(c.row);
+    press(0, ZGL_PAD_RIGHT);
+    EXPECT_EQ(value(c.row), c.after_step);
+    EXPECT_EQ(zmod_page_help(), std::string(c.help));
+  }
+  const s32 layout = rowValue(zmodOpt(), 8);
+  to_row(8);
+  press(0, ZGL_PAD_RIGHT);
+  const char *const layouts[3] = {"PlayStation", "Xbox", "Switch"};
+  EXPECT_EQ(value(8), layouts[(layout + 1) % 3]);
+  press(0, ZGL_PAD_LEFT);
+  EXPECT_EQ(value(8), layouts[layout % 3]);
+  to_row(11);
+  EXPECT_EQ(zmod_page_help(), std::string("Close the game."));
+  press(ZGL_PAD_CIRCLE, 0);
+  EXPECT_EQ(value(11), "Press Circle again");
+  EXPECT_EQ(value(10), "<none>");
+  EXPECT_EQ(zmod_page_row_y(0), 98);
+  EXPECT_EQ(zmod_page_row_y(8), 98 + 8 * 18);
+  EXPECT_EQ(zmod_page_row_y(9), 98 + 9 * 18 + 6) << "a gap before the actions";
+}
+
+// The page as the GIF stream shows it: each row's label in the label column,
+// the values of rows 0-8 in the value column, none beside the actions until
+// one is armed, the help line under the rows.
+TEST_F(Page, TheDrawnPageHoldsTheLabelsValuesAndHelp) {
+  ASSERT_TRUE(zt::console_windows());
+  const menu_glyphs::Origin o =
+      menu_glyphs::origin("$init;$bg2;$shadow+1,+3,000000;$zoom13;$han1;$prop1;$xx0,21;$colc0c0c0;");
+  for (const bool armed : {false, true}) {
+    SCOPED_TRACE(armed ? "quit armed" : "nothing armed");
+    if (armed) {
+      to_row(11);
+      press(ZGL_PAD_CIRCLE, 0);
+    }
+    menu_glyphs::start();
+    zglFontPrint(0, 0, 0xFFFFFFFF, "");  // the queue in use before the page
+    zmodConfigDraw();
+    const std::vector<menu_glyphs::Glyph> g = menu_glyphs::flush(o);
+    for (s32 row = 0; row < ZMOD_PAGE_ROWS; ++row) {
+      SCOPED_TRACE(row);
+      const s32 y = zmod_page_row_y(row);
+      EXPECT_GT(menu_glyphs::in(g, 100, y - 3, 270, y + 12), 0u) << "its label";
+      const bool shown = row < ZMOD_FIRST_ACTION_ROW || (armed && row == 11);
+      EXPECT_EQ(menu_glyphs::in(g, 272, y - 3, 430, y + 12) > 0, shown) << "its value";
+    }
+    EXPECT_GT(menu_glyphs::in(g, 100, 343, 430, 360), 0u) << "the help line";
+  }
 }
 
 TEST(ZmodBattle, ARetryBringsBackThePreBattleFlagsAndKeepsTheSettings) {
