@@ -252,11 +252,12 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   const std::string slots = read_white(g.shot("slots"), {0, 0, 200, 140});
   for (const char *word : {"save / memory card 1", "01", "no data"})
     EXPECT_NE(slots.find(word), std::string::npos) << word << " in: " << slots;
-  // Only the slot list: nothing of the port box, of the slots while they
-  // were read or of the field's last frame stays under it.
+  // Only the slot list, over the whole screen: nothing of the port box, of
+  // the slots while they were read or of the field's last frame under it.
+  const std::string screen = read_shot(g.shot("slots"));
   for (const char *word : {"select", "memory card 2", "reading"})
-    EXPECT_EQ(slots.find(word), std::string::npos) << word << " in: " << slots;
-  EXPECT_EQ(zt::times_said(slots, "choose a slot"), 1u) << "one message: " << slots;
+    EXPECT_EQ(screen.find(word), std::string::npos) << word << " in: " << screen;
+  EXPECT_EQ(zt::times_said(screen, "choose a slot"), 1u) << "one message: " << screen;
   zt::Ppm pic;
   ASSERT_TRUE(zt::read_ppm(g.shot("slots"), &pic));
   size_t lit = 0;
