@@ -13,6 +13,8 @@
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/event_queue.h"
+#include "game2/battle/hud_panels.h"
+#include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
 #include "game2/battle/reward.h"
 #include "game2/battle/stock.h"
@@ -43,7 +45,8 @@ constexpr s32 KEY_COUNTER_TECHNIQUE = 2;
 constexpr s32 AURA_GROUP = 300, AURA_GROUP1 = 1, AURA_GROUP2 = 2, AURA_SERIOUS = 3, OWN_EFFECT_VARIANT = 8;
 constexpr s32 MECH_FIRST = 11, MECH_LAST = 15;
 constexpr u32 HIT_NO_EFFECT = 11;
-constexpr u32 SELF_HIT_MARK = 1u << 2;  // effect entry flags: the hit shows
+constexpr u32 SELF_HIT_MARK = 1u << 2;    // effect entry flags: the hit shows
+constexpr u32 TARGET_HIT_MARK = 1u << 2;  // on the target: its number pops up
 
 bool fullSaid = false, bigEffectSaid = false;
 // Per attack: the effect record each action started (-1 none), the hits
@@ -211,6 +214,26 @@ s32 action_effect_start(const BattleCalc &calc, const BattleEvent *hits[], s32 h
   return index;
 }
 
+// The hit's number over the target when its effect says so, the combo
+// counter, and the first time the miss, guard, critical or back-attack
+// notice.
+void hit_pop(const BattleEvent *e) {
+  const BattleHit h = hit_of(e);
+  BattleUnit *t = h.target;
+  if (!t || !t->actor || !(sefGetEntryFlags(t->actor) & TARGET_HIT_MARK)) return;
+  hitPopNumCreate(t, h.amount, h.type);
+  menuComboPanelStart(t);
+  if (t->flags & UNIT_HIT_SHOWN) return;
+  const u32 flags = battle_hit_flags(&h);
+  s32 notice = -1;
+  if (h.type == HIT_MISSED) notice = 1;
+  else if (flags & HIT_GUARDED) notice = 2;
+  else if (flags & HIT_CRITICAL) notice = actStepCounter.bigCritFlag == 1 ? 4 : 3;
+  else if (h.backAttack) notice = 6;
+  if (notice >= 0) menuStatPanelNew(notice);
+  t->flags |= UNIT_HIT_SHOWN;
+}
+
 // The hit shown and its reaction queued (an evade only once a target).
 void hit_show(BattleEvent *e, s32 j) {
   BattleHit h = hit_of(e);
@@ -218,7 +241,7 @@ void hit_show(BattleEvent *e, s32 j) {
   if (!in_fight(t) && !(t && t->entry && t->entry->hp == 0)) return;
   const bool evade_again = h.unitCommand == UNIT_CMD_EVA && (t->flags & UNIT_HIT_HANDLED);
   if (!evade_again) scenarioBatExecDst(nullptr, &h);
-  t->flags |= UNIT_HIT_HANDLED | UNIT_HIT_SHOWN;
+  t->flags |= UNIT_HIT_HANDLED;
   hitShown[j] = true;
 }
 
@@ -540,6 +563,8 @@ s32 eventAttackRun(BattleEvent *e) {
     if (!actions[i]) continue;
     const BattleCalc c = calc_of(actions[i]);
     const bool finished = action_finished(c, i);
+    for (s32 j = 0; j < h; ++j)
+      if (ordered[j]) hit_pop(ordered[j]);
     const bool reached = finished || sefIsHitActor(actor_of(c.user)) || (sefGetEntryFlags(actor_of(c.user)) & SELF_HIT_MARK);
     for (s32 j = 0; j < h && reached; ++j)
       if (ordered[j] && !hitShown[j]) hit_show(const_cast<BattleEvent *>(ordered[j]), j);
@@ -573,6 +598,8 @@ s32 actionResourcesLoad(BattleEvent *e) {
   sefLoadEffect(key);
   return 1;
 }
+void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind) { objDmgNumCreate(target, value, kind, 0); }
+
 s32 unitAttachRequest(BattleEvent *) {
   PC_STUB("battle", "unitAttachRequest: no action models yet");
   return 1;

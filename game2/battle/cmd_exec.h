@@ -74,6 +74,8 @@ s32 statAuraOf(const BattleUnit *unit);
 void scenarioBatExecDst(const BattleEvent *action, const BattleHit *hit);
 void attackHitApply(const BattleCalc *calc, BattleHit *hit);
 void counterProc(const BattleCalc *calc, const BattleHit *hit);
+// A hit's number over its target (kind: the hit type).
+void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind);
 extern s32 attackStartedState, attackStep, attackFillWait, attackLastActions, attackLastHits;
 
 s32 eventAttackRun(BattleEvent *event);

@@ -8,6 +8,7 @@
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_kit.h"
 #include "game2/battle/hud_status.h"
+#include "game2/battle/key_cmd.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
@@ -22,6 +23,8 @@ constexpr s32 BANNER_Y = 80, BANNER_START_X = -64, NOTICE0_Y = 82, NOTICE0_X = 8
 constexpr s32 GROWN = 4;
 constexpr u64 BLEND_ADD_FIXED = 0x68;
 const sMenuRGBA menuIconColors[2] = {{128, 128, 128, 128}, {255, 96, 96, 128}};
+constexpr s32 WEP_SP_ROW_STEP = 21, MEMBER_ROW_STEP = 30;
+constexpr sMenuRGBA kLabelLit = {128, 128, 128, 128}, kLabelDark = {32, 32, 32, 128};
 
 BattleEntry *entry_of(const BattleUnit *u) { return u ? u->entry : nullptr; }
 
@@ -68,6 +71,9 @@ void list_show(ListPanel *p, s32 state, s32 visible) {
 }  // namespace
 
 extern "C" {
+
+const WepSpLabel wepSpTbl[] = {{11, 256, 130}, {12, 256, 147}, {13, 256, 164}, {14, 256, 181}, {15, 338, 181},
+                               {16, 338, 130}, {17, 338, 147}, {18, 338, 164}, {19, 338, 147}, {0, 0, 0}};
 
 const MenuRect menuTimedTitleTable[COMBO_TITLES] = {
     {370, 86, 57, 18}, {414, 107, 52, 18}, {256, 107, 70, 18}, {329, 107, 44, 18}, {375, 107, 37, 18}};
@@ -393,12 +399,83 @@ void menuTargetListShow(void) { list_show(menuTargetListPanel, 1, 1); }
 void menuTargetListHide(void) { list_show(menuTargetListPanel, 2, 0); }
 void menuWepSpPanelStep(void *obj) { ((ListPanel *)obj)->state = 0; }
 void menuTargetListStep(void *obj) { ((ListPanel *)obj)->state = 0; }
-// The rows come from the key commands' choice lists, which are not here yet.
-void menuWepSpPanelDraw(void *obj) {
-  if (((ListPanel *)obj)->visible) PC_STUB("battle", "menuWepSpPanelDraw: no choice lists yet");
+const WepSpLabel *dataTid2WepSp(s32 key) {
+  for (const WepSpLabel *r = wepSpTbl; r->key; ++r)
+    if (r->key == key) return r;
+  return nullptr;
 }
+
+void menuWepSpPanelDraw(void *obj) {
+  const ListPanel *p = (const ListPanel *)obj;
+  BattleUnit *u = tgtSelectState.choosing;
+  if (!p->visible || !u || !u->entry) return;
+  const s32 x = obj_x(p->motion), y = obj_y(p->motion);
+  {
+    HudPacket k;
+    sGrGp *gp = &k.gp;
+    menuStepIconTexState(gp);
+    grOpenSpr(gp);
+    menuSprite2(gp, 0, y - 10, 16, 10, 503, 214, 488, 223);
+    menuStatSprite(gp, 82, y - 10, 16, 10, 488, 214);
+    grCloseSpr(gp);
+    menuRowCursorTexState(gp);
+    const s32 *row = dataSlotRowGet(u, menuWepSpPanelCursorGet() / 16);
+    grOpenSpr(gp);
+    for (s32 i = 0; i < PANEL_ROWS && row[i]; ++i) {
+      const s32 ry = y + WEP_SP_ROW_STEP * i;
+      menuStatSprite(gp, 0, ry + 10, 100, 8, 256, 214);
+      if (const WepSpLabel *l = dataTid2WepSp(row[i]))
+        menuStatSpriteRGB(gp, x, ry, 82, 17, l->u, l->v, dataSlotKeyTest(u, row[i]) ? kLabelLit : kLabelDark);
+    }
+    grCloseSpr(gp);
+    menuPulseAlphaSet(gp);
+    grOpenSpr(gp);
+    menuStatSprite(gp, 0, y + WEP_SP_ROW_STEP * (menuWepSpPanelCursorGet() % 16), 123, 15, 256, 198);
+    grCloseSpr(gp);
+  }
+  const s32 key = u->entry->key;
+  if (key >= 11 && key <= 15) menuRollPercentDraw(u);
+}
+
+void menuRollPercentDraw(const BattleUnit *u) {
+  menuTexFlush();
+  HudPacket k;
+  menuUnitSlotTexState(&k.gp);
+  menu_sprite(&k.gp, 376, 340, 18, 12, 194, 106);
+  menuNumDraw(&k.gp, 430, 340, u && u->entry ? u->entry->percent : 0, 3, 2);
+}
+
 void menuTargetListDraw(void *obj) {
-  if (((ListPanel *)obj)->visible) PC_STUB("battle", "menuTargetListDraw: no member cursor yet");
+  const ListPanel *p = (const ListPanel *)obj;
+  BattleUnit *u = tgtSelectState.choosing;
+  if (!p->visible || !u || !u->entry) return;
+  s16 keys[16] = {};
+  const s32 n = key_cmd_exchangeable(u, keys);
+  const s32 x = obj_x(p->motion), y = obj_y(p->motion);
+  const bool mech = u->entry->key >= 11 && u->entry->key <= 15;
+  HudPacket k;
+  sGrGp *gp = &k.gp;
+  for (s32 i = 0; i < n && i < 16; ++i) {
+    const s32 ry = y + MEMBER_ROW_STEP * i;
+    BattleEntry *e = battleEntryFindByKey(keys[i]);
+    if (!e) e = battleSlotGet(keys[i]);
+    menuKeyDraw(gp, x, ry, keys[i], 1);
+    menuUnitSlotTexState(gp);
+    grOpenSpr(gp);
+    menuStatSprite(gp, x + 32, ry, 18, 16, 107, 0);
+    menuStatSprite(gp, x + 112, ry, 18, 16, 125, 0);
+    grCloseSpr(gp);
+    if (!e) continue;
+    const bool low = e->hp <= e->record.maxHp / 4;
+    menuNumPut(gp, x + 52, ry, e->hp, mech ? 5 : 4, 2, low ? 1 : 0);
+    menuNumPut(gp, x + 132, ry, e->ep, 2, 2, 0);
+  }
+  if (n <= 0) return;
+  menuRowCursorTexState(gp);
+  menuPulseAlphaSet(gp);
+  grOpenSpr(gp);
+  menuSprite2(gp, x - 2, y + MEMBER_ROW_STEP * menuTargetListCursorGet() - 2, 160, 32, 256, 198, 378, 212);
+  grCloseSpr(gp);
 }
 
 void menuTgtStatusNew(void) {

@@ -56,6 +56,10 @@ struct UnitPanel {
   s16 closeFlag, closeCounter;
 };
 
+// A weapon-list label: its code and texel corner (82 x 17); key 0 ends.
+struct WepSpLabel {
+  s32 key, u, v;
+};
 struct ListPanel {
   Ov01SlotHead head;
   ObjStd motion;
@@ -81,6 +85,7 @@ extern IconListPanel *menuIconListPanel;
 extern TitlePanel *menuPanelCurrent;
 extern UnitPanel *menuUnitPanel;
 extern ListPanel *menuWepSpPanel, *menuTargetListPanel;
+extern const WepSpLabel wepSpTbl[];
 
 // Each creator does nothing when no object slot is free.
 void menuComboPanelNew(void);
@@ -133,6 +138,10 @@ void menuUnitPanelStep(void *obj);
 void menuUnitPanelDraw(void *obj);
 void menuWepSpPanelStep(void *obj);
 void menuWepSpPanelDraw(void *obj);
+// A mech's percent gauge under the weapon list.
+void menuRollPercentDraw(const BattleUnit *unit);
+// The weapon list's label of a panel code, none for another code.
+const WepSpLabel *dataTid2WepSp(s32 key);
 void menuTargetListStep(void *obj);
 void menuTargetListDraw(void *obj);
 void menuTgtStatusStep(void *obj);

@@ -4,7 +4,10 @@
 
 #include "common/battle/gr.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/batdat.h"
+#include "game2/battle/calc_item.h"
 #include "game2/battle/hud_kit.h"
+#include "game2/battle/key_cmd.h"
 #include "game2/battle/scene.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
@@ -347,9 +350,53 @@ void menuKeyGuideObjCreate(void) {
 
 void menuKeyGuideObj(void *) {}
 
-// Which commands the acting unit may give comes with the key commands;
-// until then the guide shows nothing.
-void menuKeyGuideDisp(void *) { PC_STUB("battle", "menuKeyGuideDisp: the key commands' check is not here yet"); }
+void menuKeyGuideDisp(void *obj) {
+  const KeyGuideObj *o = (const KeyGuideObj *)obj;
+  BattleUnit *u = acting();
+  if (!u || !u->entry || tgtSelectState.inputMode != 1 || (u->flags & UNIT_THINKS)) return;
+  const KeyGuideRow *rows = menuKeyGuideRows(is_member(u->entry->key), tgtSelectState.lastKeyCommand);
+  if (!rows) return;
+  BattleUnit *target = tgtUnitGet();
+  const s32 x = obj_x(o->motion);
+  s32 y = obj_y(o->motion);
+  HudPacket k;
+  sGrGp *gp = &k.gp;
+  for (const KeyGuideRow *r = rows; r->command; ++r) {
+    const bool always = r->command == KEY_GUIDE_CLOSE || r->command == KEY_GUIDE_TURN_END;
+    const s32 a = always ? 0 : keyCmdChk(u, r->command, target);
+    if (a == 2) continue;
+    s32 n = 0;
+    for (; n < KEY_GUIDE_BUTTONS && r->buttons[n] != KEY_GUIDE_END; ++n) {
+      const u8 b = r->buttons[n];
+      keyGideDisp(gp, x + 18 * n, y, b & 0x7F, a == 0 && !(b & 0x80) ? 0 : 1);
+    }
+    if (r->command == KEY_GUIDE_TURN_END) {
+      menuStatusIconPut(gp, x + 36, y);
+    } else if (a == 0 && r->command != KEY_GUIDE_CLOSE) {
+      s32 tech = tableKeyEntryGet(u, r->command);
+      if (tech & 0x8000) tech = battleEffectResolve(u, tech, target);
+      menuStatusIconsDraw(gp, r->command >= 8 && r->command <= 10 ? x + 18 * n : x + 36, y, tech);
+    }
+    y += 20;
+  }
+}
+
+const KeyGuideRow *menuKeyGuideRows(s32 character, s32 step) {
+  static const KeyGuideRow keyed0[] = {{{1, 1, 4}, 3}, {{1, 2, 4}, 4}, {{2, 1, 4}, 6}, {{2, 2, 4}, 5},
+                                       {{0, 4}, 7},    {{3, 4}, 22},   {}};
+  static const KeyGuideRow keyed1[] = {{{0x81, 1, 4}, 3}, {{0x81, 2, 4}, 4}, {{3, 4}, 20}, {}};
+  static const KeyGuideRow keyed2[] = {{{0x82, 1, 4}, 6}, {{0x82, 2, 4}, 5}, {{3, 4}, 20}, {}};
+  static const KeyGuideRow keyed3[] = {{{0, 4}, 7}, {{3, 4}, 20}, {}};
+  static const KeyGuideRow keyed7[] = {{{0, 4}, 8}, {{3, 4}, 20}, {}};
+  static const KeyGuideRow keyed8[] = {{{0x80, 0, 4}, 9}, {{3, 4}, 20}, {}};
+  static const KeyGuideRow keyed9[] = {{{0x80, 0x80, 0, 4}, 10}, {{3, 4}, 20}, {}};
+  static const KeyGuideRow other0[] = {{{1, 4}, 1}, {{2, 4}, 2}, {{3, 4}, 22}, {}};
+  static const KeyGuideRow *const menuIconTablesKeyed[10] = {keyed0, keyed1, keyed2, keyed3, keyed3,
+                                                              keyed3, keyed3, keyed7, keyed8, keyed9};
+  static const KeyGuideRow *const menuIconTablesOther[1] = {other0};
+  if (character) return step >= 0 && step < 10 ? menuIconTablesKeyed[step] : nullptr;
+  return step == 0 ? menuIconTablesOther[0] : nullptr;
+}
 
 void arrowCreate(s32 x, s32 y, s32 direction) {
   ArrowObj *o = hud_obj_make<ArrowObj>(arrowCycleUpdate, arrowDraw, x, y);

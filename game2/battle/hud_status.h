@@ -14,6 +14,15 @@ struct BattleUnit;
 constexpr s32 MENU_STAT_RECORDS = 3, STOCK_OBJECTS = 5, DMG_NUM_STAGGERS = 7;
 constexpr s32 DMG_NUM_LIFE = 25, DMG_NUM_GROWN = 27;
 
+// A row of the pad-button guide: buttons (0 circle, 1 square, 2 triangle,
+// 3 cross; bit 7 one already pressed) ended by 4, and its command.
+constexpr s32 KEY_GUIDE_BUTTONS = 4;
+constexpr u8 KEY_GUIDE_END = 4;
+constexpr s32 KEY_GUIDE_CLOSE = 20, KEY_GUIDE_TURN_END = 22;
+struct KeyGuideRow {
+  u8 buttons[KEY_GUIDE_BUTTONS + 1];
+  s32 command;  // 0 ends the table
+};
 struct MenuStatRecord {
   Ov01SlotHead head;
   ObjStd motion;
@@ -104,6 +113,9 @@ void menuBoostGaugeStep(void *obj);
 void menuBoostGaugeDraw(void *obj);
 void menuKeyGuideObj(void *obj);
 void menuKeyGuideDisp(void *obj);
+// The guide's rows of a combo step (the last command key) for a character
+// or any other unit, none for a step without one.
+const KeyGuideRow *menuKeyGuideRows(s32 character, s32 step);
 void arrowCycleUpdate(void *obj);
 void arrowDraw(void *obj);
 void objDmgNum(void *obj);

@@ -1,17 +1,25 @@
 #include "game2/battle/key_cmd.h"
 
+#include <cstring>
+
 #include "common/engine/pad_core.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/calc_hit.h"
 #include "game2/battle/calc_item.h"
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/hud_kit.h"
+#include "game2/battle/hud_panels.h"
 #include "game2/battle/hud_services.h"
+#include "game2/battle/hud_status.h"
+#include "game2/battle/tables.h"
+#include "game2/effect/sef_entry.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/sound.h"
 #include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 
@@ -99,17 +107,6 @@ bool item_held_for_battle() {
   return false;
 }
 
-// The party's member keys for the exchange list.
-s32 exchangeable(BattleUnit *u, s16 *out) {
-  BattleUnit **t = nullptr;
-  const s32 n = unitTblGet(0, &t);
-  s16 party[UNIT_PLACES] = {};
-  s32 k = 0;
-  for (s32 i = 0; i < n; ++i)
-    if (t[i] && t[i]->entry) party[k++] = t[i]->entry->key;
-  const BattleEntry *e = entry_of(u);
-  return e ? battleMaskWordsUnmatched(e, party, k, out) : 0;
-}
 
 bool listable(const BattleUnit *u) {
   const BattleEntry *e = entry_of(u);
@@ -127,9 +124,17 @@ s32 facing_kind(const BattleUnit *selected) {
   return actor && selected && unitIsInFacingArc(actor, selected) ? 1 : 0;
 }
 
+// The current cursor while its slot still holds it (the tables are cleared
+// with the scene).
+CurObj *live_cursor();
+
 }  // namespace
 
 extern "C" {
+PC_OVL_BSS(01) CurObj *curObj;
+// The cursor sprite's cell of the status texture (46 x 38: its point at the
+// bottom middle): a cell of our own, the release texture's is disc data.
+const CurSpriteCell curSpriteCell = {432, 130, 46, 38};
 
 u16 keyBuff[KEY_BUFF_ENTRIES];
 s32 keyBuffIdx;
@@ -253,7 +258,7 @@ s32 dataSlotKeyTest(BattleUnit *unit, s32 code) {
     case 13: return item_held_for_battle() ? 1 : 0;
     case 14: return calcKeyPairRecords(unit, ids) > 0 ? 1 : 0;
     case 15: return effectPosCountFree(unit) > 0 ? 1 : 0;
-    case 16: return exchangeable(unit, keys) > 0 ? 1 : 0;
+    case 16: return key_cmd_exchangeable(unit, keys) > 0 ? 1 : 0;
     case 17: return calcKeyBandRecords(unit, ids) > 0 ? 1 : 0;
     case 18: return calcCfEventKeyTest(unit) == 1 ? 1 : 0;
     case 19: return slotFlagCollect(unit, ids) > 0 ? 1 : 0;
@@ -290,7 +295,7 @@ s32 menuWepSpPanelRowCountGet(BattleUnit *unit) { return row_count(dataSlotRowGe
 
 s32 menuTargetListUpdate(BattleUnit *unit) {
   s16 keys[16] = {};
-  const s32 n = exchangeable(unit, keys);
+  const s32 n = key_cmd_exchangeable(unit, keys);
   if (dataPadRead(2) & (ZGL_PAD_UP | ZGL_PAD_DOWN)) {
     kc.listRow = wrap(kc.listRow + (dataPadRead(2) & ZGL_PAD_DOWN ? 1 : -1), n);
     seVoiceStartDefault(SE_CURSOR);
@@ -302,7 +307,10 @@ s32 menuTargetListUpdate(BattleUnit *unit) {
 void menuTargetListCursorReset(void) { kc.listRow = 0; }
 s32 menuTargetListCursorGet(void) { return kc.listRow; }
 
-void dataStateReset(void) { curMove = {}; }
+void dataStateReset(void) {
+  curMove = {};
+  curObj = nullptr;
+}
 
 s32 curSel(CurMove *m, u16 nextButton, u16 prevButton) {
   const u16 pressed = dataPadRead(1);
@@ -351,6 +359,7 @@ s32 curEnProc(BattleUnit *) {
   CurMove &m = curMove;
   const s32 r = curSel(&m, ZGL_PAD_RIGHT, ZGL_PAD_LEFT);
   if (m.count > 0) m.kind = facing_kind(m.unit[m.selected]);
+  if (m.count > 0) curCmdSet(live_cursor(), CUR_CMD_FOLLOW, m.unit[m.selected], 0);
   return r;
 }
 
@@ -375,6 +384,7 @@ s32 curPosProc(BattleUnit *, s32 *out) {
   CurMove &m = curMove;
   const s32 r = curSel(&m, ZGL_PAD_RIGHT, ZGL_PAD_LEFT);
   if (out) *out = m.count > 0 ? m.number[m.selected] : -1;
+  if (r) curMove2Pos(live_cursor(), &m);
   return r;
 }
 
@@ -405,6 +415,7 @@ s32 curTgtProc(BattleUnit *unit, u32 flags) {
     if (m.count > 0 && ++m.frame >= HOP_FRAMES) {
       m.frame = 0;
       m.selected = wrap(m.selected + 1, m.count);
+      curCmdSet(live_cursor(), CUR_CMD_FOLLOW_ALL, m.unit[m.selected], 0);
     }
     return 0;
   }
@@ -416,17 +427,151 @@ BattleUnit *dataSelectedGet(u32) {
   return m.count > 0 && m.selected >= 0 && m.selected < m.count ? m.unit[m.selected] : nullptr;
 }
 
-void dataTargetShow(BattleUnit *, u32) {
-  PC_STUB("battle", "dataTargetShow: the cursor's selection is kept, its sprite and the target panels are not drawn");
+void dataTargetShow(BattleUnit *unit, u32 flags) {
   curMove.shown = 1;
+  if (CurObj *k = live_cursor()) {
+    k->hidden = 0;
+    curCmdSet(k, (flags & TARGET_ALL) ? CUR_CMD_FOLLOW_ALL : CUR_CMD_FOLLOW, unit, 0);
+  }
+  menuTgtStatusShow();
+  if (unit && !(flags & TARGET_ALL)) {
+    menuComboPanelShow(unit);
+    menuIconListShow(unit);
+  }
 }
 
-void dataTargetHide(void) { curMove.shown = 0; }
-void dataObjShow(void) { curMove.shown = 1; }
-void dataObjHide(void) { curMove.shown = 0; }
+void dataTargetHide(void) {
+  curMove.shown = 0;
+  if (CurObj *k = live_cursor()) {
+    k->hidden = 1;
+    curMove2Pos(k, &curMove);
+  }
+  menuTgtStatusHide();
+  menuComboPanelArmTick();
+  menuUnitPanelArmTimer();
+  const BattleEntry *e = entry_of(tgtUnitGet());
+  if (!e || e->receivedCount <= 0) menuIconListClose();
+}
+
+void dataObjShow(void) {
+  curMove.shown = 1;
+  if (CurObj *k = live_cursor()) k->hidden = 0;
+}
+void dataObjHide(void) {
+  curMove.shown = 0;
+  if (CurObj *k = live_cursor()) k->hidden = 1;
+}
+
+void objEnCurCreate(s32 a, s32 b, s32 c) {
+  ObjSlot *o = objSlotAlloc();
+  if (!o) return;
+  memset(o->body, 0, sizeof o->body);
+  CurObj *k = (CurObj *)o;
+  objStdInit(&k->motion);
+  k->hidden = 1;
+  k->values[0] = a, k->values[1] = b, k->values[2] = c;
+  o->head.update = objCur;
+  o->head.draw = objCurDraw;
+  curObj = k;
+}
+void objEnCurCreateAtOrigin(void) { objEnCurCreate(0, 0, 0); }
+
+void objCurRemove(void) {
+  if (CurObj *k = live_cursor()) objSlotRelease(k);
+  curObj = nullptr;
+}
+
+s32 dataObjGetPosition(BattleUnit *unit, f32 *out) {
+  if (!unit) return 0;
+  ZglVector v{};
+  if (!sefActorMulLocalVector(unit->actor, CUR_MARKER_POINT, &v, 1))
+    v = {unit->motion.pos[0], unit->motion.pos[1], unit->motion.pos[2], 1.0f};  // a model without the point
+  out[0] = v.x, out[1] = v.y, out[2] = v.z;
+  return 1;
+}
+
+void curCmdSet(CurObj *cursor, s32 command, BattleUnit *unit, s32 number) {
+  if (!cursor) return;
+  cursor->command = command;
+  cursor->unit = unit;
+  cursor->number = number;
+  cursor->moving = command != CUR_CMD_NONE;
+}
+
+void curMove2Pos(CurObj *cursor, const CurMove *state) {
+  if (!cursor || state->count <= 0 || state->selected < 0 || state->selected >= state->count) return;
+  f32 at[3] = {};
+  if (state->positionMode) {
+    const EffectPos *p = effectPosGet(state->number[state->selected]);
+    if (!p) return;
+    at[0] = (f32)p->x / 100.0f, at[1] = (f32)p->y / 100.0f, at[2] = (f32)p->z / 100.0f;
+  } else if (!dataObjGetPosition(state->unit[state->selected], at)) {
+    return;
+  }
+  for (s32 i = 0; i < 3; ++i) cursor->motion.goal[i] = at[i];
+  if (cursor->hidden)
+    for (s32 i = 0; i < 3; ++i) cursor->motion.pos[i] = at[i];
+  objHatoVec(&cursor->motion, CUR_MOVE_FRAMES);
+  curCmdSet(cursor, CUR_CMD_MOVE, nullptr, state->number[state->selected]);
+}
+
+void objCur(void *obj) {
+  CurObj *k = (CurObj *)obj;
+  switch (k->command) {
+    case CUR_CMD_MOVE:
+      if (objStdMove(&k->motion)) {
+        k->reached = k->number;
+        k->command = CUR_CMD_NONE;
+        k->moving = 0;
+      }
+      break;
+    case CUR_CMD_FOLLOW:
+    case CUR_CMD_FOLLOW_ALL:
+      if (!k->hidden && k->unit && !(k->unit->flags & UNIT_OUT)) dataObjGetPosition(k->unit, k->motion.pos);
+      k->moving = 0;
+      break;
+    default: break;
+  }
+}
+
+void objCurDraw(void *obj) {
+  const CurObj *k = (const CurObj *)obj;
+  if (k->hidden) return;
+  GrTransform t{};
+  t.pos = {k->motion.pos[0], k->motion.pos[1], k->motion.pos[2], 1.0f};
+  t.scale = {1, 1, 1, 1};
+  s32 x, y;
+  if (!grBBCalc(&t, &x, &y)) return;
+  objDispCurSubEn(x, y);
+}
+
+void objDispCurSubEn(s32 x, s32 y) {
+  HudPacket k;
+  dataObjSpriteTexState(&k.gp);
+  menu_sprite(&k.gp, x - CUR_SPRITE_LEFT, y - CUR_SPRITE_UP, curSpriteCell.w, curSpriteCell.h, curSpriteCell.u,
+              curSpriteCell.v);
+}
 }
 
 bool key_cmd_is_character(const BattleUnit *unit) {
   const s32 k = key_of(unit);
   return k >= 1 && k <= CHARACTER_LAST;
 }
+
+s32 key_cmd_exchangeable(BattleUnit *u, s16 *out) {
+  BattleUnit **t = nullptr;
+  const s32 n = unitTblGet(0, &t);
+  s16 party[UNIT_PLACES] = {};
+  s32 k = 0;
+  for (s32 i = 0; i < n; ++i)
+    if (t[i] && t[i]->entry) party[k++] = t[i]->entry->key;
+  const BattleEntry *e = entry_of(u);
+  return e ? battleMaskWordsUnmatched(e, party, k, out) : 0;
+}
+
+namespace {
+CurObj *live_cursor() {
+  CurObj *k = curObj;
+  return k && (k->head.flags & OV01_SLOT_USED) && k->head.update == objCur ? k : nullptr;
+}
+}  // namespace

@@ -4,6 +4,7 @@
 // selection of the target and position cursors.
 #pragma once
 #include "common/battle/battle_common.h"
+#include "game2/battle/tables.h"
 #include "platform/console/types.h"
 
 struct BattleUnit;
@@ -39,11 +40,30 @@ struct CurMove {
   s32 spare[20];
 };
 static_assert(sizeof(void *) != 4 || sizeof(CurMove) == 47 * 4);
+// The 3D cursor over the chosen target or position: a battle object whose
+// one queued command moves it to a point or keeps it on a unit.
+enum : s32 { CUR_CMD_NONE = 0, CUR_CMD_MOVE = 1, CUR_CMD_FOLLOW = 2, CUR_CMD_FOLLOW_ALL = 3 };
+constexpr s32 CUR_MARKER_POINT = 2, CUR_MOVE_FRAMES = 4, CUR_SPRITE_LEFT = 23, CUR_SPRITE_UP = 38;
+struct CurObj {
+  Ov01SlotHead head;
+  ObjStd motion;
+  s32 hidden, moving;
+  s32 values[3];
+  s32 command;       // CUR_CMD_*
+  BattleUnit *unit;  // the unit a follow command keeps it on
+  s32 number;        // a move's position number
+  s32 reached;       // the number it arrived at
+};
+struct CurSpriteCell {
+  s32 u, v, w, h;
+};
 
 extern "C" {
 extern u16 keyBuff[KEY_BUFF_ENTRIES];
 extern s32 keyBuffIdx;
 extern CurMove curMove;
+extern CurObj *curObj;  // the current cursor, none before one is made
+extern const CurSpriteCell curSpriteCell;
 
 // The battle's pad word: 0 held, 1 newly pressed, 2 repeat.
 u16 dataPadRead(s32 kind);
@@ -96,7 +116,24 @@ void dataTargetShow(BattleUnit *unit, u32 flags);
 void dataTargetHide(void);
 void dataObjShow(void);
 void dataObjHide(void);
+// A hidden cursor with an empty queue, made the current one (none without a
+// free slot); its release.
+void objEnCurCreate(s32 a, s32 b, s32 c);
+void objEnCurCreateAtOrigin(void);
+void objCurRemove(void);
+void objCur(void *obj);
+// Nothing while hidden or when its point is not in view.
+void objCurDraw(void *obj);
+void objDispCurSubEn(s32 x, s32 y);
+// The world position of the unit's marker point into out[0..2]; 0 for none.
+s32 dataObjGetPosition(BattleUnit *unit, f32 *out);
+void curCmdSet(CurObj *cursor, s32 command, BattleUnit *unit, s32 number);
+// Toward the selection: a position's point or the selected unit's marker;
+// a hidden cursor is put there at once.
+void curMove2Pos(CurObj *cursor, const CurMove *state);
 }
 
 // Party members 1-10 (the mechs and enemies are not characters).
 bool key_cmd_is_character(const BattleUnit *unit);
+// The party's members the unit may be exchanged for (keys in out, up to 16).
+s32 key_cmd_exchangeable(BattleUnit *unit, s16 *out);

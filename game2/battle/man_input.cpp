@@ -4,6 +4,7 @@
 #include "game2/battle/calc_item.h"
 #include "game2/battle/choice_menu.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/hud_panels.h"
 #include "game2/battle/key_cmd.h"
 #include "game2/battle/script_events.h"
 #include "game2/battle/turn.h"
@@ -54,6 +55,7 @@ void aim_step(BattleUnit *unit) {
 s32 ether_technique(s32 id) { return etherRecordGet(id) ? etherRecordGet(id)->technique : 0; }
 
 void panel_closed(BattleUnit *unit) {
+  menuWepSpPanelHide();
   unitScriptEventSend(unit, EVENT_PANEL_CLOSE, unitNoGet(tgtUnitGet()), 0);
   enemyCursorTextRemove();
 }
@@ -70,7 +72,11 @@ void panel_choice(BattleUnit *unit, s32 s) {
       curPosProcInit(unit);
       W.manualState = POSITION;
       break;
-    case 16: menuTargetListCursorReset(), W.manualState = MEMBER_LIST; break;
+    case 16:
+      menuTargetListCursorReset();
+      menuTargetListShow();
+      W.manualState = MEMBER_LIST;
+      break;
     case 17: choiceMenuOpenLevels(unit), W.manualState = LEVEL_LIST; break;
     case 18: W.manualState = EVENT; break;
     case 19: choiceMenuOpenTgtIds(unit), W.manualState = TGT_LIST; break;
@@ -182,6 +188,7 @@ void man_step(BattleUnit *unit) {
   // The press that opened the panel does not close it again.
   bool menu = pressed & MAN_MENU;
   if (W.manualState == OPEN_PANEL) {
+    menuWepSpPanelShow();
     dataTargetHide();
     sound(SE_MAN_PANEL_OPEN);
     unitScriptEventSend(unit, EVENT_PANEL_OPEN, unitNoGet(tgtUnitGet()), 0);
@@ -290,10 +297,12 @@ void man_step(BattleUnit *unit) {
       const s32 member = menuTargetListUpdate(unit);
       if (pressed & MAN_CONFIRM) {
         accept();
+        menuTargetListHide();
         W.pickedEntry = member;
         W.manualState = FINISH;
         W.keyCommand = 16;
       } else if (pressed & MAN_MENU) {
+        menuTargetListHide();
         back(OPEN_PANEL);
       }
       return;

@@ -15,6 +15,7 @@
 #include "game2/battle/hud_services.h"
 #include "game2/battle/hud_kit.h"
 #include "game2/battle/hud_panels.h"
+#include "game2/battle/key_cmd.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/load.h"
@@ -114,6 +115,7 @@ void hud_battle() {
   menuComboPanelNew();
   menuPanelCreate();
   menuTgtStatusNew();
+  objEnCurCreateAtOrigin();
 }
 // The front line of the party's status block.
 const u8 *party_ids() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/game2_effect.h"
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/iso.h"
@@ -77,10 +78,14 @@ std::string batdat_us() {
       // technique on the other side that never misses, so a battle is won
       // in a few hits (4 x attack x power / 20 = 600 before the random part).
       if (t.word == 2 && (id == 12 || id == 13)) put16(f, r + 8, G2_BATTLE_PARTY_ATTACK);
+      // Their effect set and technique 1's variant name the attack's
+      // effect file, which pops the target's number.
+      if (t.word == 2 && (id == 12 || id == 13)) put16(f, r + 30, GAME2_ATTACK_EFFECT >> 12);
       if (t.word == 4 && id == G2_BATTLE_TECHNIQUE) {
         f[r] = 0x02;      // the opposing side
         f[r + 7] = 1;     // damage
         f[r + 8] = 0x10;  // never misses
+        put16(f, r + 26, GAME2_ATTACK_EFFECT & 0xFFF);
       }
     }
   }
@@ -148,7 +153,7 @@ std::string game2_stat_texture() {
     for (int v = v0; v < v0 + h; ++v)
       for (int u = u0; u < u0 + w; ++u) t[u + W * v] = index;
   };
-  enum : uint8_t { DIGIT = 1, HP_FILL, EP_FILL, BACK, FACE13, FACE12 };
+  enum : uint8_t { DIGIT = 1, HP_FILL, EP_FILL, BACK, FACE13, FACE12, BUTTON0, BUTTON_PRESSED = BUTTON0 + 4, LABEL, CURSOR };
   // Digit styles: glyph left edges and widths, top row and height.
   struct Style {
     int left[10], width[10], top, height;
@@ -176,7 +181,19 @@ std::string game2_stat_texture() {
   fill(48, 84 + 2 * 28, 24, 28, FACE12);
   fill(512 + 60, 104, 60, 52, FACE13);
   fill(512 + 0, 104, 60, 52, FACE12);
+  // The pad-button guide's icons: column per button, its second row the
+  // pressed one. The weapon list's row labels.
+  for (int b = 0; b < 4; ++b) {
+    fill(72 + 18 * b, 84, 18, 18, uint8_t(BUTTON0 + b));
+    fill(72 + 18 * b, 102, 18, 18, BUTTON_PRESSED);
+  }
+  for (int u : {256, 338})
+    for (int v : {130, 147, 164, 181}) fill(u, v, 82, 17, LABEL);
+  fill(432, 130, 46, 38, CURSOR);  // the target cursor
   std::vector<uint32_t> colours(256, 0);
+  for (int b = 0; b < 4; ++b) colours[BUTTON0 + b] = G2_HUD_BUTTONS[b];
+  colours[BUTTON_PRESSED] = G2_HUD_BUTTON_PRESSED, colours[LABEL] = G2_HUD_LABEL;
+  colours[CURSOR] = G2_HUD_CURSOR;
   colours[DIGIT] = G2_HUD_DIGIT, colours[HP_FILL] = G2_HUD_HP_FILL, colours[EP_FILL] = G2_HUD_EP_FILL;
   colours[BACK] = G2_HUD_GAUGE_BACK, colours[FACE13] = G2_HUD_FACE13, colours[FACE12] = G2_HUD_FACE12;
   std::vector<ZtxImageDesc> images = {ztx_indexed(ZTX_PSMT8, AREA, 0x3800, 16, W, H, t, true)};

@@ -55,6 +55,11 @@ constexpr uint32_t G2_HUD_DIGIT = 0x80E6E6E6u, G2_HUD_HP_FILL = 0x8028DC28u, G2_
 std::string game2_stat_texture();
 // The 3 x 5 cells of digit d, row by row from the top, bit 2 the left.
 extern const uint8_t G2_HUD_GLYPHS[10][5];
+// The button guide's icons (circle, square, triangle, cross; one colour for
+// a button already pressed), the weapon list's labels and the target cursor.
+constexpr uint32_t G2_HUD_BUTTONS[4] = {0x8020A0F0u, 0x80F0A020u, 0x8030F0A0u, 0x80A030F0u};
+constexpr uint32_t G2_HUD_BUTTON_PRESSED = 0x800060FFu, G2_HUD_LABEL = 0x80F0F040u,
+                   G2_HUD_CURSOR = 0x8000FFFFu;
 
 // The map's battle script (map01.bin, support/sb_asm.h) and its text
 // library (en\map01.sbl), as the map resource carries them: a main thread

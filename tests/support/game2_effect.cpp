@@ -84,7 +84,7 @@ uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2Eff
   return sequence;
 }
 
-std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances) {
+std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances, uint32_t line_flags) {
   EffectScriptData d;
   d.add(std::vector<uint16_t>(8, 0));
   d.add({'<', 0});
@@ -92,7 +92,7 @@ std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance>
   // The word before the head, five schedule words (none), one line from
   // frame 0 (no link, no slow motion), the end entry.
   const uint16_t head = uint16_t(d.add({0, 0, 0, 0, 0, 0}) + 1);
-  d.add({0, sequence, 0, 0, 0xFFFF, 0xFFFF});
+  d.add({0, sequence, uint16_t(line_flags), uint16_t(line_flags >> 16), 0xFFFF, 0xFFFF});
   d.words[9] = head;
   return d.bytes();
 }
@@ -160,11 +160,23 @@ std::string game2_effect_key_record() {
   return d.bytes();
 }
 
+std::vector<Game2EffectInstance> game2_attack_effect_lines() { return {{.end = 6, .per_burst = 1, .interval = 4, .life = 2}}; }
+
+std::string game2_attack_effect_file() {
+  const std::string s = stem(prefix_of(GAME2_ATTACK_EFFECT), (GAME2_ATTACK_EFFECT >> 12) & 0x3FF, GAME2_ATTACK_EFFECT & 0x3FF);
+  return effect_file({effect_script(s, 1,
+                                    game2_effect_key_record_lines(game2_attack_effect_lines(),
+                                                                  GAME2_LINE_HITS | GAME2_LINE_TARGET_NUMBER)),
+                      effect_image(s, 2, 16, 16, 8, (unsigned)GAME2_ATTACK_EFFECT), effect_palette(s, 3, 8)});
+}
+
 std::vector<ArcFile> game2_effect_files() {
   return {{"esp\\default.esp", game2_battle_default_pack()},
           {"esp\\cfdef.esp", game2_battle_default_pack()},
           {"esp\\" + stem("pe", GAME2_PARTY_PACK) + ".esp", game2_effect_pack(GAME2_PARTY_PACK)},
-          {"esp\\" + stem("pe", GAME2_ENEMY_PACK) + ".esp", game2_effect_pack(GAME2_ENEMY_PACK)}};
+          {"esp\\" + stem("pe", GAME2_ENEMY_PACK) + ".esp", game2_effect_pack(GAME2_ENEMY_PACK)},
+          {"esd\\" + stem("pe", (GAME2_ATTACK_EFFECT >> 12) & 0x3FF, GAME2_ATTACK_EFFECT & 0x3FF) + ".esd",
+           game2_attack_effect_file()}};
 }
 
 std::vector<ArcFile> game2_effect_entries() {

@@ -63,8 +63,16 @@ EffectScriptData game2_effect_lines(const std::vector<Game2EffectInstance> &inst
 // The same appended to `d`: the sequence's word offset.
 uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2EffectInstance> &instances);
 // A key record naming one effect table of one line from frame 0 whose
-// sequence is of those instances.
-std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances);
+// sequence is of those instances, the line's flags `line_flags`.
+std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances, uint32_t line_flags = 0);
+// Line flags: the owner's hit signal, the target's number.
+constexpr uint32_t GAME2_LINE_HITS = 0x1, GAME2_LINE_TARGET_NUMBER = 0x4;
+// The demo party's attack (technique 1 of the mechs' effect set), a single
+// effect file: one short line that hits and pops the target's number on its
+// first frame.
+constexpr int32_t GAME2_ATTACK_EFFECT = 0xC003;
+std::vector<Game2EffectInstance> game2_attack_effect_lines();
+std::string game2_attack_effect_file();
 // The battle's start bonus (pe340_001): two instances, the first living
 // past the battle's end, the second from frame 10; bursts every 5 and 4
 // frames.

@@ -1,6 +1,7 @@
 // Command execution: the events a command expands into (the approach once
 // a turn, the turn toward an all-target technique's targets, the return),
-// the full ring, the status aura's choice and an evade shown once a target.
+// the full ring, the status aura's choice, an evade shown once a target and
+// the numbers and notices a target's effect pops up.
 #include "game2/battle/cmd_exec.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@
 #include "battle_turn_rig.h"
 #include "game2/battle/calc_hit.h"
 #include "game2/battle/event_queue.h"
+#include "game2/battle/hud_panels.h"
+#include "game2/battle/hud_status.h"
+#include "game2/battle/stock.h"
+#include "game2/battle/tables.h"
+#include "game2/effect/sef_entry.h"
 
 namespace {
 
@@ -158,6 +164,74 @@ TEST_F(CmdExec, AnEvadeOnATargetAlreadyHandledInTheAttackQueuesNoSecondEvade) {
   const std::string line = "hits unit " + std::to_string(unitNoGet(e)) + " for 0, HP 1020\n";
   EXPECT_EQ(zt::occurrences(text, line), 1u) << text;
   EXPECT_NE(text.find(line + "[pc] (repeated 1 time)"), std::string::npos) << text;
+}
+
+// The number pops up over a target when its effect entry says so (flag
+// bit 2), as the hit's amount in its hit type's colour, with the notice of
+// a miss, a guard or a critical the first time only.
+TEST_F(CmdExec, ATargetsEffectPopsItsHitsNumberAndTheFirstNotice) {
+  struct Case {
+    const char *what;
+    bool marked, shownBefore;
+    u32 flags;
+    s32 amount, bigCrit;
+    s32 notice;  // -1 none
+  } cases[] = {
+      {"damage", true, false, HIT_HP_DAMAGE, 321, 0, -1},
+      {"no mark from the effect", false, false, HIT_HP_DAMAGE, 321, 0, -1},
+      {"a miss", true, false, HIT_MISSED, 0, 0, 1},
+      {"a guard", true, false, HIT_HP_DAMAGE | HIT_GUARDED, 40, 0, 2},
+      {"a critical", true, false, HIT_HP_DAMAGE | HIT_CRITICAL, 900, 0, 3},
+      {"a big critical", true, false, HIT_HP_DAMAGE | HIT_CRITICAL, 1800, 1, 4},
+      {"a critical on a target shown already", true, true, HIT_HP_DAMAGE | HIT_CRITICAL, 900, 0, -1},
+  };
+  BattleUnit *p = party(1), *e = enemy();
+  ASSERT_TRUE(p && e && e->actor && e->entry);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    cmdSystemInit();
+    objSlotClearAll();
+    e->entry->hp = e->entry->record.maxHp;
+    e->flags &= ~(UNIT_HIT_SHOWN | UNIT_HIT_HANDLED);
+    if (c.shownBefore) e->flags |= UNIT_HIT_SHOWN;
+    sefRebuildEntryTable();
+    sefRegisterEntry(e->actor, SEF_ENTRY_ATTACHMENT);
+    if (c.marked) sefOrEntryFlags(e->actor, 4);
+    ASSERT_EQ((sefGetEntryFlags(e->actor) & 4) != 0, c.marked) << "the target has an effect entry";
+    actStepCounter.bigCritFlag = c.bigCrit;
+    BattleHit h = {};
+    h.target = e;
+    h.unitCommand = UNIT_CMD_DMG;
+    h.amount = c.amount;
+    battle_hit_flags_set(&h, c.flags);
+    const BattleCalc calc = {p, CALC_KIND_ACTION, zt::G2_BATTLE_TECHNIQUE, 0};
+    eventQueueAddAttackHit(&h);
+    eventQueueAddAttackAction(&calc);
+    const s32 run[4] = {1, 1, 0, 0};
+    eventQueueAdd(EVENT_ATTACK_RUN, run);
+    zt::StderrCapture said;
+    s32 steps = 0;
+    while (!eventQueueRun() && ++steps < 10) {
+    }
+    ASSERT_LT(steps, 10);
+    std::vector<const DmgNumObj *> numbers;
+    std::vector<const StatPanel *> notices;
+    for (ObjSlot &o : objSlotTable) {
+      const Ov01SlotHead *head = (const Ov01SlotHead *)&o;
+      if (!(head->flags & OV01_SLOT_USED)) continue;
+      if (head->update == objDmgNum) numbers.push_back((const DmgNumObj *)&o);
+      if (head->update == menuStatPanelStep) notices.push_back((const StatPanel *)&o);
+    }
+    ASSERT_EQ(numbers.size(), c.marked ? 1u : 0u);
+    if (c.marked) {
+      EXPECT_EQ(numbers[0]->unit, e);
+      EXPECT_EQ(numbers[0]->value, c.amount);
+      EXPECT_EQ(numbers[0]->kind, (s32)(c.flags & 0xFF));
+    }
+    ASSERT_EQ(notices.size(), c.notice >= 0 ? 1u : 0u);
+    if (c.notice >= 0) EXPECT_EQ(notices[0]->index, c.notice);
+  }
+  actStepCounter.bigCritFlag = 0;
 }
 
 }  // namespace

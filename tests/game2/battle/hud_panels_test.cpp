@@ -4,18 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/battle/gr.h"
+#include "common/engine/pad_core.h"
+#include "game2/battle/batdat.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_kit.h"
 #include "game2/battle/hud_status.h"
+#include "game2/battle/key_cmd.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "support/capture.h"
 #include "hud_capture.h"
+#include "hud_party_fixture.h"
 #include "support/console_memory.h"
+#include "game2/engine/pad.h"
 #include "support/gif_told.h"
 
 namespace {
@@ -192,6 +198,157 @@ TEST_F(HudPanels, HitKindsAppendIntoTheirSlotsAndGrowToTheirSize) {
   while (p->unit && frames < 40) step(p), ++frames;
   EXPECT_EQ(frames, 16) << "a knocked-down unit's list closes";
   EXPECT_EQ(p->count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using Sprite = zt::HudSprite;
+std::vector<Sprite> sized(const std::vector<Sprite> &all, s32 w, s32 h) {
+  std::vector<Sprite> out;
+  for (const Sprite &s : all)
+    if (s.w == w && s.h == h) out.push_back(s);
+  return out;
+}
+
+// The lists of command input.
+struct HudLists : zt::HudParty {
+  u8 status[16] = {};
+  void SetUp() override {
+    zt::HudParty::SetUp();
+    menuWepSpPanelReset();
+    menuTargetListCursorReset();
+    dataVPadModeSet(0);
+    PadData[0] = PadPort{};
+    menuWepSpPanelNew();
+    menuTargetListNew();
+    ASSERT_NE(menuWepSpPanel, nullptr);
+    ASSERT_NE(menuTargetListPanel, nullptr);
+  }
+  void TearDown() override {
+    battlePartyStatusBlock = nullptr;
+    PadData[0] = PadPort{};
+    zt::HudParty::TearDown();
+  }
+  std::vector<Sprite> draw(ListPanel *p) {
+    zt::hud_words().clear();
+    p->head.draw(p);
+    return zt::hud_sprites(zt::hud_words());
+  }
+};
+
+// Each row's label from the code's texels, lit only when the code can be
+// chosen; rows 21 apart; the row cursor on the cursor's row; a mech's
+// percent gauge below.
+TEST_F(HudLists, TheWeaponListShowsItsPanelsRowsAndTheCursorsRow) {
+  struct Label {
+    s32 y, u, v;
+    bool lit;
+  };
+  struct Case {
+    const char *what;
+    s32 unit, downs;
+    std::vector<Label> labels;
+    s32 cursorY;
+    bool percent;
+  } cases[] = {
+      {"a character's first panel", 0, 0,
+       {{312, 256, 130, true}, {333, 256, 147, false}, {354, 256, 164, false}, {375, 256, 181, false},
+        {396, 338, 181, false}},
+       312, false},
+      {"its second row", 0, 1,
+       {{312, 256, 130, true}, {333, 256, 147, false}, {354, 256, 164, false}, {375, 256, 181, false},
+        {396, 338, 181, false}},
+       333, false},
+      {"a mech's", 1, 3,
+       {{312, 256, 130, true}, {333, 256, 147, false}, {354, 338, 147, false}, {375, 338, 181, false}},
+       375, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    menuWepSpPanelReset();
+    tgtSelectState.choosing = &u[c.unit];
+    for (s32 i = 0; i < c.downs; ++i) {
+      PadData[0].repeatA = ZGL_PAD_DOWN;
+      menuWepSpPanelUpdate(&u[c.unit]);
+    }
+    PadData[0] = PadPort{};
+    menuWepSpPanelHide();
+    EXPECT_TRUE(draw(menuWepSpPanel).empty()) << "hidden";
+    menuWepSpPanelShow();
+    const std::vector<Sprite> all = draw(menuWepSpPanel);
+    std::vector<Label> labels;
+    for (const Sprite &s : sized(all, 82, 17)) {
+      EXPECT_EQ(s.x, 8);
+      labels.push_back({s.y, s.u, s.v, s.r == 128});
+      EXPECT_EQ(s.r, s.r == 128 ? 128u : 32u);
+    }
+    ASSERT_EQ(labels.size(), c.labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_EQ(labels[i].y, c.labels[i].y) << i;
+      EXPECT_EQ(labels[i].u, c.labels[i].u) << i;
+      EXPECT_EQ(labels[i].v, c.labels[i].v) << i;
+      EXPECT_EQ(labels[i].lit, c.labels[i].lit) << i;
+    }
+    EXPECT_EQ(sized(all, 100, 8).size(), c.labels.size()) << "a bar under each row";
+    const std::vector<Sprite> cursor = sized(all, 123, 15);
+    ASSERT_EQ(cursor.size(), 1u);
+    EXPECT_EQ(cursor[0].y, c.cursorY);
+    EXPECT_EQ(cursor[0].u, 256);
+    const std::vector<Sprite> percent = sized(all, 18, 12);
+    EXPECT_EQ(percent.size(), c.percent ? 1u : 0u);
+    if (c.percent) {
+      EXPECT_EQ(percent[0].x, 376);
+      EXPECT_EQ(percent[0].y, 340);
+    }
+  }
+}
+
+// The members the acting unit may be exchanged for (present, not in the
+// fight), 30 apart with their faces, HP (five digits for a mech, four for
+// a character) and EP; the cursor frame on the list cursor's row.
+TEST_F(HudLists, TheMemberListShowsTheMembersToCallInAndItsCursor) {
+  // Present: members 2, 3 and the mech 12 (in the fight already).
+  const u16 present = 1u << 1 | 1u << 2 | 1u << 8;
+  ASSERT_EQ(battleMaskWordTable[1], 2);
+  ASSERT_EQ(battleMaskWordTable[2], 3);
+  ASSERT_EQ(battleMaskWordTable[8], 12);
+  memcpy(status + 6, &present, 2);
+  battlePartyStatusBlock = status;
+  const MenuNumStyle &digits = menuStyleTable[2];
+  struct Case {
+    const char *what;
+    s32 unit, downs, hpDigits, cursorY;
+  } cases[] = {{"for a mech", 1, 0, 5, 310}, {"for a character, cursor down", 0, 1, 4, 340}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    tgtSelectState.choosing = &u[c.unit];
+    menuTargetListCursorReset();
+    for (s32 i = 0; i < c.downs; ++i) {
+      PadData[0].repeatA = ZGL_PAD_DOWN;
+      menuTargetListUpdate(&u[c.unit]);
+    }
+    PadData[0] = PadPort{};
+    menuTargetListShow();
+    const std::vector<Sprite> all = draw(menuTargetListPanel);
+    const std::vector<Sprite> hp = sized(all, 18, 16);
+    ASSERT_EQ(hp.size(), 4u) << "an HP and an EP label on each of two rows";
+    EXPECT_EQ(hp[0].x, 8 + 32);
+    EXPECT_EQ(hp[0].y, 312);
+    EXPECT_EQ(hp[2].y, 342);
+    s32 row0 = 0, row1 = 0;
+    for (const Sprite &s : all)
+      if (s.v == digits.top && s.h == digits.height) ++(s.y == 312 ? row0 : row1);
+    EXPECT_EQ(row0, c.hpDigits + 2);
+    EXPECT_EQ(row1, c.hpDigits + 2);
+    const std::vector<Sprite> frame = sized(all, 160, 32);
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_EQ(frame[0].x, 6);
+    EXPECT_EQ(frame[0].y, c.cursorY);
+  }
+  menuTargetListHide();
+  EXPECT_TRUE(draw(menuTargetListPanel).empty());
 }
 
 }  // namespace

@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "common/battle/gr.h"
+#include "game2/battle/batdat.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/hud_kit.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "hud_capture.h"
+#include "hud_party_fixture.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"
 
@@ -230,6 +233,123 @@ TEST_F(HudStatus, TheStockDrawsTheFacesOfTheEntriesToCome) {
     g_words.clear();
     pStockObj[c.object]->draw(pStockObj[c.object]);
     EXPECT_EQ(!zt::gif_told(g_words).prims.empty(), c.drawn) << c.object;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr s32 GUIDE_TEC = 32;
+constexpr s32 G_CHAR = zt::HudParty::CHARACTER, G_MECH = zt::HudParty::MECH;
+
+// The acting unit's guide: every command key names one technique on the
+// other side.
+struct KeyGuide : zt::HudParty {
+  void SetUp() override {
+    zt::HudParty::SetUp();
+    menuKeyGuideObjCreate();
+    ASSERT_NE(menuIconListObj, nullptr);
+  }
+};
+
+struct Button {
+  s32 x, y, button, state;
+  bool operator==(const Button &o) const {
+    return x == o.x && y == o.y && button == o.button && state == o.state;
+  }
+};
+std::ostream &operator<<(std::ostream &o, const Button &b) {
+  return o << "(" << b.x << ", " << b.y << ": " << b.button << "/" << b.state << ")";
+}
+
+// Buttons: 0 circle, 1 square, 2 triangle, 3 cross; state 1 is the button
+// already pressed or a command that cannot be given now. Rows stand 20
+// apart from (8, 312); a command without a technique takes no row. Each
+// available command's icons follow its buttons (36 in, or after them for
+// keys 8-10); closing (cross) draws none, the turn's end its own.
+TEST_F(KeyGuide, TheGuideShowsTheButtonsOfTheStepsNextCommands) {
+  struct Case {
+    const char *what;
+    s32 unit, step, level;
+    s32 noTechnique;  // a command key whose technique is taken away
+    std::vector<Button> buttons;
+    std::vector<std::pair<s32, s32>> icons;  // first icon of each row
+  } cases[] = {
+      {"a mech's first button", G_MECH, 0, 0, 0,
+       {{8, 312, 1, 0}, {8, 332, 2, 0}, {8, 352, 3, 0}},
+       {{44, 312}, {44, 332}, {44, 352}}},
+      {"a character's first button", G_CHAR, 0, 0, 0,
+       {{8, 312, 1, 0}, {26, 312, 1, 0}, {8, 332, 1, 0}, {26, 332, 2, 0}, {8, 352, 2, 0}, {26, 352, 1, 0},
+        {8, 372, 2, 0}, {26, 372, 2, 0}, {8, 392, 0, 0}, {8, 412, 3, 0}},
+       {{44, 312}, {44, 332}, {44, 352}, {44, 372}, {44, 392}, {44, 412}}},
+      {"after square", G_CHAR, 1, 0, 0,
+       {{8, 312, 1, 1}, {26, 312, 1, 0}, {8, 332, 1, 1}, {26, 332, 2, 0}, {8, 352, 3, 0}},
+       {{44, 312}, {44, 332}}},
+      {"after square, key 3 without a technique", G_CHAR, 1, 0, 3,
+       {{8, 312, 1, 1}, {26, 312, 2, 0}, {8, 332, 3, 0}},
+       {{44, 312}}},
+      {"after triangle", G_CHAR, 2, 0, 0,
+       {{8, 312, 2, 1}, {26, 312, 1, 0}, {8, 332, 2, 1}, {26, 332, 2, 0}, {8, 352, 3, 0}},
+       {{44, 312}, {44, 332}}},
+      {"the fourth circle with a level to pay", G_CHAR, 9, 1, 0,
+       {{8, 312, 0, 1}, {26, 312, 0, 1}, {44, 312, 0, 0}, {8, 332, 3, 0}},
+       {{62, 312}}},
+      {"the fourth circle without one", G_CHAR, 9, 0, 0,
+       {{8, 312, 0, 1}, {26, 312, 0, 1}, {44, 312, 0, 1}, {8, 332, 3, 0}},
+       {}},
+      {"after the last key", G_CHAR, 10, 1, 0, {}, {}},
+      {"a mech after its command", G_MECH, 1, 0, 0, {}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(zt::batdat_take(zt::batdat_us()));
+    for (s16 k : {1, 12}) {
+      CommandKeyRow *row = const_cast<CommandKeyRow *>(tableKeyRowGet(k));
+      for (u16 &t : row->technique) t = GUIDE_TEC;
+      if (c.noTechnique) row->technique[c.noTechnique - 1] = 0;
+    }
+    *zt::batdat_tec(GUIDE_TEC) = TecRecord{};
+    zt::batdat_tec(GUIDE_TEC)->targetFlags = 0x2;
+    e[c.unit].actionLevel = (s8)c.level;
+    tgtSelectState.choosing = &u[c.unit];
+    tgtSelectState.inputMode = 1;
+    tgtSelectState.lastKeyCommand = c.step;
+    zt::hud_words().clear();
+    menuIconListObj->draw(menuIconListObj);
+    std::vector<Button> buttons;
+    std::vector<std::pair<s32, s32>> icons;
+    for (const zt::HudSprite &s : zt::hud_sprites(zt::hud_words())) {
+      if (s.w == 18 && s.h == 18 && s.u >= 72 && s.u < 144 && s.v >= 84 && s.v < 120)
+        buttons.push_back({s.x, s.y, (s.u - 72) / 18, (s.v - 84) / 18});
+      if (s.w == 36 && s.h == 17 && (icons.empty() || icons.back().second != s.y)) icons.push_back({s.x, s.y});
+    }
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(icons, c.icons);
+  }
+}
+
+TEST_F(KeyGuide, NothingShowsOutsideCommandInputOrForAThinkingUnit) {
+  struct Case {
+    const char *what;
+    s32 inputMode;
+    u32 flags;
+    bool chooser;
+    bool drawn;
+  } cases[] = {{"command input", 1, 0, true, true},
+               {"a panel open", 2, 0, true, false},
+               {"after the confirm", 0, 0, true, false},
+               {"a unit its script moves", 1, UNIT_THINKS, true, false},
+               {"nobody choosing", 1, 0, false, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    u[G_MECH].flags = c.flags;
+    tgtSelectState.choosing = c.chooser ? &u[G_MECH] : nullptr;
+    tgtSelectState.inputMode = c.inputMode;
+    tgtSelectState.lastKeyCommand = 0;
+    zt::hud_words().clear();
+    menuIconListObj->draw(menuIconListObj);
+    EXPECT_EQ(!zt::hud_sprites(zt::hud_words()).empty(), c.drawn);
   }
 }
 

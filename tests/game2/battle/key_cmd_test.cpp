@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "common/battle/gr.h"
 #include "common/engine/pad_core.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/batdat_fixture.h"
 #include "game2/battle/calc_item.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/hud_services.h"
+#include "game2/battle/tables.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/engine/pad.h"
+#include "hud_capture.h"
 #include "support/capture.h"
 #include "support/game2_battle.h"
 
@@ -266,6 +270,105 @@ TEST_F(KeyCmd, TheEnemyCursorSelectsAmongTheAbleUnitsOfASideWithWrap) {
   u[ENEMY + 1].flags |= UNIT_OUT;
   EXPECT_EQ(curEnProcInit(&u[ENEMY], 1), 0);
   EXPECT_EQ(dataSelectedGet(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct KeyCursor : KeyCmd {
+  void SetUp() override {
+    KeyCmd::SetUp();
+    ov01ResetAll();
+    dataStateReset();
+  }
+  void TearDown() override {
+    effectPosTableSet(nullptr);
+    dataStateReset();
+    ov01ResetAll();
+    KeyCmd::TearDown();
+  }
+  static void step(CurObj *k) { k->head.update(k); }
+};
+
+// Shown on a target, the cursor keeps to the target's marker point (a model
+// without the point: the unit's own place) and stays while the unit is out;
+// hidden, it draws nothing.
+TEST_F(KeyCursor, TheCursorFollowsTheTargetShownAndHidesWithIt) {
+  objEnCurCreateAtOrigin();
+  CurObj *k = curObj;
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->hidden, 1) << "made hidden";
+  EXPECT_EQ(k->command, CUR_CMD_NONE);
+  u[ENEMY].motion.pos[0] = 5, u[ENEMY].motion.pos[1] = 1, u[ENEMY].motion.pos[2] = 7;
+  dataTargetShow(&u[ENEMY], 0);
+  EXPECT_EQ(k->hidden, 0);
+  EXPECT_EQ(k->moving, 1) << "a queued command moves it";
+  step(k);
+  EXPECT_EQ(k->moving, 0);
+  EXPECT_FLOAT_EQ(k->motion.pos[0], 5);
+  EXPECT_FLOAT_EQ(k->motion.pos[1], 1);
+  EXPECT_FLOAT_EQ(k->motion.pos[2], 7);
+  u[ENEMY].motion.pos[0] = 9;
+  u[ENEMY].flags |= UNIT_OUT;
+  step(k);
+  EXPECT_FLOAT_EQ(k->motion.pos[0], 5) << "a unit out of the fight is not followed";
+  u[ENEMY].flags &= ~UNIT_OUT;
+  step(k);
+  EXPECT_FLOAT_EQ(k->motion.pos[0], 9);
+
+  zt::hud_capture_bind();
+  dataTargetHide();
+  EXPECT_EQ(k->hidden, 1);
+  k->head.draw(k);
+  EXPECT_TRUE(zt::hud_words().empty()) << "a hidden cursor draws nothing";
+  grPacketBind({});
+  objCurRemove();
+  EXPECT_EQ(curObj, nullptr);
+  EXPECT_FALSE(k->head.flags & OV01_SLOT_USED);
+  dataTargetShow(&u[ENEMY], 0);  // no cursor: only the selection
+  EXPECT_EQ(curMove.shown, 1);
+}
+
+// Toward a position: a hidden cursor is put there at once, a shown one
+// glides there and then holds the position's number; without a free slot
+// there is no cursor.
+TEST_F(KeyCursor, TheCursorMovesToAChosenPositionsPoint) {
+  static const EffectPos table[] = {{100, 0, 200, 0}, {-300, 50, 400, 0}, {0, 0, 0, -1}};
+  effectPosTableSet(table);
+  objEnCurCreate(1, 2, 3);
+  CurObj *k = curObj;
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->values[0], 1);
+  EXPECT_EQ(k->values[2], 3);
+  CurMove m{};
+  m.positionMode = 1;
+  m.count = 2;
+  m.number[0] = 0, m.number[1] = 1;
+  m.selected = 1;
+  curMove2Pos(k, &m);
+  EXPECT_FLOAT_EQ(k->motion.pos[0], -3) << "hidden: there at once";
+  EXPECT_FLOAT_EQ(k->motion.pos[2], 4);
+  s32 frames = 0;
+  while (k->moving && frames < 20) step(k), ++frames;
+  EXPECT_EQ(k->reached, 1);
+  k->hidden = 0;
+  m.selected = 0;
+  curMove2Pos(k, &m);
+  EXPECT_FLOAT_EQ(k->motion.pos[0], -3) << "shown: it glides";
+  frames = 0;
+  while (k->moving && frames < 20) step(k), ++frames;
+  EXPECT_GT(frames, 1);
+  EXPECT_LT(frames, 20);
+  EXPECT_NEAR(k->motion.pos[0], 1, 1e-3);
+  EXPECT_NEAR(k->motion.pos[2], 2, 1e-3);
+  EXPECT_EQ(k->reached, 0);
+
+  objCurRemove();
+  while (objSlotAlloc()) {
+  }
+  objEnCurCreateAtOrigin();
+  EXPECT_EQ(curObj, nullptr);
 }
 
 }  // namespace

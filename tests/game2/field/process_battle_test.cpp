@@ -28,6 +28,8 @@ namespace {
 
 using zorvanel2_rig::battle_run;
 const std::string &kField = zorvanel2_rig::kField7001;
+// Defined with the HUD helpers below.
+bool near_colour(const unsigned char *c, uint32_t want, int tolerance = 40);
 
 TEST(Zorvanel2Battles, AScriptedEncounterEntersTheBattleWinsItAndTheSceneRunsOn) {
   const zt::RunResult r = battle_run(zt::game2_battle_disc(), 1);
@@ -218,9 +220,12 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   // unit, and below them a floor, not the field or an undrawn screen.
   size_t arena = 0, other = 0;
   // The HUD's pieces are not the arena's: the status panels' band at the
-  // top and the turn stock and boost gauges at the bottom right.
+  // top, the button guide at the bottom left, the target status and the
+  // turn stock and boost gauges at the bottom right, and the target cursor.
   const auto hud = [&](int x, int y) {
-    return y < 70 * units.h / 448 || (x >= 360 * units.w / 512 && y >= 360 * units.h / 448);
+    const bool bottom = y >= 300 * units.h / 448;
+    return y < 70 * units.h / 448 || (bottom && x < 130 * units.w / 512) || (bottom && x >= 340 * units.w / 512) ||
+           near_colour(units.at(x, y), zt::G2_HUD_CURSOR);
   };
   for (int y = 0; y < units.h; ++y)
     for (int x = 0; x < units.w; ++x) {
@@ -321,7 +326,7 @@ TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
 namespace {
 
 // How near a pixel is to a fixture colour (0xAABBGGRR), lane by lane.
-bool near_colour(const unsigned char *c, uint32_t want, int tolerance = 40) {
+bool near_colour(const unsigned char *c, uint32_t want, int tolerance) {
   for (int i = 0; i < 3; ++i)
     if (std::abs((int)c[i] - (int)(want >> (8 * i) & 0xFF)) > tolerance) return false;
   return true;
@@ -366,22 +371,77 @@ struct Hud {
   }
 };
 
+// A pop-up number of the arena (between the status panels and the guide):
+// its style-1 glyphs (3 x 5 cells each, the digits 3 pixels apart) read back
+// cell by cell, each glyph over its own lit rows (a digit still growing is
+// squeezed); "?" for a glyph that is none.
+struct PopNumber {
+  std::string digits;
+  int x0 = 512, x1 = -1, y0 = 448, y1 = -1;
+};
+PopNumber pop_number(const Hud &hud) {
+  constexpr int top = 70, bottom = 300;
+  const auto lit = [&](int x, int y) { return near_colour(hud.at(x, y), zt::G2_HUD_DIGIT, 60); };
+  PopNumber n;
+  std::vector<int> columns;
+  for (int x = 0; x < 512; ++x) {
+    int c = 0;
+    for (int y = top; y < bottom; ++y) c += lit(x, y);
+    columns.push_back(c);
+  }
+  for (int x = 0; x < 512;) {
+    if (!columns[x]) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end + 1 < 512 && columns[end + 1]) ++end;
+    int ya = bottom, yb = -1;
+    for (int y = top; y < bottom; ++y)
+      for (int k = x; k <= end; ++k)
+        if (lit(k, y)) ya = std::min(ya, y), yb = std::max(yb, y);
+    const float cw = (end - x + 1) / 3.0f, ch = (yb - ya + 1) / 5.0f;
+    int digit = -1;
+    for (int d = 0; d < 10 && digit < 0; ++d) {
+      bool all = true;
+      for (int r = 0; r < 5 && all; ++r)
+        for (int k = 0; k < 3 && all; ++k)
+          all = lit(x + (int)(cw * (k + 0.5f)), ya + (int)(ch * (r + 0.5f))) == ((zt::G2_HUD_GLYPHS[d][r] & 4 >> k) != 0);
+      if (all) digit = d;
+    }
+    n.digits += digit < 0 ? '?' : (char)('0' + digit);
+    n.x0 = std::min(n.x0, x), n.x1 = std::max(n.x1, end), n.y0 = std::min(n.y0, ya), n.y1 = std::max(n.y1, yb);
+    x = end + 1;
+  }
+  return n;
+}
+
 // What a person sees of the battle's HUD as the second turn is taken: the
 // two mechs' status panels at the top, 167 pixels apart from (16, 12),
 // each with its face, its HP still easing up from 0 toward 1013 and 1012
 // (the five digits read back, the gauge as long as they say) and its EP
 // gauge's background; the turn stock at the bottom right holds mech 12's
-// face, mech 13's turn taken.
+// face, mech 13's turn taken; the pad-button guide of its commands and
+// the target cursor over the enemy it aims at. With the command panel
+// open, the weapon list stands in the guide's place. The first mech's hit
+// shows its amount over the enemy it hit.
 TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
   zorvanel2_rig::Game g(zt::game2_battle_disc());
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
-  // The first mech's turn fought, then the shot as the second's opens.
-  s.push_back(zorvanel2_rig::fight_until(k, " battle: unit 1 (key 12) takes its turn\n"));
+  // The first mech's turn fought: a shot at its hit; then the shot as the
+  // second's opens (no press before it).
+  s.push_back(zorvanel2_rig::fight_until(k, " hits unit "));
+  for (const zt::RunOptions::Signal &x : k.shot("hit", g.shot("hit"), " hits unit ")) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal(" battle: unit 1 (key 12) takes its turn\n", 0, 0));
   for (const zt::RunOptions::Signal &x : k.shot("hud", g.shot("hud"), " battle: unit 1 (key 12) takes its turn\n"))
     s.push_back(x);
+  // CROSS opens the command panel: its weapon list shot; CROSS closes it.
+  s.push_back(k.press("CROSS"));
+  for (const zt::RunOptions::Signal &x : k.shot_later("panel", g.shot("panel"))) s.push_back(x);
+  s.push_back(k.press("CROSS"));
   s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
   s.push_back(zt::RunOptions::Signal(kField, 0, SIGTERM));
   g.o.signals = s;
@@ -429,6 +489,59 @@ TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
   EXPECT_EQ(hud.count(370, 386, 120, 36, zt::G2_HUD_FACE13), 0) << "mech 13's turn is taken";
   EXPECT_EQ(hud.count(288, 380, 24, 40, zt::G2_HUD_FACE12) + hud.count(288, 380, 24, 40, zt::G2_HUD_FACE13), 0)
       << "no boost slot";
+  // The pad-button guide of a mech's turn from (8, 312), 20 apart: square
+  // (its key 1 names no technique of the demo data: shown as not usable),
+  // triangle and cross.
+  const struct {
+    uint32_t colour;
+  } guide[] = {{zt::G2_HUD_BUTTON_PRESSED}, {zt::G2_HUD_BUTTONS[2]}, {zt::G2_HUD_BUTTONS[3]}};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(hud.count(8, 312 + 20 * row, 18, 18, guide[row].colour), 18 * 18 * 3 / 4);
+  }
+  EXPECT_EQ(hud.count(8, 372, 18, 18, zt::G2_HUD_BUTTON_PRESSED) + hud.count(8, 312, 18, 18, zt::G2_HUD_BUTTONS[1]), 0);
+  // The target cursor over the enemy the turn aims at: 46 x 38 in the
+  // arena, an enemy below its point.
+  int cx0 = 512, cx1 = -1, cy1 = -1, cursor = 0;
+  for (int y = 70; y < 300; ++y)
+    for (int x = 0; x < 512; ++x)
+      if (near_colour(hud.at(x, y), zt::G2_HUD_CURSOR)) ++cursor, cx0 = std::min(cx0, x), cx1 = std::max(cx1, x), cy1 = y;
+  EXPECT_GT(cursor, 46 * 38 * 3 / 4);
+  EXPECT_NEAR(cx1 - cx0 + 1, 46, 2);
+  EXPECT_GT(hud.count((cx0 + cx1) / 2 - 4, cy1, 8, 120, zt::G2_ENEMY_COLOUR), 0) << "an enemy under the cursor";
+
+  // The command panel open: its weapon list in the guide's place, the
+  // mech's four rows 21 apart (escape, ether, level attack, position),
+  // lit where the command can be chosen now; no guide.
+  zt::Ppm panel;
+  ASSERT_TRUE(zt::read_ppm(g.shot("panel"), &panel)) << r.err;
+  const Hud list{panel};
+  const uint32_t dark = (zt::G2_HUD_LABEL & 0xFF) / 4 | ((zt::G2_HUD_LABEL >> 8 & 0xFF) / 4) << 8 |
+                        ((zt::G2_HUD_LABEL >> 16 & 0xFF) / 4) << 16;
+  const struct {
+    const char *what;
+    bool lit;
+  } rows[] = {{"escape", true}, {"no ether learned", false}, {"no level attack", false}, {"a free position", true}};
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(rows[row].what);
+    EXPECT_GT(list.count(8, 312 + 21 * row, 82, 17, rows[row].lit ? zt::G2_HUD_LABEL : dark), 82 * 17 * 3 / 4);
+  }
+  EXPECT_EQ(list.count(8, 312 + 21 * 4, 82, 17, zt::G2_HUD_LABEL) + list.count(8, 312 + 21 * 4, 82, 17, dark), 0)
+      << "a mech's first panel has four rows";
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(list.count(0, 300, 120, 120, zt::G2_HUD_BUTTONS[b]), 0) << b;
+
+  // The first hit's number over its target: the amount the log says, read
+  // back from the glyphs' cells.
+  const std::vector<std::string> hits = zorvanel2_rig::lines_of(r.err, "battle: unit [0-9]+ hits unit ");
+  ASSERT_FALSE(hits.empty()) << r.err;
+  int by = 0, on = 0, amount = 0, left = 0;
+  ASSERT_EQ(sscanf(hits[0].c_str(), "battle: unit %d hits unit %d for %d, HP %d", &by, &on, &amount, &left), 4);
+  zt::Ppm hit;
+  ASSERT_TRUE(zt::read_ppm(g.shot("hit"), &hit)) << r.err;
+  const Hud arena{hit};
+  const PopNumber n = pop_number(arena);
+  EXPECT_EQ(n.digits, std::to_string(amount)) << "unit " << on << " hit";
+  EXPECT_GT(arena.count(n.x0, n.y1, n.x1 - n.x0 + 1, 160, zt::G2_ENEMY_COLOUR), 0) << "over an enemy";
 }
 
 }  // namespace
