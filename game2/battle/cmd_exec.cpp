@@ -16,7 +16,6 @@
 #include "game2/battle/hud_panels.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
-#include "game2/battle/reward.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
@@ -509,11 +508,8 @@ void attackHitApply(const BattleCalc *calc, BattleHit *hit) {
   }
   if (critical) te->percent = (s16)(te->percent / 2);
   if (plain && actStepCounterValue() == 7) calcBp(target, 10);
-  if (!alive) {
-    // Until the turn's end resolves the fallen, a unit at 0 HP leaves here.
-    if (unitCmdDeadSet(target) && (target->flags & UNIT_ENEMY)) monsGainSet(target);
-    return;
-  }
+  // A fallen target is resolved at the turn's end.
+  if (!alive) return;
   if (calc->kind == CALC_KIND_ACTION) counterProc(calc, hit);
   if (partyUnitHpLow(target) != lowBefore) queue_unit(target, UNIT_CMD_FINISH_REFRESH);
 }

@@ -293,7 +293,7 @@ s32 battleAfter(void) {
   if (W.victoryStarted) return (dataPadRead(1) & BATTLE_PAD_SKIP) || busyUnitChk(0) == 0 ? 1 : 0;
   if (unitNumBusyGet(2) > 0) return 0;
   if (W.resultCode != BATTLE_WON || (cfEventGet() & CF_EVENT_NO_VICTORY)) return 1;
-  PC_STUB("battle", "bgmPlayTrack: no fanfare yet");
+  bgmPlayTrack(BGM_TRACK_FANFARE);
   BattleUnit *actor = W.lastPartyActor;
   BattleUnit *speaker = selectPL(actor);
   if (speaker) streamPlayByKey(speaker, STREAM_VICTORY);

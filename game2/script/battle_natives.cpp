@@ -129,12 +129,126 @@ s32 batMonsTblSet(SbThread *t, s32 *) {
 
 s32 batMonsSetNoGet(SbThread *, s32 *) { return cfMonsSetNoGet(); }
 
+// Key 2 with a line naming the native: a script value the battle refuses.
+s32 refused(SbThread *t, const char *native, const char *what, s32 value) {
+  pc_log("bat: %s: %s %d refused", native, what, (int)value);
+  sbSlotJumpRequest(t, SB_KEY_BAD_ARGUMENTS);
+  return 0;
+}
+
+// A unit argument: a unit of the table, else key 2.
+BattleUnit *unit_arg(SbThread *t, s32 i, const char *native) {
+  BattleUnit *u = unitPtrGet(arg(t, i));
+  if (!u) refused(t, native, "unit", arg(t, i));
+  return u;
+}
+
 s32 think(SbThread *t, bool dispatch, bool end) {
+  const char *native = dispatch ? (end ? "thinkSet" : "thinkSet2") : "thinkSetEnd";
   if (too_few(t, dispatch ? 4 : 1)) return 0;
-  BattleUnit *u = unitPtrGet(arg(t, 1));
+  BattleUnit *u = unit_arg(t, 1, native);
   if (!u) return 0;
-  if (dispatch) thinkDispatch(u, arg(t, 2), arg(t, 3), unitPtrGet(arg(t, 4)));
+  if (dispatch && !thinkDispatch(u, arg(t, 2), arg(t, 3), unitPtrGet(arg(t, 4))))
+    return refused(t, native, "think command kind", arg(t, 2));
   if (end) thinkSendEnd(u);
+  return 1;
+}
+
+// A table of globals from `index` to the image's last.
+s32 *table_arg(SbThread *t, s32 i, const char *native, s32 *words) {
+  s32 *g = global_at(t, arg(t, i), native);
+  if (!g) {
+    sbSlotJumpRequest(t, SB_KEY_BAD_ARGUMENTS);
+    return nullptr;
+  }
+  *words = words_from(t, g);
+  return g;
+}
+
+s32 batAtkTbl(SbThread *t, s32 *) {
+  if (too_few(t, 2)) return 0;
+  BattleUnit *u = unit_arg(t, 1, "atkTbl");
+  s32 words = 0;
+  s32 *table = u ? table_arg(t, 2, "atkTbl", &words) : nullptr;
+  if (!table) return 0;
+  const s32 n = given(t, 3) ? arg(t, 3) : 10;
+  if (n < 0 || n > 10) return refused(t, "atkTbl", "command key count", n);
+  return atkTblBuild(u, table, words, n);
+}
+
+s32 batAtkTblGet(SbThread *t, s32 *) {
+  if (too_few(t, 3)) return 0;
+  s32 words = 0;
+  const s32 *table = table_arg(t, 2, "atkTblGet", &words);
+  if (!table) return 0;
+  const s32 i = arg(t, 3);
+  if (i < 0 || i >= table[0] || 1 + 2 * i + 1 >= words) return refused(t, "atkTblGet", "pair", i);
+  return atkTblFieldGet(arg(t, 1), table, words, i);
+}
+
+s32 batUnitParaGet(SbThread *t, s32 *) {
+  if (too_few(t, 2)) return 0;
+  BattleUnit *u = unit_arg(t, 1, "unitParaGet");
+  if (!u) return 0;
+  s32 ok = 0;
+  const s32 v = unitParaFieldGet(u, arg(t, 2), &ok);
+  return ok ? v : refused(t, "unitParaGet", "field", arg(t, 2));
+}
+
+s32 batUnitParaSet(SbThread *t, s32 *) {
+  if (too_few(t, 3)) return 0;
+  BattleUnit *u = unit_arg(t, 1, "unitParaSet");
+  if (!u) return 0;
+  if (!unitParaFieldSet(u, arg(t, 2), arg(t, 3))) return refused(t, "unitParaSet", "field", arg(t, 2));
+  return 1;
+}
+
+s32 batCreateEffect(SbThread *t, s32 *) {
+  if (too_few(t, 2)) return 0;
+  effectSendOwned(arg(t, 1), arg(t, 2), given(t, 3) ? unitPtrGet(arg(t, 3)) : nullptr);
+  return 1;
+}
+
+s32 batTecParaGet(SbThread *t, s32 *) {
+  if (too_few(t, 2)) return 0;
+  return tecParaFieldGet(arg(t, 1), arg(t, 2));
+}
+
+// The message's text lives in the script's library: a key of none shows
+// nothing.
+s32 batMsgPut(SbThread *t, s32 *) {
+  if (too_few(t, 3)) return 0;
+  const char *text = vmKeyedEntryGet(t, arg(t, 3));
+  if (!text) return refused(t, "msgPut", "text key", arg(t, 3));
+  const s32 steps = given(t, 4) ? arg(t, 4) : 60, w = given(t, 5) ? arg(t, 5) : 428, h = given(t, 6) ? arg(t, 6) : 40;
+  if (steps < 0 || w <= 0 || h <= 0) return refused(t, "msgPut", "size", steps < 0 ? steps : w <= 0 ? w : h);
+  msgPutObject(arg(t, 1), arg(t, 2), text, steps, w, h);
+  return 1;
+}
+
+s32 batMsgPutWait(SbThread *, s32 *block) {
+  if (!battleMsgEndChk()) *block = 1;
+  return 1;
+}
+
+s32 batPartyDataGet(SbThread *t, s32 *) {
+  if (too_few(t, 2)) return 0;
+  return boostGaugeGetSlot(arg(t, 1), arg(t, 2));
+}
+
+s32 batPartyDataSet(SbThread *t, s32 *) {
+  if (too_few(t, 3)) return 0;
+  boostGaugeSetSlot(arg(t, 1), arg(t, 2), arg(t, 3));
+  return 1;
+}
+
+s32 batStreamPlay(SbThread *t, s32 *) {
+  if (too_few(t, 1)) return 0;
+  const char *name = vmKeyedEntryGet(t, arg(t, 1));
+  if (!name || !*name || strlen(name) >= SOUND_PATH_MAX) return refused(t, "streamPlay", "stream name key", arg(t, 1));
+  soundSlotReopen(1);
+  streamSetLevel(1);
+  streamSlotSetFile(1, name);
   return 1;
 }
 s32 batThinkSet(SbThread *t, s32 *) { return think(t, true, true); }
@@ -327,22 +441,22 @@ void runtimeInitState(void) {
 const SbNativeMethod batMethods[BAT_NATIVES + 1] = {
     {"posDataSet", batPosDataSet},   {"monsTblSet", batMonsTblSet}, {"monsSetNoGet", batMonsSetNoGet},
     {"thinkSet", batThinkSet},       {"thinkSet2", batThinkSet2},   {"thinkSetEnd", batThinkSetEnd},
-    BAT_PENDING(6),                  BAT_PENDING(7),                {"cameraSet", batCameraSet},
-    BAT_PENDING(9),                  BAT_PENDING(10),               BAT_PENDING(11),
-    BAT_PENDING(12),                 BAT_PENDING(13),               BAT_PENDING(14),
-    BAT_PENDING(15),                 BAT_PENDING(16),               BAT_PENDING(17),
+    {"atkTbl", batAtkTbl},                  {"atkTblGet", batAtkTblGet},                {"cameraSet", batCameraSet},
+    BAT_PENDING(9),                  {"unitParaGet", batUnitParaGet},               {"unitParaSet", batUnitParaSet},
+    {"createEffect", batCreateEffect},                 BAT_PENDING(13),               BAT_PENDING(14),
+    BAT_PENDING(15),                 {"tecParaGet", batTecParaGet},               BAT_PENDING(17),
     BAT_PENDING(18),                 BAT_PENDING(19),               BAT_PENDING(20),
     {"VPadEnable", batVPadEnable},   {"VPadDisable", batVPadDisable}, BAT_PENDING(23),
-    BAT_PENDING(24),                 BAT_PENDING(25),               {"setFog", batSetFog},
+    {"msgPut", batMsgPut},                 {"msgPutWait", batMsgPutWait},               {"setFog", batSetFog},
     BAT_PENDING(27),                 {"initLight", batInitLight},   {"setLight", batSetLight},
-    BAT_PENDING(30),                 BAT_PENDING(31),               BAT_PENDING(32),
+    BAT_PENDING(30),                 {"partyDataGet", batPartyDataGet},               {"partyDataSet", batPartyDataSet},
     {"plPosInit", batPlPosInit},     {"plDirInit", batPlDirInit},   BAT_PENDING(35),
     BAT_PENDING(36),                 BAT_PENDING(37),               BAT_PENDING(38),
     BAT_PENDING(39),                 BAT_PENDING(40),               BAT_PENDING(41),
     {"bgmPlay", batBgmPlay},         {"bgmStop", batBgmStop},       {"unitTblBitGet", batUnitTblBitGet},
     {"frameCntGet", batFrameCntGet}, BAT_PENDING(46),               BAT_PENDING(47),
     {"runEffSet", batRunEffSet},     BAT_PENDING(49),               BAT_PENDING(50),
-    BAT_PENDING(51),                 BAT_PENDING(52),               BAT_PENDING(53),
+    BAT_PENDING(51),                 BAT_PENDING(52),               {"streamPlay", batStreamPlay},
     BAT_PENDING(54),                 BAT_PENDING(55),               {"cfFlagSet", batCfFlagSet},
     {"bgmFade", batBgmFade},         BAT_PENDING(58),               {"stockGet", batStockGet},
     BAT_PENDING(60),                 BAT_PENDING(61),               BAT_PENDING(62),

@@ -268,11 +268,18 @@ std::string game2_battle_rows() {
 // and the end record, x y z in hundredths and flags), 2 the monster table
 // list (50: one entry, whose second word at 51 is the map number); the
 // entry leads through 52 to the rows at 53.
-std::string game2_battle_script() {
+namespace {
+
+// The enemies' think thread (its entry pc names it in their rows) answers
+// each ask with a command of kind 0 and the turn's end; the camera thread
+// shows the battle message as the first unit is defeated (event 8; global
+// 78 notes it was shown).
+std::string battle_script_source(int think_pc) {
   std::string src = ".main start\n.import pos bat posDataSet\n.import mons bat monsTblSet\n"
                     ".import light bat initLight\n.import camset bat cameraSet\n"
                     ".import campos camera SetCamPos\n"
-                    ".import refpos camera SetRefPos\n.globals 80\n"
+                    ".import refpos camera SetRefPos\n.import think bat thinkSet\n.import msg bat msgPut\n"
+                    ".globals 80\n"
                     ".global 1 10\n.global 2 50\n.global 50 52\n.global 52 53\n.global 51 " +
                     std::to_string(G2_BATTLE_MAP) + "\n";
   auto global = [&](int at, int v) { src += ".global " + std::to_string(at) + " " + std::to_string(v) + "\n"; };
@@ -291,23 +298,39 @@ std::string game2_battle_script() {
   for (int i = 0; i < G2_BATTLE_ENEMIES; ++i) {
     global(53 + 5 * i, G2_BATTLE_ENEMY_KEY);
     global(54 + 5 * i, 3 + i);  // the enemies' positions after the party's three
+    global(56 + 5 * i, think_pc);
   }
   src += "start:\n";
   src += call("pos", {"1"}) + call("mons", {"2", "0"}) + call("light", {}) +
-         " push camera\n spawn\n" + call("camset", {"camera"}) +
+         " push camera\n spawn\n push think\n spawn\n" + call("camset", {"camera"}) +
          "steps:\n yield\n jmp steps\n"
          "camera:\n" +
          call("campos", {n(G2_BATTLE_EYE[0]), n(G2_BATTLE_EYE[1]), n(G2_BATTLE_EYE[2])}) +
          call("refpos", {n(G2_BATTLE_LOOK[0]), n(G2_BATTLE_LOOK[1]), n(G2_BATTLE_LOOK[2])}) +
-         "views:\n yield\n jmp views\n";
-  const std::vector<uint8_t> b = sb_assemble(src).bytes;
+         // Globals 70-73 take its messages, each frame's all.
+         "views:\n yield\nseen:\n push 70\n push camera\n recv\n jz views\n pushg 70\n push 8\n ne\n jnz seen\n"
+         " pushg 78\n jnz seen\n" +
+         call("msg", {"20", "288", n(sb_text_key(1)), n(G2_BATTLE_MESSAGE_STEPS)}) +
+         " push 1\n push 78\n stg\n jmp seen\n"
+         // Globals 74-77 take its messages; word 2 (76) is the asking unit.
+         "think:\n yield\nasked:\n push 74\n push think\n recv\n jz think\n"
+         " pushg 76\n push 1\n push 0\n push 1\n push 0\n push 1\n push 0\n push 1\n push 4\n native think\n drop\n"
+         " jmp asked\n";
+  return src;
+}
+
+}  // namespace
+
+std::string game2_battle_script() {
+  const int think_pc = sb_assemble(battle_script_source(0)).pc("think");
+  const std::vector<uint8_t> b = sb_assemble(battle_script_source(think_pc)).bytes;
   std::string s(b.begin(), b.end());
   if (s.size() < G2_BATTLE_SCRIPT_BYTES) s.resize(G2_BATTLE_SCRIPT_BYTES, '\0');
   return s;
 }
 
 std::string game2_battle_library() {
-  const std::vector<uint8_t> b = sb_library({"The quay's battle."});
+  const std::vector<uint8_t> b = sb_library({"The quay's battle.", G2_BATTLE_MESSAGE});
   return std::string(b.begin(), b.end());
 }
 

@@ -94,6 +94,10 @@ constexpr int G2_BATTLE_EYE[3] = {0, 1300, 700}, G2_BATTLE_LOOK[3] = {0, 0, 0};
 constexpr size_t G2_BATTLE_SCRIPT_BYTES = 1000;
 std::string game2_battle_script();
 std::string game2_battle_library();
+// The battle message the script shows as the first unit falls (library
+// text 1), for its steps.
+constexpr const char *G2_BATTLE_MESSAGE = "The quay is ours";
+constexpr int G2_BATTLE_MESSAGE_STEPS = 60;
 // The key scene 7001 of game2_battle_disc names "Encount" with: no object
 // has it.
 constexpr int G2_BATTLE_KEY = 999;

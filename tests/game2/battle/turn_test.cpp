@@ -101,6 +101,8 @@ TEST_F(Turns, AFightIsFoughtByTurnsToItsEnd) {
   BattleUnit *p = party(1), *first = enemy(), *second = enemy();
   // One hit of the party's technique takes an enemy's HP (1020) to 0.
   p->entry->record.physAttack = 30000;
+  // The party lives: units at 0 HP fall at a turn's end.
+  p->entry->hp = p->entry->record.maxHp = 500;
   // Ranged here: the unit turns to its target rather than walking there
   // (this rig plays no motions a walk would end on).
   const_cast<TecRecord *>(tecRecordGet(1))->targetFlags |= 0x20;

@@ -567,6 +567,15 @@ zt::RunResult fought_to_result(zorvanel2_rig::Game &g, bool shots) {
   const zt::Presses k{g.control};
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
+  if (shots) {
+    s.push_back(zorvanel2_rig::fight_until(k, " battle: message \""));
+    // The battle message once its text is out: a turn later.
+    s.push_back(k.line("shot message", "", 1, [](const std::string &err) {
+      const size_t at = err.find(" battle: message \"");
+      return at != std::string::npos && err.find(" takes its turn\n", at) != std::string::npos;
+    }));
+    s.push_back(zt::Presses::taken(g.shot("message")));
+  }
   s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
   if (shots) {
     for (const zt::RunOptions::Signal &x : k.shot("result", g.shot("result"), " battle: result screen shown\n"))
@@ -606,6 +615,26 @@ TEST(Zorvanel2Battles, ABattleIsFoughtToItsResultScreen) {
       kField,
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // The enemies' turns are the script's: its think thread answers each ask
+  // through the natives; the fallen are resolved at the end of a turn, and
+  // the script shows its message as the first falls, gone in its steps.
+  const std::vector<std::string> scripted = {
+      " hits unit ",
+      " falls\n",
+      std::string(" battle: message \"") + zt::G2_BATTLE_MESSAGE + "\" for " +
+          std::to_string(zt::G2_BATTLE_MESSAGE_STEPS) + " steps\n",
+      "'s think queues command type 0 (technique 0)\n",
+      " falls\n",
+      " battle: over, code 1\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(r.err, scripted), "") << r.err;
+  const size_t gone = r.err.find(" battle: message gone\n");
+  EXPECT_GT(gone, r.err.find(" battle: message \"")) << r.err;
+  EXPECT_LT(gone, r.err.find(" battle: over, code 1\n")) << "gone in its steps" << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " falls\n"), (size_t)zt::G2_BATTLE_ENEMIES) << r.err;
+  EXPECT_EQ(r.err.find("has no think thread to ask"), std::string::npos) << r.err;
+  for (size_t at = r.err.find(" falls\n"); at != std::string::npos; at = r.err.find(" falls\n", at + 1))
+    EXPECT_NE(r.err.rfind(" hits unit ", at), std::string::npos) << "a fall follows a hit";
   // The rewards are shared after the battle's scene has ended.
   EXPECT_LT(r.err.find(" battle: scene ended, code 1\n"), r.err.find(" battle: rewards: ")) << r.err;
 
@@ -638,6 +667,10 @@ TEST(Zorvanel2Battles, ABattleIsFoughtToItsResultScreen) {
   const std::string seen = zt::ocr_plain(zt::ocr_text(shot));
   EXPECT_NE(seen.find("result"), std::string::npos) << seen;
   EXPECT_NE(seen.find("cleartime"), std::string::npos) << seen;
+  zt::Ppm message;
+  ASSERT_TRUE(zt::read_ppm(g.shot("message"), &message)) << r.err;
+  const std::string said = zt::ocr_plain(zt::ocr_text(message));
+  EXPECT_NE(said.find(zt::ocr_plain(zt::G2_BATTLE_MESSAGE)), std::string::npos) << said;
   // Each mech's share of the experience still to come (3200 between two).
   EXPECT_NE(seen.find(std::to_string(100 * zt::G2_BATTLE_ENEMY_KEY)), std::string::npos) << seen;
   zt::Ppm field;
