@@ -104,12 +104,7 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
   }, follows)));
   s.push_back(zt::Presses::taken(g.shot("follows")));
   s.push_back(zorvanel2_rig::fight_until(k, " battle: scene ended, code "));
-  Signal back("", 0, 0);
-  back.ready = [](const std::string &err) {
-    const size_t at = err.find(" field: battle over: code 1\n");
-    return at != std::string::npos && err.find(kField7001, at) != std::string::npos;
-  };
-  s.push_back(back);
+  s.push_back(zorvanel2_rig::field_after(" field: battle over: code 1\n"));
   // The field again, the enemy gone with the won battle.
   s.push_back(k.line("shot back"));
   s.push_back(zt::Presses::taken(g.shot("back")));

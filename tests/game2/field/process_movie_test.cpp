@@ -31,12 +31,7 @@ TEST(Zorvanel2Movie, TheScenesMoviePlaysWithItsCaptionAndTheFieldComesBack) {
   for (const auto &x : k.shot_later("caption", g.shot("caption"))) s.push_back(x);
   for (const auto &x : k.shot_later("later", g.shot("later"))) s.push_back(x);
   s.push_back(zt::RunOptions::Signal(ended, 0, 0));
-  zt::RunOptions::Signal back("", 0, 0);
-  back.ready = [ended](const std::string &err) {
-    const size_t at = err.find(ended);
-    return at != std::string::npos && err.find(kField7001, at) != std::string::npos;
-  };
-  s.push_back(back);
+  s.push_back(field_after(ended));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();

@@ -153,6 +153,17 @@ inline zt::RunOptions::Signal fight_until(const zt::Presses &k, const std::strin
   return s;
 }
 
+// Holds once scene 7001's field line comes after `after` (the field back
+// after a battle, a movie).
+inline zt::RunOptions::Signal field_after(const std::string &after) {
+  zt::RunOptions::Signal back("", 0, 0);
+  back.ready = [after](const std::string &err) {
+    const size_t at = err.find(after);
+    return at != std::string::npos && err.find(kField7001, at) != std::string::npos;
+  };
+  return back;
+}
+
 // One boot on `disc`, from the title's START until the field's first line
 // after the battle ended with `code`; `env` added to the run's variables.
 inline zt::RunResult battle_run(const zt::GameDisc &disc, int code,
@@ -165,12 +176,7 @@ inline zt::RunResult battle_run(const zt::GameDisc &disc, int code,
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(new_game(k, " battle: scene entered\n"));
   s.push_back(fight_until(k, ended));
-  zt::RunOptions::Signal back("", 0, 0);
-  back.ready = [ended](const std::string &err) {
-    const size_t at = err.find(ended);
-    return at != std::string::npos && err.find(kField7001, at) != std::string::npos;
-  };
-  s.push_back(back);
+  s.push_back(field_after(ended));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   return g.run();
