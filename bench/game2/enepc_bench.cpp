@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
+#include "bench/game2/field_rig.h"
 #include "game2/field/enemy.h"
 #include "game2/field/enemy_sense.h"
 #include "game2/field/game_work.h"
@@ -27,17 +27,17 @@ f32 slope(f32 x, f32 z) { return 0.01f * x + 0.02f * z; }
 
 // The sloped grid as the ground, the player on it; the block stays loaded
 // while the field lives.
+zt::Undu2Block sloped_grid() {
+  zt::Undu2Mesh m;
+  zt::undu2_add_grid(m, 0, 0, 1, kCells, kCells, slope);
+  zt::Undu2Block b;
+  b.groups.push_back({UNDU_KEY_GROUND, 0, {m}, {}});
+  return b;
+}
+
 class Field {
  public:
-  Field() {
-    zt::Undu2Mesh m;
-    zt::undu2_add_grid(m, 0, 0, 1, kCells, kCells, slope);
-    zt::Undu2Block b;
-    b.groups.push_back({UNDU_KEY_GROUND, 0, {m}, {}});
-    const std::string bytes = zt::undu2_block(b);
-    words_.reset(new u32[bytes.size() / 4]);
-    memcpy(words_.get(), bytes.data(), bytes.size());
-    mapLoadBlock(words_.get(), (u32)bytes.size());
+  Field() : ground_(sloped_grid()) {
     memset(&gameWork, 0, sizeof gameWork);
     gameWork.battleRequest = -1;
     gameWork.entryPoint = -1;
@@ -48,33 +48,12 @@ class Field {
   ~Field() {
     uwamono_reset_for_tests();
     zorv_actor_reset_for_tests();
-    mapLoadBlock(nullptr, 0);
   }
-  // A character with an actor and an AI record at (x, z) on the grid.
-  static s32 character(s32 i, f32 x, f32 z) {
-    UwamonoRecord &r = uwamonoRecords[i];
-    r.state = UWAMONO_CHARACTER;
-    r.sizeClass = UWAMONO_HUMAN_SIZE;
-    r.collisionSize = {0.3f, 1.7f, 0.3f, 1};
-    r.parent = -1;
-    r.aiState = uwamono_take_state(i);
-    r.actor = ZorvActorAlloc();
-    place(i, x, z);
-    EnepcRecord &e = *r.aiState;
-    e.collisionKind = UNDU_KIND_GROUND;
-    e.collisionId = -1;
-    e.stopRadius = e.giveUpDistance = 1000.0f;
-    for (s32 k = 0; k < ENEPC_DEFAULT_MOTIONS; ++k) e.defaultMotions[k] = k;
-    return i;
-  }
-  static void place(s32 i, f32 x, f32 z) {
-    UwamonoRecord &r = uwamonoRecords[i];
-    r.position = {x, slope(x, z), z, 1};
-    memcpy(r.actor->position, &r.position, sizeof r.actor->position);
-  }
+  static s32 character(s32 i, f32 x, f32 z) { return bench_field::character(i, {x, slope(x, z), z, 1}); }
+  static void place(s32 i, f32 x, f32 z) { bench_field::place(i, {x, slope(x, z), z, 1}); }
 
  private:
-  std::unique_ptr<u32[]> words_;
+  bench_field::Ground ground_;
 };
 
 void BM_Enepc2EnemyWalkingItsRoute(benchmark::State &state) {
