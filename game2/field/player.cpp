@@ -539,15 +539,21 @@ void uwamonoPlayerUpdate(void) {
     }
   }
 
-  // 9: the object in front; CIRCLE talks to a character.
+  // 9: the object in front; CIRCLE talks to a character, a record with the
+  // talk flag talks by itself, once: the flag goes as its talk starts, so
+  // it does not start again each time the window closes.
   const s32 talk = uwamonoFindTalkTarget(self, kTalkReach);
   if (talk >= 0) {
     zglFontDebugPrintf(16, 48, "talk target %d", (int)talk);
-    const UwamonoRecord &t = uwamonoRecords[talk];
-    if ((pad.pressed & ZGL_PAD_CIRCLE) && t.state == UWAMONO_CHARACTER && t.source >= kTalkIdFirst &&
-        t.source <= kTalkIdLast && !msgWindowInUse()) {
+    UwamonoRecord &t = uwamonoRecords[talk];
+    const bool circle = pad.pressed & ZGL_PAD_CIRCLE;
+    const bool character = t.state == UWAMONO_CHARACTER && t.source >= kTalkIdFirst && t.source <= kTalkIdLast;
+    const bool itself = !circle && (t.flags & UWAMONO_TALKS_BY_ITSELF);
+    if (((circle && character) || itself) && !msgWindowInUse()) {
       talkSetResult(t.key);
-      pc_log("field: the player talks to record %d (key %d)", (int)talk, (int)t.key);
+      if (itself) t.flags &= ~UWAMONO_TALKS_BY_ITSELF;
+      pc_log(itself ? "field: record %d (key %d) talks to the player" : "field: the player talks to record %d (key %d)",
+             (int)talk, (int)t.key);
       mode = 0;
       ZorvActorCheckMode(a, 0);
     }

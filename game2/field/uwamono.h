@@ -45,6 +45,10 @@ enum : u32 {
   UWAMONO_FALLS = 0x8,
   UWAMONO_SETTLES = 0x10,
   UWAMONO_TALK_ANY_SIDE = 0x800,
+  // Talks to the player on its own once it is in front of him (a script sets
+  // it with "enableFlags"); a bit of its own, since every record falls (0x8)
+  // from its reset on.
+  UWAMONO_TALKS_BY_ITSELF = 0x1000,
   UWAMONO_NO_FOOTSTEPS = 0x4000,
   UWAMONO_REACHABLE = 0x20000,
   UWAMONO_REACH_BY_PLAYER = 0x40000,

@@ -24,6 +24,8 @@
 #include "game2/field/uwamono.h"
 #include "game2/field/uwamono_interact.h"
 #include "game2/motion/zorv_actor.h"
+#include "game2/ui/msg_window.h"
+#include "game2/ui/talk_window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/game2_collision.h"
@@ -293,6 +295,63 @@ TEST_F(Player, ACharacterInTheWayPushesThePlayerOut) {
   EXPECT_EQ(uwamonoFindOverlapRecord(0, &near, 1.0f), -1);
   o.position.y = 0.0f;
   EXPECT_EQ(uwamonoFindOverlapRecord(0, &near, 1.0f), other);
+}
+
+// CIRCLE talks to a character of the talking ids; a record with the talk
+// flag talks by itself, once, and not while a message window is up; the
+// fall bit every record has from its reset on starts no talk.
+TEST_F(Player, ATalkStartsOnCircleOrOnceByTheTalkFlagNeverByTheFallBit) {
+  constexpr u32 RESET = UWAMONO_FLAGS_AFTER_RESET, TALK = UWAMONO_TALKS_BY_ITSELF;
+  const struct {
+    const char *what;
+    s32 source;
+    u32 flags;
+    u16 pressed;
+    bool window;
+    bool talks;
+    u32 flags_after;
+  } cases[] = {
+      {"CIRCLE, a talking id", 0x10005, RESET, ZGL_PAD_CIRCLE, false, true, RESET},
+      {"CIRCLE, an id outside the talking ones", 0x18000, RESET, ZGL_PAD_CIRCLE, false, false, RESET},
+      {"CIRCLE while a window is up", 0x10005, RESET, ZGL_PAD_CIRCLE, true, false, RESET},
+      {"no press, the fall bit alone", 0x10005, RESET, 0, false, false, RESET},
+      {"no press, the talk flag", 0x18000, RESET | TALK, 0, false, true, RESET},
+      {"the talk flag while a window is up", 0x10005, RESET | TALK, 0, true, false, RESET | TALK},
+      {"CIRCLE with the talk flag: the CIRCLE talk, the flag kept", 0x10005, RESET | TALK, ZGL_PAD_CIRCLE, false, true,
+       RESET | TALK},
+  };
+  const s32 other = uwamono_take_record();
+  ASSERT_GT(other, 0);
+  UwamonoRecord &o = uwamonoRecords[other];
+  for (const auto &c : cases) {
+    o.state = UWAMONO_CHARACTER;
+    o.key = 77;
+    o.source = c.source;
+    o.flags = c.flags;
+    o.collisionSize = {0.3f, 1.8f, 0.3f, 1.0f};
+    o.position = {3.5f, 0, 4.1f, 1};  // in front: the player faces +z
+    place(3.5f, 0, 3.5f);
+    a->rotation[1] = a->targetYaw = 0;
+    ASSERT_EQ(uwamonoFindTalkTarget(0, 50.0f), other) << c.what;
+    msgWindow.current = c.window ? 0 : -1;
+    talkResult = -1;
+    pad(0, 0, 0, c.pressed);
+    zt::StderrCapture err;
+    frames(1);
+    const std::string said = err.take();
+    EXPECT_EQ(talkResult, c.talks ? 77 : -1) << c.what;
+    EXPECT_EQ(said.find("talk") != std::string::npos, c.talks) << c.what << "\n" << said;
+    EXPECT_EQ(o.flags, c.flags_after) << c.what;
+    // The next frame without a press: no talk again.
+    talkResult = -1;
+    pad(0, 0);
+    {
+      zt::StderrCapture quiet;
+      frames(1);
+    }
+    EXPECT_EQ(talkResult, (c.flags_after & TALK) && !c.window ? 77 : -1) << c.what << ": the frame after";
+  }
+  msgWindow.current = -1;
 }
 
 TEST_F(Player, AModelIdFromOutsideIsCheckedBeforeALoad) {
