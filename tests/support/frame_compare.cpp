@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gs/gs_mem.h"
+#include "support/ppm.h"
 
 namespace zt {
 
@@ -69,6 +70,18 @@ FrameDiff depth_compare(const std::vector<u32> &want, const std::vector<u32> &go
     if (zbits < 32) return e != 0;
     return e > 4294967296.0 / 16777216.0;
   });
+}
+
+std::vector<u32> ppm_pixels(const Ppm &p, int x, int y, int w, int h) {
+  std::vector<u32> out((size_t)(w > 0 ? w : 0) * (h > 0 ? h : 0), 0);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int px = x + i, py = y + j;
+      if (px < 0 || py < 0 || px >= p.w || py >= p.h) continue;
+      const unsigned char *c = p.at(px, py);
+      out[(size_t)j * w + i] = c[0] | (u32)c[1] << 8 | (u32)c[2] << 16 | 0xFF000000u;
+    }
+  return out;
 }
 
 std::string frame_report(const FrameDiff &d) {

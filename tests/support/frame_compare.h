@@ -8,6 +8,8 @@
 
 namespace zt {
 
+struct Ppm;
+
 // The w x h rectangle at (x, y) of a buffer in a 4 MiB GS memory image,
 // as stored values (16-bit colours widened to 32 bits, Z and indexes raw).
 std::vector<u32> frame_pixels(const std::vector<u8> &mem, u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h);
@@ -31,6 +33,10 @@ FrameDiff frame_compare(const std::vector<u32> &want, const std::vector<u32> &go
 // Depth: 16 and 24-bit values equal, 32-bit ones within 2^-24 of the range
 // (a float depth's step at 1.0).
 FrameDiff depth_compare(const std::vector<u32> &want, const std::vector<u32> &got, u32 w, u32 h, int zbits);
+
+// The w x h rectangle at (x, y) of a picture, each pixel r | g << 8 |
+// b << 16 | 0xFF << 24 (0 outside the picture), for frame_compare.
+std::vector<u32> ppm_pixels(const Ppm &p, int x, int y, int w, int h);
 
 // "12 of 3400 covered pixels off, worst 7, first at 3,4: 80ff0000 for 80fe0000".
 std::string frame_report(const FrameDiff &d);

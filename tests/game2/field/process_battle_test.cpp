@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/frame_compare.h"
 #include "support/game2_battle.h"
 #include "support/game2_files.h"
 #include "support/ocr.h"
@@ -371,6 +373,72 @@ struct Hud {
   }
 };
 
+// The frames of a GIF recording, drawn again by the software GS (the
+// gif_replay program) into `dir`, in their order.
+std::vector<zt::Ppm> replayed(const std::string &recording, const std::string &dir) {
+  std::vector<zt::Ppm> frames;
+  EXPECT_EQ(mkdir(dir.c_str(), 0755), 0) << dir;
+  zt::RunOptions o;
+  o.args = {recording, dir};
+  const zt::RunResult r = zt::run(zt::program("gif_replay"), o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string &name : names) {
+    zt::Ppm p;
+    EXPECT_TRUE(zt::read_ppm(name, &p)) << name;
+    frames.push_back(p);
+  }
+  EXPECT_FALSE(frames.empty()) << r.out << r.err;
+  return frames;
+}
+
+// A named rectangle of the HUD (its 512 x 448 places).
+struct HudRegion {
+  const char *name;
+  int x, y, w, h;
+};
+
+// "" when one of `frames` holds every region of `shot` (at the same
+// places) within one step a lane; else, for the frame closest to it, each
+// region off and how.
+std::string regions_off(const zt::Ppm &shot, const std::vector<zt::Ppm> &frames, const HudRegion *regions, size_t count) {
+  std::string closest = "no frame replayed";
+  size_t fewest = SIZE_MAX;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    const zt::Ppm &frame = frames[f];
+    // The replay reads 640 x 448 from the drawing buffer's corner: the
+    // shot's picture is its top left.
+    if (frame.w < shot.w || frame.h < shot.h) {
+      if (fewest == SIZE_MAX)
+        closest = "frame " + std::to_string(f) + " is " + std::to_string(frame.w) + " x " + std::to_string(frame.h) +
+                  ", the shot " + std::to_string(shot.w) + " x " + std::to_string(shot.h);
+      continue;
+    }
+    std::string report;
+    size_t off = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const HudRegion &r = regions[i];
+      const int x = r.x * shot.w / 512, y = r.y * shot.h / 448, w = r.w * shot.w / 512, h = r.h * shot.h / 448;
+      const zt::FrameDiff d = zt::frame_compare(zt::ppm_pixels(frame, x, y, w, h), zt::ppm_pixels(shot, x, y, w, h),
+                                                (u32)w, (u32)h, 1);
+      off += d.off;
+      if (!d.within()) report += std::string(r.name) + ": " + zt::frame_report(d) + "\n";
+    }
+    if (report.empty()) return "";
+    if (off < fewest) {
+      fewest = off;
+      closest = "closest replayed frame " + std::to_string(f) + " of " + std::to_string(frames.size()) + ":\n" + report;
+    }
+  }
+  return closest;
+}
+template <size_t N>
+std::string regions_off(const zt::Ppm &shot, const std::vector<zt::Ppm> &frames, const HudRegion (&regions)[N]) {
+  return regions_off(shot, frames, regions, N);
+}
+
 // A pop-up number of the arena (between the status panels and the guide):
 // its style-1 glyphs (3 x 5 cells each, the digits 3 pixels apart) read back
 // cell by cell, each glyph over its own lit rows (a digit still growing is
@@ -434,7 +502,17 @@ TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
   // The first mech's turn fought: a shot at its hit; then the shot as the
   // second's opens (no press before it).
   s.push_back(zorvanel2_rig::fight_until(k, " hits unit "));
-  for (const zt::RunOptions::Signal &x : k.shot("hit", g.shot("hit"), " hits unit ")) s.push_back(x);
+  // With the hit's shot, the GS lists of the next two frames recorded: the
+  // shot shows the frame built at the asking, read out in one of them.
+  zt::RunOptions::Signal ask(" hits unit ", 0, 0);
+  const std::string control = g.control;
+  ask.act = [control] {
+    zt::control_append(control, "record hit 2");
+    zt::control_append(control, "shot hit");
+  };
+  s.push_back(ask);
+  s.push_back(zt::Presses::taken(g.shot("hit")));
+  s.push_back(zt::RunOptions::Signal(" gif record: done at frame ", 0, 0));
   s.push_back(zt::RunOptions::Signal(" battle: unit 1 (key 12) takes its turn\n", 0, 0));
   for (const zt::RunOptions::Signal &x : k.shot("hud", g.shot("hud"), " battle: unit 1 (key 12) takes its turn\n"))
     s.push_back(x);
@@ -542,6 +620,18 @@ TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
   const PopNumber n = pop_number(arena);
   EXPECT_EQ(n.digits, std::to_string(amount)) << "unit " << on << " hit";
   EXPECT_GT(arena.count(n.x0, n.y1, n.x1 - n.x0 + 1, 160, zt::G2_ENEMY_COLOUR), 0) << "over an enemy";
+
+  // What the window showed is what the game's GS lists draw: the shot's
+  // HUD against the recorded frames drawn again by the software GS.
+  ASSERT_LE(n.x0, n.x1) << "no damage number";
+  const std::vector<zt::Ppm> frames = replayed(g.shots + "/hit.gifrec", g.shots + "/hit_replay");
+  const HudRegion regions[] = {
+      {"member 1's status panel", 16, 4, 164, 52},
+      {"member 2's status panel", 16 + 167, 4, 164, 52},
+      {"the turn stock", 288, 380, 210, 44},
+      {"the damage number", n.x0 - 4, n.y0 - 4, n.x1 - n.x0 + 9, n.y1 - n.y0 + 9},
+  };
+  EXPECT_EQ(regions_off(hit, frames, regions), "");
 }
 
 }  // namespace
