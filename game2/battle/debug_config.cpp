@@ -253,7 +253,9 @@ s32 configMenuFrame(s32 mode) {
   if (C.learnAllFlag) configLearnAllApply();
   if (PartyStatusBlock *b = status_block())
     for (s32 i = 0; i < OV01_PARTY_ROWS; ++i) b->frontIds[i] = (u8)place(i).key;
-  if (mode == 0) dataThinkScriptLoad(C.thinkNo);
+  // The development entry's test battle has no field map behind it: with no
+  // battle script in the map data buffer it runs the chosen think script.
+  if (mode == 0 || !ov01ScriptKeyGet()) dataThinkScriptLoad(C.thinkNo);
   pc_log("battle: configuration screen starts the battle");
   return 1;
 }

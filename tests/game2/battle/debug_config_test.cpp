@@ -14,6 +14,7 @@
 #include "game2/battle/scene.h"
 #include "game2/battle/turn.h"
 #include "game2/engine/pad.h"
+#include "game2/field/game_work.h"
 #include "game2/menu/party.h"
 #include "support/capture.h"
 
@@ -25,7 +26,10 @@ struct DebugConfig : testing::Test {
   BattleSpawnRow places[OV01_PARTY_TABLE_ROWS];
   PartyStatusBlock block;
   s32 think = 0;
+  u32 mapData = 0, script = 0;  // circle in mode 1 may load a think script
   void SetUp() override {
+    mapData = gameWork.mapDataBuffer;
+    script = gameWork.scriptImage;
     memcpy(records, slotRecordTable, sizeof records);
     memcpy(box1, dataBoxPtrGet(1), sizeof box1);
     memcpy(box2, dataBoxPtrGet(2), sizeof box2);
@@ -45,6 +49,8 @@ struct DebugConfig : testing::Test {
     *const_cast<PartyStatusBlock *>(ptGetStatusBlock()) = block;
     thinkNoSet(think);
     PadData[0] = PadPort{};
+    gameWork.mapDataBuffer = mapData;
+    gameWork.scriptImage = script;
   }
   static s32 frame(u16 repeat, u16 pressed = 0) {
     PadData[0].repeatA = repeat;
