@@ -192,10 +192,11 @@ TEST(Zorvanel2DevProgram, TheTestScreensMenuWalksIntoThePadResourceAndSegmentScr
 
 // The development battle test: the configuration screen comes on the
 // battle's scene; the party places' keys are set there (mechs 12 and 13,
-// the demo battle's, the third left empty), circle on the first row starts the battle on think
-// script 0, whose party turns are fought with SQUARE, TRIANGLE and CIRCLE
-// from the control file (a mech's square names no technique here and its
-// circle is none of its combos: triangle gives its command), and it is won.
+// the demo battle's, the third left empty); circle on the first row starts
+// the battle on think script 0, whose party turns are fought with SQUARE,
+// TRIANGLE and CIRCLE from the control file (a mech's square names no
+// technique here and its circle is none of its combos: triangle gives its
+// command), and it is won.
 TEST(Zorvanel2DevProgram, TheBattleTestSetsUpItsBattleOnTheConfigurationScreenAndWinsIt) {
   Game g;
   g.o.env.push_back({"ZORV_PC_DEV_PROGRAM", "battleTestLoop"});
