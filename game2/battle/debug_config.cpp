@@ -5,6 +5,7 @@
 #include "game2/battle/batdat.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/load.h"
+#include "game2/battle/reward.h"
 #include "game2/battle/scene.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
@@ -21,7 +22,7 @@ constexpr u32 CONFIG_CLEAR = 0x80004000;  // R 0, G 64, B 0, A 128
 constexpr s32 PAGE_X = 12, PAGE_Y = 12, LINE = 10, COLUMN = 8;
 constexpr s32 MEMBERS = 10, ETHERS_LAST = 59, PAIRS_LAST = 16, ITEMS_LAST = 40, BOX_MOST = 99;
 constexpr s32 GATTAI_BASE = 0x16000;
-constexpr s32 UNIT_LAST = 15, SUB_PILOT_LAST = 10;
+constexpr s32 UNIT_LAST = 15, SUB_PILOT_LAST = 10, LEVEL_MOST = 99;
 
 BattleConfigState &C = battleConfigState;
 
@@ -146,7 +147,17 @@ s32 sub_pilot() {
   return 0;
 }
 s32 not_kept() {
-  PC_STUB("battle", "configuration screen: equipped skills, costume and level rows are shown, not edited");
+  PC_STUB("battle", "configuration screen: equipped skills and costume rows are shown, not edited");
+  return 0;
+}
+// From the unit record's level to 99.
+s32 lv_up() {
+  const BattleEntry *e = battleSlotGet(C.unitIndex);
+  const BatUnitRecord *base = batUnitRecordGet(C.unitIndex);
+  if (!e || !base) return 0;
+  const s32 low = base->level < 1 ? 1 : base->level > LEVEL_MOST ? LEVEL_MOST : base->level;
+  s32 v = e->record.level < low || e->record.level > LEVEL_MOST ? low : e->record.level;
+  if (val_lr(&v, low, LEVEL_MOST)) unitSetLevel(C.unitIndex, v);
   return 0;
 }
 
@@ -167,7 +178,7 @@ void d_sub(s32 x, s32 y) {
   zglFontDebugPrintf(x, y, "\v SUB PILOT= %s", name_of(k));
 }
 void d_level(s32 x, s32 y) {
-  const BattleEntry *e = C.unitIndex >= 1 && C.unitIndex <= BATTLE_SLOTS ? &battleSlotTable[C.unitIndex - 1] : nullptr;
+  const BattleEntry *e = battleSlotGet(C.unitIndex);
   zglFontDebugPrintf(x, y, "\v LV UP = %2d", e ? (int)e->record.level : 0);
 }
 
@@ -207,7 +218,7 @@ const ConfigRow configMainRows[CONFIG_MAIN_ROWS] = {
 
 const ConfigRow configEquipRows[CONFIG_EQUIP_ROWS] = {
     {not_kept, d_skill}, {learn_skill, d_learn_skill}, {accessory, d_acc}, {not_kept, d_cloth},
-    {sub_pilot, d_sub},  {not_kept, d_level},          {unit_select, d_unit},
+    {sub_pilot, d_sub},  {lv_up, d_level},             {unit_select, d_unit},
 };
 
 void configInit(void) {
@@ -253,7 +264,9 @@ s32 configMenuFrame(s32 mode) {
   if (C.learnAllFlag) configLearnAllApply();
   if (PartyStatusBlock *b = status_block())
     for (s32 i = 0; i < OV01_PARTY_ROWS; ++i) b->frontIds[i] = (u8)place(i).key;
-  if (mode == 0) dataThinkScriptLoad(C.thinkNo);
+  // The development entry's test battle has no field map behind it: with no
+  // battle script in the map data buffer it runs the chosen think script.
+  if (mode == 0 || !ov01ScriptKeyGet()) dataThinkScriptLoad(C.thinkNo);
   pc_log("battle: configuration screen starts the battle");
   return 1;
 }
@@ -302,6 +315,30 @@ void unitLearnMaskSet(s32 key, u32 mask) {
   SlotRecord *s = slotRecordByIndex(key);
   if (!s) return;
   for (s32 i = 0; i < 4; ++i) s->skills[i] = (u8)(mask >> (8 * i));
+}
+
+void unitSetLevel(s32 key, s32 level) {
+  BattleEntry *e = battleSlotGet(key);
+  SlotRecord *slot = slotRecordByIndex(key);
+  const BatUnitRecord *base = batUnitRecordGet(key);
+  const GrowthRecord *g = growthRecordGet(key);
+  if (!e || !slot || !base || !g || level < base->level || level > LEVEL_MOST) return;
+  BatUnitRecord &r = e->record;
+  r.level = base->level;
+  r.physAttack = base->physAttack, r.physDefence = base->physDefence;
+  r.etherAttack = base->etherAttack, r.etherDefence = base->etherDefence;
+  r.accuracy = base->accuracy, r.evasion = base->evasion;
+  r.maxHp = base->maxHp, r.maxEp = base->maxEp;
+  for (s32 i = 0; i < 8; ++i) slot->growth[i] = g->accumulator[i];
+  // Each level grows as a level-up does: the level first, then its step.
+  while (r.level < level) {
+    ++r.level;
+    unitGrowthStep(key);
+  }
+  e->hp = r.maxHp;
+  e->ep = r.maxEp;
+  const s32 *need = dataExpTblEntryGet(level);
+  slot->experienceNeeded = need ? *need : 0;
 }
 
 s32 configCancelPressed(void) { return pressed() & ZGL_PAD_CROSS ? 1 : 0; }

@@ -42,6 +42,9 @@ s32 configPlIchigekiGet(void);
 s32 configStockMugenGet(void);
 u32 unitLearnMaskGet(s32 key);
 void unitLearnMaskSet(s32 key, u32 mask);
+// The battle slot of `key` grown from its unit record to `level` (the record's
+// level to 99; outside it nothing changes), HP and EP full.
+void unitSetLevel(s32 key, s32 level);
 s32 configCancelPressed(void);
 s32 configStart(void);
 }

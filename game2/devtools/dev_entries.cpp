@@ -20,6 +20,7 @@
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
 #include "game2/devtools/test_menu.h"
+#include "game2/effect/sef_engine.h"
 #include "game2/field/assert.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
@@ -325,6 +326,9 @@ void battleTestLoop(void) {
   zglRenderClearColor(BATTLE_TEST_CLEAR);
   GameResourceInit(ARENA, (s32)ARENA_BYTES);
   ov01InitAll();
+  // The field's start initialises the effect engine; the test battle comes
+  // before any field, and its attacks' effects need it.
+  sefInitEffect();
   ov01StudioCameraSetup();
   menuSceneReset();
   msgResetAll();

@@ -212,6 +212,9 @@ const std::vector<G2BattleFile> &game2_battle_files() {
       {std::string(G2_BATTLE_FOLDER) + "batdat.us", batdat_us()},
       {std::string(G2_BATTLE_FOLDER) + "think\\think001.sb", pattern(3000, 2111)},
       {std::string(G2_BATTLE_FOLDER) + "think\\jp\\think001.sbl", pattern(900, 2112)},
+      // Think script 0, the development test battle's: the map's battle.
+      {std::string(G2_BATTLE_FOLDER) + "think\\think000.sb", game2_battle_script()},
+      {std::string(G2_BATTLE_FOLDER) + "think\\jp\\think000.sbl", game2_battle_library()},
       {std::string(G2_BATTLE_FOLDER) + "stat\\stat.ztx", game2_stat_texture()},
       {std::string(G2_BATTLE_FOLDER) + "mot\\btl_mot1.zap", pattern(5000, 2114)},
       {std::string(G2_BATTLE_FOLDER) + "map\\btl_map1.pxy", game2_arena_model()},

@@ -14,8 +14,10 @@
 #include "game2/battle/scene.h"
 #include "game2/battle/turn.h"
 #include "game2/engine/pad.h"
+#include "game2/field/game_work.h"
 #include "game2/menu/party.h"
 #include "support/capture.h"
+#include "battle_turn_rig.h"
 
 namespace {
 
@@ -25,7 +27,10 @@ struct DebugConfig : testing::Test {
   BattleSpawnRow places[OV01_PARTY_TABLE_ROWS];
   PartyStatusBlock block;
   s32 think = 0;
+  u32 mapData = 0, script = 0;  // circle in mode 1 may load a think script
   void SetUp() override {
+    mapData = gameWork.mapDataBuffer;
+    script = gameWork.scriptImage;
     memcpy(records, slotRecordTable, sizeof records);
     memcpy(box1, dataBoxPtrGet(1), sizeof box1);
     memcpy(box2, dataBoxPtrGet(2), sizeof box2);
@@ -45,6 +50,8 @@ struct DebugConfig : testing::Test {
     *const_cast<PartyStatusBlock *>(ptGetStatusBlock()) = block;
     thinkNoSet(think);
     PadData[0] = PadPort{};
+    gameWork.mapDataBuffer = mapData;
+    gameWork.scriptImage = script;
   }
   static s32 frame(u16 repeat, u16 pressed = 0) {
     PadData[0].repeatA = repeat;
@@ -139,6 +146,96 @@ TEST_F(DebugConfig, LearnAllFillsMembersAndStopsItemsAtNinetyNine) {
   EXPECT_EQ(unitLearnMaskGet(1), 0x12345678u);
   EXPECT_EQ(unitLearnMaskGet(0), 0u);
   EXPECT_EQ(unitLearnMaskGet(16), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The level row over the demo data's tables (level n needs 10 n; member 1's
+// growth accumulators start at 1, its attack's target set to 999 here).
+struct DebugLevel : zt::BattleTurnRig {
+  SlotRecord kept[BATTLE_SLOTS];
+  void SetUp() override {
+    zt::BattleTurnRig::SetUp();
+    memcpy(kept, slotRecordTable, sizeof kept);
+    const_cast<GrowthRecord *>(growthRecordGet(1))->target[0] = 999;
+  }
+  void TearDown() override {
+    memcpy(slotRecordTable, kept, sizeof kept);
+    zt::BattleTurnRig::TearDown();
+  }
+  static BattleEntry &slot() { return battleSlotTable[0]; }
+  static void spoil() {
+    slot().record.level = 50;
+    slot().record.physAttack = 500;
+    slot().record.maxHp = 7;
+    slot().hp = 1;
+    slotRecordTable[0].growth[0] = 900;
+    slotRecordTable[0].experienceNeeded = 5;
+  }
+};
+
+TEST_F(DebugLevel, ALevelIsGrownFromTheUnitRecordAndOneOutsideItsRangeKeepsTheValues) {
+  BatUnitRecord *base = const_cast<BatUnitRecord *>(batUnitRecordGet(1));
+  ASSERT_NE(base, nullptr);
+  base->level = 0;
+  base->physAttack = 0;
+  struct Case {
+    const char *what;
+    s32 base_level, level;
+    bool set;
+    s32 attack, accumulator, need;
+  } cases[] = {
+      // Three steps of about 20 toward 999: 1033/50, 1022/50, 1012/50.
+      {"level 3 from the record's 0", 0, 3, true, 60, 61, 30},
+      {"the record's own level: its values", 0, 0, true, 0, 1, 0},
+      // Raised first, then stepped, as a level-up does: at 99 one level is
+      // left, d = 99825 / 50 = 1996, the attack stops at its cap.
+      {"98 to 99", 98, 99, true, 999, 1997, 990},
+      {"below the record's level", 5, 3, false, 500, 900, 5},
+      {"past 99", 0, 100, false, 500, 900, 5},
+  };
+  for (const Case &c : cases) {
+    spoil();
+    base->level = (s8)c.base_level;
+    unitSetLevel(1, c.level);
+    EXPECT_EQ(slot().record.level, c.set ? c.level : 50) << c.what;
+    EXPECT_EQ(slot().record.physAttack, c.attack) << c.what;
+    EXPECT_EQ(slotRecordTable[0].growth[0], c.accumulator) << c.what;
+    EXPECT_EQ(slotRecordTable[0].experienceNeeded, c.need) << c.what;
+    EXPECT_EQ(slot().record.maxHp, c.set ? base->maxHp : 7) << c.what;
+    EXPECT_EQ(slot().hp, c.set ? base->maxHp : 1) << c.what;
+  }
+  base->level = 0;
+}
+
+TEST_F(DebugLevel, TheLevelRowStepsFromTheRecordsLevelAndWrapsAt99) {
+  BatUnitRecord *base = const_cast<BatUnitRecord *>(batUnitRecordGet(1));
+  ASSERT_NE(base, nullptr);
+  base->level = 4;
+  battleConfigState = BattleConfigState{};
+  battleConfigState.page = 1;
+  battleConfigState.equipRow = 5;
+  battleConfigState.unitIndex = battleConfigState.gattai = 1;
+  slot().record.level = 4;
+  auto press = [](u16 repeat) {
+    PadData[0] = PadPort{};
+    PadData[0].repeatA = repeat;
+    configMenuFrame(1);
+    PadData[0] = PadPort{};
+  };
+  zt::StderrCapture quiet;
+  press(ZGL_PAD_RIGHT);
+  EXPECT_EQ(slot().record.level, 5);
+  EXPECT_EQ(slotRecordTable[0].experienceNeeded, 50);
+  press(ZGL_PAD_LEFT);
+  press(ZGL_PAD_LEFT);
+  EXPECT_EQ(slot().record.level, 99) << "left at the record's level wraps";
+  press(ZGL_PAD_RIGHT);
+  EXPECT_EQ(slot().record.level, 4) << "right at 99 back to the record's";
+  base->level = 0;
+  battleConfigState = BattleConfigState{};
 }
 
 }  // namespace

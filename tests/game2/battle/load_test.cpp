@@ -10,14 +10,18 @@
 #include <string>
 
 #include "common/formats/table_rows.h"
+#include "game2/battle/debug_config.h"
 #include "game2/battle/entry.h"
 #include "game2/battle/heap.h"
+#include "game2/battle/scene.h"
+#include "game2/engine/pad.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/services.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
 #include "game2/field/file_sets.h"
+#include "game2/menu/party.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/game2_battle.h"
@@ -351,6 +355,42 @@ TEST_F(Load, WithoutRoomForItsArenaAUnitGoesWithoutItsFilesAndAnUnkeptArenaIsRec
   EXPECT_EQ(fifth->owner.arena, arena);
   EXPECT_EQ(dataSlotFind(1), nullptr) << "the reclaimed slot is cleared";
   EXPECT_EQ(zt::times_said(err.take(), "even after reclaiming: it goes without its files"), 1u) << "said once";
+}
+
+// Circle on the configuration screen's first row: its test battle (mode 1)
+// runs what the map data buffer holds, and only with no battle script there
+// the chosen think script; mode 0 always loads the chosen one.
+TEST_F(Load, TheConfigurationScreenLoadsTheThinkScriptWhenNoBattleScriptIsThere) {
+  const BattleConfigState kept = battleConfigState;
+  const PartyStatusBlock block = *ptGetStatusBlock();  // the places go into it
+  const std::string zero = file("btl_data\\think\\think000.sb"), one = file("btl_data\\think\\think001.sb");
+  struct Case {
+    const char *what;
+    s32 mode, think;
+    const std::string *expect;
+    bool reads;
+  } cases[] = {
+      {"mode 1 with no script: think 0 read", 1, 0, &zero, true},
+      {"mode 1 with a script: kept, think 1 not read", 1, 1, &zero, false},
+      {"mode 0: think 1 read over it", 0, 1, &one, true},
+  };
+  gameWork.mapDataBuffer = gameWork.scriptImage = 0;
+  for (const Case &c : cases) {
+    zt::StderrCapture err;
+    battleConfigState = BattleConfigState{};
+    battleConfigState.unitIndex = battleConfigState.gattai = 1;
+    battleConfigState.thinkNo = c.think;
+    PadData[0] = PadPort{};
+    PadData[0].pressedA = ZGL_PAD_CIRCLE;
+    EXPECT_EQ(configMenuFrame(c.mode), 1) << c.what;
+    PadData[0] = PadPort{};
+    const std::string said = err.take();
+    EXPECT_EQ(said.find(" battle: read btl_data\\think\\think00") != std::string::npos, c.reads) << c.what << said;
+    ASSERT_NE(ov01ScriptKeyGet(), nullptr) << c.what << said;
+    EXPECT_EQ(zt::bytes_at(gameWork.mapDataBuffer, c.expect->size()), *c.expect) << c.what;
+  }
+  battleConfigState = kept;
+  *const_cast<PartyStatusBlock *>(ptGetStatusBlock()) = block;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../field/zorvanel2_rig.h"
+#include "support/game2_battle.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 
@@ -187,4 +188,76 @@ TEST(Zorvanel2DevProgram, TheTestScreensMenuWalksIntoThePadResourceAndSegmentScr
   EXPECT_TRUE(hue(256, 80, 192, 0, 0) && hue(256, 224, 192, 0, 0)) << "the red segment";
   EXPECT_TRUE(hue(252, 124, 0, 0, 192) || hue(260, 124, 0, 0, 192)) << "the blue cross at their crossing";
   EXPECT_FALSE(hue(160, 300, 192, 0, 0) || hue(160, 300, 192, 192, 192)) << "nothing drawn away from them";
+}
+
+// The development battle test: the configuration screen comes on the
+// battle's scene; the party places' keys are set there (mechs 12 and 13,
+// the demo battle's, the third left empty); circle on the first row starts
+// the battle on think script 0, whose party turns are fought with SQUARE,
+// TRIANGLE and CIRCLE from the control file (a mech's square names no
+// technique here and its circle is none of its combos: triangle gives its
+// command), and it is won.
+TEST(Zorvanel2DevProgram, TheBattleTestSetsUpItsBattleOnTheConfigurationScreenAndWinsIt) {
+  Game g;
+  g.o.env.push_back({"ZORV_PC_DEV_PROGRAM", "battleTestLoop"});
+  const zt::Presses k{g.control};
+  std::vector<Signal> s;
+  s.push_back(k.line("", "battle: configuration screen\n"));
+  // Rows 3-5 are the three places, holding a fresh boot's front line (the
+  // new game's members 1, 4 and 5); left wraps from key 0 to 15: 12, 13
+  // and none.
+  for (int i = 0; i < 3; ++i) s.push_back(k.press("DOWN"));
+  for (int lefts : {5, 7, 5}) {
+    for (int i = 0; i < lefts; ++i) s.push_back(k.press("LEFT"));
+    s.push_back(k.press("DOWN"));
+  }
+  for (const auto &x : k.shot_later("config", g.shot("config"))) s.push_back(x);
+  for (int i = 0; i < 6; ++i) s.push_back(k.press("UP"));
+  s.push_back(k.press("CIRCLE"));
+  s.push_back(k.line("", " battle: configuration screen starts the battle\n"));
+  s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code ", {"SQUARE", "TRIANGLE", "CIRCLE"}));
+  Signal end = k.line("", " battle test: battle ended, code ");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  const std::vector<std::string> lines = {
+      " main: developer program 0x0aaa0f00\n",
+      " battle: scene entered\n",
+      " battle: configuration screen\n",
+      " battle: read " + std::string(zt::G2_BATTLE_FOLDER) + "think\\think000.sb",
+      " battle: configuration screen starts the battle\n",
+      " takes its turn\n",
+      " key command 2\n",
+      " battle: over, code 1\n",
+      " battle: scene ended, code 1\n",
+      " battle test: battle ended, code 1\n",
+  };
+  ASSERT_EQ(zt::missing_in_order(err, lines), "") << err;
+  EXPECT_EQ(err.find("battle script did not link"), std::string::npos) << err;
+  // Both places' mechs fought, each party turn giving one command.
+  const size_t party_turns = zt::times_said(err, " (key 12) takes its turn\n") +
+                             zt::times_said(err, " (key 13) takes its turn\n");
+  EXPECT_GE(zt::times_said(err, " (key 12) takes its turn\n"), 1u) << err;
+  EXPECT_GE(zt::times_said(err, " (key 13) takes its turn\n"), 1u) << err;
+  EXPECT_EQ(zt::times_said(err, " key command 2\n"), party_turns) << err;
+  EXPECT_EQ(zt::times_said(err, " key command "), party_turns) << "square and circle give none" << err;
+  for (const char *b : {" control: SQUARE", " control: TRIANGLE", " control: CIRCLE"})
+    EXPECT_NE(err.find(b), std::string::npos) << b << err;
+
+  // The screen reads back: its title, the rows, the two places by name.
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(g.shot("config"), &p));
+  const std::string text = zt::ocr_plain(zt::ocr_text(p, {0, 0, 512, 448}));
+  for (const char *w : {"battle config main", "think", "monster set", "member"})
+    EXPECT_NE(text.find(w), std::string::npos) << w << ": " << text;
+  // The places' lines larger, their digits apart.
+  const std::string places = zt::ocr_plain(zt::ocr_text(p, {0, 100, 512, 160}, 5));
+  EXPECT_TRUE(std::regex_search(places, std::regex("player.= party 12\\s+player.= party 13\\s"))) << places;
+  // The clear colour (0, 64, 0) around the print.
+  const unsigned char *c = p.at(480, 400);
+  EXPECT_NEAR(c[0], 0, 2);
+  EXPECT_NEAR(c[1], 64, 2);
+  EXPECT_NEAR(c[2], 0, 2);
 }

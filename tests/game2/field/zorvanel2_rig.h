@@ -135,18 +135,21 @@ inline const std::string kField7001 = " field: scene 7001, " + zt::G2_MAP01_OBJE
 // button, a command of its own) pressed while a turn is open (its turn line
 // said and not yet its end), again 120 frames after the last was read, until
 // `ended` is said; no press is given outside a turn, so none reaches the
-// field after the battle.
-inline zt::RunOptions::Signal fight_until(const zt::Presses &k, const std::string &ended) {
+// field after the battle. With `buttons`, those are pressed in turn instead,
+// round and round.
+inline zt::RunOptions::Signal fight_until(const zt::Presses &k, const std::string &ended,
+                                          const std::vector<std::string> &buttons = {"TRIANGLE"}) {
   zt::RunOptions::Signal s("", 0, 0);
   auto asked = std::make_shared<long>(-1000);
-  s.ready = [k, ended, asked](const std::string &err) {
+  auto next = std::make_shared<size_t>(0);
+  s.ready = [k, ended, asked, buttons, next](const std::string &err) {
     if (err.find(ended) != std::string::npos) return true;
     const size_t turn = err.rfind(" takes its turn\n"), end = err.rfind(" battle: turn ends\n");
     const bool open = turn != std::string::npos && (end == std::string::npos || end < turn);
     const long frame = control_frame(k.control);
     if (open && k.last_read(err) && frame >= *asked + 120) {
       *asked = frame;
-      k.give("TRIANGLE", err);
+      k.give(buttons[(*next)++ % buttons.size()], err);
     }
     return false;
   };
