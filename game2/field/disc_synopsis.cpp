@@ -65,7 +65,15 @@ const void *real_picture(char *path, u32 area) {
   pc_log("disc: %s is not on the disc or not a picture: the prompt shows its text alone", path);
   return nullptr;
 }
-u32 real_free_area() { return GameResourceGetFreeAddr(nullptr); }
+// The arena's largest free block when it holds the picture and its file
+// (they are written from its start), else 0.
+u32 real_free_area() {
+  s32 size = 0;
+  const u32 at = GameResourceGetFreeAddr(&size);
+  if (size >= 0 && (u32)size >= DISC_PICTURE_FILE + DISC_PICTURE_FILE_MAX) return at;
+  pc_log("disc: %d bytes free in the arena: the prompt shows its text alone", (int)size);
+  return 0;
+}
 DiscChangeCalls real_calls() {
   return {real_request, real_current, zglCdDiskCheck, zglSleep, real_picture, DrawImage, real_free_area};
 }
@@ -179,7 +187,8 @@ s32 GameDiskChange(s32 request) {
   // Before the resource arena exists (requests of 16 and more) the picture
   // goes to a fixed place.
   char picture_name[] = "dovrin\\diskchg.jpg";
-  const void *picture = calls.picture(picture_name, request >= 16 ? DISC_PICTURE_EARLY : calls.free_area());
+  const u32 area = request >= 16 ? DISC_PICTURE_EARLY : calls.free_area();
+  const void *picture = area ? calls.picture(picture_name, area) : nullptr;
   for (char *t : {text_insert, text_incorrect, text_no_disc}) GameDiskSetDiscDigit(t, disc);
   const char *const status[] = {text_checking, text_insert, text_incorrect, text_no_disc};
   bool tray_seen = false, seen_wanted = false;
@@ -205,7 +214,7 @@ s32 GameDiskChange(s32 request) {
         text = text_incorrect;
       seen_wanted = false;
     }
-    calls.draw(picture);
+    if (picture) calls.draw(picture);
     disc_print(text);
     calls.frame();
   }

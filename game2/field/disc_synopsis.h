@@ -28,7 +28,7 @@ struct DiscChangeCalls {
   // picture, or null when it is not there.
   const void *(*picture)(char *path, u32 area);
   void (*draw)(const void *picture);  // into this frame, under the text
-  u32 (*free_area)(void);             // the resource arena's free address
+  u32 (*free_area)(void);             // where in the arena the picture may go, 0: no room
 };
 void disc_change_calls_for_tests(const DiscChangeCalls *calls);
 

@@ -38,6 +38,7 @@ u32 check_no, frames, requests;
 s32 switched, current;
 // The prompt's picture: where it was asked to go, and the frames drawn with it.
 constexpr u32 FREE_AREA = 0x01234000;
+u32 free_area = FREE_AREA;  // what the arena offers (0: no room)
 std::vector<u32> picture_areas;
 u32 picture_draws;
 u8 the_picture;
@@ -62,7 +63,7 @@ DiscChangeCalls doubles() {
             EXPECT_EQ(picture, &the_picture);
             ++picture_draws;
           },
-          [] { return FREE_AREA; }};
+          [] { return free_area; }};
 }
 
 TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsForTheTray) {
@@ -73,6 +74,7 @@ TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsF
     s32 switches;  // the platform changes to the disc asked for
     s32 result;
     bool prompt;
+    u32 free = FREE_AREA;  // the arena's room for the picture
   } cases[] = {
       {"disc 2 configured", 18, {-1}, 1, 0, false},
       {"disc 1 in", 17, {1}, 0, 0, false},
@@ -83,6 +85,7 @@ TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsF
       {"disc 0", 16, {1}, 1, -1, false},
       {"disc 2 not configured: tray, disc 2 twice", 2, {1, 1, 1, -2, -3, 2, 2}, 0, 0, true},
       {"disc 2 for the synopsis, not configured", 18, {1, 1, -2, 2, 2}, 0, 0, true},
+      {"no room in the arena: the text alone", 2, {1, -2, 2, 2}, 0, 0, true, 0},
   };
   const DiscChangeCalls c = doubles();
   disc_change_calls_for_tests(&c);
@@ -90,6 +93,7 @@ TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsF
     checks = k.checks;
     check_no = frames = requests = picture_draws = 0;
     picture_areas.clear();
+    free_area = k.free;
     switched = k.switches;
     current = 1;
     zt::StderrCapture cap;
@@ -108,10 +112,11 @@ TEST(Game2DiscChange, TheWantedDiscAsksNothingOthersAreRefusedAndThePromptWaitsF
     // The prompt's picture read once, before the arena exists at a fixed
     // place, and drawn under the text on each frame of the prompt (not the
     // two after the wanted disc was found).
-    EXPECT_EQ(picture_areas.size(), k.prompt ? 1u : 0u) << k.what;
+    const bool room = k.request >= 16 || k.free != 0;
+    EXPECT_EQ(picture_areas.size(), k.prompt && room ? 1u : 0u) << k.what;
     if (k.prompt && !picture_areas.empty())
       EXPECT_EQ(picture_areas[0], k.request >= 16 ? 0x1000000u : FREE_AREA) << k.what;
-    EXPECT_EQ(picture_draws, k.prompt ? frames - 2 : 0u) << k.what;
+    EXPECT_EQ(picture_draws, k.prompt && room ? frames - 2 : 0u) << k.what;
   }
   disc_change_calls_for_tests(nullptr);
 }
