@@ -133,6 +133,9 @@ s32 print_level(const sMenu &m, s32 d, s32 x, s32 y) {
 
 }  // namespace
 
+const char zgl_menu_cursor_format[] = "\x0c\x80\x00\x00%s";
+const char zgl_menu_disabled_format[] = "\x0c\x30\x30\x30%s";
+
 void zgl_menu_bind(const ZglMenuGame &g) { game = g; }
 
 extern "C" {

@@ -80,6 +80,11 @@ struct ZglMenuGame {
 };
 void zgl_menu_bind(const ZglMenuGame &game);
 
+// Code 12's three colour bytes copied as they stand, zeros too: red under
+// the cursor, grey for an item the cursor skips.
+extern const char zgl_menu_cursor_format[];
+extern const char zgl_menu_disabled_format[];
+
 extern "C" {
 extern sMenu menutbl[ZGL_MENU_SLOTS];
 void zglMenuInitial(void);

@@ -97,7 +97,8 @@ s32 unit_select() {
 }
 
 void title(s32 x, s32 y, const char *t) { zglFontDebugPrintf(x, y, "%s", t); }
-void d_start(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\x0C\x80"); }
+// Red, the action rows' colour; the rows' own words are not known.
+void d_start(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\x0C\x80\x00\x00"); }
 void d_think(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\v THINK= %3d", (int)C.thinkNo); }
 void d_mons(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\v MONSTER SET= %3d", (int)C.monsSetNo); }
 template <int P>

@@ -379,6 +379,17 @@ void zglFontDebugPrintf(s32 x, s32 y, const char *format, ...) {
   va_list ap;
   va_start(ap, format);
   for (const char *f = format; *f && n + 2 < sizeof fmt;) {
+    if ((u8)*f < 32) {
+      // A control's argument bytes as they stand, zeros too: a colour of
+      // (128, 0, 0) would otherwise end the text at its first zero.
+      const int size = font_spcode_size(game, (u8)*f, (const u8 *)f);
+      const u32 len = 1 + (u32)(size > 0 ? size : 0);
+      if (n + len + 1 >= sizeof fmt) break;
+      memcpy(fmt + n, f, len);
+      n += len;
+      f += len;
+      continue;
+    }
     if (*f != '%') {
       fmt[n++] = (u8)*f++;
       continue;

@@ -3,7 +3,7 @@
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 
-const ZglMenuGame zgl_menu_game = {&PadData[0].pressedA, &PadData[0].repeatA, ZGL_PAD_UP, ZGL_PAD_DOWN,
-                                   ZGL_PAD_CIRCLE,      ZGL_PAD_CROSS,      zglFontDebugPrintf,
-                                   "\x0c\x80%s",         "\f000%s",           "\v%s",
+const ZglMenuGame zgl_menu_game = {&PadData[0].pressedA,   &PadData[0].repeatA,      ZGL_PAD_UP, ZGL_PAD_DOWN,
+                                   ZGL_PAD_CIRCLE,         ZGL_PAD_CROSS,            zglFontDebugPrintf,
+                                   zgl_menu_cursor_format, zgl_menu_disabled_format, "\v%s",
                                    true};

@@ -12,6 +12,7 @@
 
 #include "common/engine/font_core.h"
 #include "common/engine/memory.h"
+#include "common/engine/menu.h"
 #include "common/screen/gs_reg.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/engine/font_internal.h"
@@ -205,6 +206,16 @@ TEST_F(Font2, DebugPrintfPastItsArgumentBlockPrintsQuestionMarks) {
   EXPECT_EQ(std::vector<u8>(e, e + 4), (std::vector<u8>{1, 2, 4, 4}));  // doubled position
   EXPECT_EQ(e[8], 11);
   EXPECT_EQ(std::string((const char *)e + 9), "abcdefghijklmnopqrstuvwxyz01234??");
+}
+
+TEST_F(Font2, DebugPrintfCopiesAControlsBytesZerosToo) {
+  pcFontState.flags |= ZGL_FONT_DEBUG;
+  // The shared menus' cursor row: red (128, 0, 0), then the item's text.
+  zglFontDebugPrintf(1, 2, zgl_menu_cursor_format, "second");
+  const u8 *e = entry(15);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::vector<u8>(e + 8, e + 13), (std::vector<u8>{11, 12, 0x80, 0, 0}));
+  EXPECT_EQ(std::string((const char *)e + 13), "second");
 }
 
 TEST_F(Font2, InlineCommandsSetTheDrawingState) {

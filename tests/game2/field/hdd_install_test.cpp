@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <vector>
 
 #include "common/engine/pad_core.h"
+#include "game2/engine/font.h"
 #include "support/capture.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct Fake {
   s32 check_from_50 = 0;    // the disk's answer once the install is half done
   s32 activated = 0;
   std::vector<s32> pictures, progress;
+  std::vector<u8> first_print;  // the print queue after the first frame
 };
 Fake *fake;
 
@@ -28,6 +31,7 @@ HddInstallCalls doubles() {
   HddInstallCalls c = {};
   c.frame = [] {
     if (++fake->frames > 3000) throw std::runtime_error("the screen never ended");
+    if (fake->frames == 1) fake->first_print.assign(fontPrintQueueBuffer, fontPrintQueueBuffer + ZGL_FONT2_QUEUE_BYTES);
   };
   c.pressed = []() -> u16 {
     if (fake->presses.empty()) return ZGL_PAD_CIRCLE;
@@ -66,10 +70,10 @@ class HddInstall : public ::testing::Test {
     hdd_install_calls_for_tests(&c);
   }
   void TearDown() override { hdd_install_calls_for_tests(nullptr); }
-  void run() {
+  void run(s32 status = 0) {
     zt::StderrCapture cap;
     try {
-      TitleHddInstall(0);
+      TitleHddInstall(status);
     } catch (const std::exception &e) {
       ADD_FAILURE() << e.what();
     }
@@ -114,6 +118,31 @@ TEST_F(HddInstall, CrossThenCrossGoesOnWithoutLosingProgressAndCircleAborts) {
     EXPECT_EQ(f.activated, c.abort == 0 ? 1 : 0);
     for (size_t i = 0; i < f.progress.size(); ++i) EXPECT_EQ(f.progress[i], 5 * (s32)i) << "no progress lost";
   }
+}
+
+// The button lines colour their marks red with three colour bytes, two of
+// them zero: the marks and the words after them reach the print whole.
+TEST_F(HddInstall, TheButtonLinesMarksAndWordsAreAllPrinted) {
+  const u8 circle_red[] = {0x0C, 0x80, 0, 0, 0xA1, 0xFB, 0x0C, 0x80, 0x80, 0x80};
+  const u8 title[] = {0xA5, 0xBF, 0xA5, 0xA4, 0xA5, 0xC8, 0xA5, 0xEB};  // the line's last word
+  const u8 cross_red[] = {0x0C, 0x80, 0, 0, 0xA1, 0xDF, 0x0C, 0x80, 0x80, 0x80};
+  auto has = [](const std::vector<u8> &q, const u8 *b, size_t n) {
+    return std::search(q.begin(), q.end(), b, b + n) != q.end();
+  };
+  const u32 flags = zglFontGetFlags();
+  zglFontSetFlags(ZGL_FONT_PRINT);
+  for (s32 status : {0, 2}) {  // the install prompt; a disk it cannot reach, then the cancelled line
+    f = Fake{};
+    run(status);
+    ASSERT_FALSE(f.first_print.empty()) << status;
+    EXPECT_TRUE(has(f.first_print, circle_red, sizeof circle_red)) << status;
+    if (status == 0) {
+      EXPECT_TRUE(has(f.first_print, cross_red, sizeof cross_red));
+    } else {
+      EXPECT_TRUE(has(f.first_print, title, sizeof title));
+    }
+  }
+  zglFontSetFlags(flags);
 }
 
 }  // namespace
