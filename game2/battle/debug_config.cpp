@@ -13,6 +13,7 @@
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
+#include "game2/field/file_sets.h"
 #include "game2/menu/party.h"
 #include "platform/console/log.h"
 
@@ -22,6 +23,7 @@ constexpr u32 CONFIG_CLEAR = 0x80004000;  // R 0, G 64, B 0, A 128
 constexpr s32 PAGE_X = 12, PAGE_Y = 12, LINE = 10, COLUMN = 8;
 constexpr s32 MEMBERS = 10, ETHERS_LAST = 59, PAIRS_LAST = 16, ITEMS_LAST = 40, BOX_MOST = 99;
 constexpr s32 GATTAI_BASE = 0x16000;
+constexpr u32 CLOTH_FIRST = 0x10001, CLOTH_LAST = 0x10028;  // the members' costume files
 constexpr s32 UNIT_LAST = 15, SUB_PILOT_LAST = 10, LEVEL_MOST = 99;
 
 BattleConfigState &C = battleConfigState;
@@ -148,7 +150,19 @@ s32 sub_pilot() {
   return 0;
 }
 s32 not_kept() {
-  PC_STUB("battle", "configuration screen: equipped skills and costume rows are shown, not edited");
+  PC_STUB("battle", "configuration screen: the equipped skills row is shown, not edited");
+  return 0;
+}
+// The costume file of a member 1-7 in the party status block.
+u32 *cloth_of(s32 unit) {
+  PartyStatusBlock *b = status_block();
+  return b && unit >= 1 && unit <= PARTY_CHARACTERS ? &b->modelIds[unit - 1] : nullptr;
+}
+s32 cloth() {
+  u32 *c = cloth_of(C.unitIndex);
+  if (!c) return 0;
+  s32 v = *c < CLOTH_FIRST || *c > CLOTH_LAST ? (s32)CLOTH_FIRST : (s32)*c;
+  if (val_lr(&v, (s32)CLOTH_FIRST, (s32)CLOTH_LAST)) *c = (u32)v;
   return 0;
 }
 // From the unit record's level to 99.
@@ -173,7 +187,7 @@ void d_acc(s32 x, s32 y) {
   zglFontDebugPrintf(x, y, "\v ACC= %2d  %2d  %2d  %2d", e ? e->accessory[0] : 0, e ? e->accessory[1] : 0,
                      e ? e->accessory[2] : 0, e ? e->accessory[3] : 0);
 }
-void d_cloth(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\v CLOTH= %s", "NULL"); }
+void d_cloth(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\v CLOTH= %s", unitClothNameGet(C.unitIndex)); }
 void d_sub(s32 x, s32 y) {
   const s32 k = C.unitIndex >= 1 && C.unitIndex <= BATTLE_SLOTS ? battleSlotTable[C.unitIndex - 1].linked : 0;
   zglFontDebugPrintf(x, y, "\v SUB PILOT= %s", name_of(k));
@@ -218,7 +232,7 @@ const ConfigRow configMainRows[CONFIG_MAIN_ROWS] = {
 };
 
 const ConfigRow configEquipRows[CONFIG_EQUIP_ROWS] = {
-    {not_kept, d_skill}, {learn_skill, d_learn_skill}, {accessory, d_acc}, {not_kept, d_cloth},
+    {not_kept, d_skill}, {learn_skill, d_learn_skill}, {accessory, d_acc}, {cloth, d_cloth},
     {sub_pilot, d_sub},  {lv_up, d_level},             {unit_select, d_unit},
 };
 
@@ -310,6 +324,12 @@ u32 unitLearnMaskGet(s32 key) {
   u32 m = 0;
   for (s32 i = 0; i < 4; ++i) m |= (u32)s->skills[i] << (8 * i);
   return m;
+}
+
+const char *unitClothNameGet(s32 unit) {
+  const u32 *c = cloth_of(unit);
+  const char *name = c && *c >= CLOTH_FIRST && *c <= CLOTH_LAST ? zglCdFindFileName((s32)*c) : nullptr;
+  return name ? name : "NULL";
 }
 
 void unitLearnMaskSet(s32 key, u32 mask) {

@@ -42,6 +42,9 @@ s32 configPlIchigekiGet(void);
 s32 configStockMugenGet(void);
 u32 unitLearnMaskGet(s32 key);
 void unitLearnMaskSet(s32 key, u32 mask);
+// The base name of the costume file of member `unit` (1-7 have one), "NULL"
+// for others or a number the file list does not name.
+const char *unitClothNameGet(s32 unit);
 // The battle slot of `key` grown from its unit record to `level` (the record's
 // level to 99; outside it nothing changes), HP and EP full.
 void unitSetLevel(s32 key, s32 level);

@@ -16,6 +16,7 @@
 #include "game2/engine/pad.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/party.h"
+#include "common/formats/table_rows.h"
 #include "support/capture.h"
 #include "battle_turn_rig.h"
 
@@ -111,6 +112,43 @@ TEST_F(DebugConfig, ValuesStepAndWrapInsideTheirRows) {
   ov01PartyListGet()[2].position = 40;  // outside: taken as 0
   frame(ZGL_PAD_LEFT);
   EXPECT_EQ(ov01PartyListGet()[2].position, 31);
+}
+
+// The equip page's costume row steps the member's costume file within the
+// members' files and shows it by the file list's name.
+TEST_F(DebugConfig, TheCostumeRowStepsTheMembersFileAndShowsItsName) {
+  zt::StderrCapture quiet;
+  table_rows_for_tests("file_group 0/17 arlen_coat\nfile_group 0/40 arlen_last\n");
+  PartyStatusBlock *b = const_cast<PartyStatusBlock *>(ptGetStatusBlock());
+  battleConfigState.page = 1;
+  battleConfigState.equipRow = 3;
+  struct Case {
+    s32 unit;
+    u32 before;
+    u16 repeat;
+    u32 after;
+    const char *name;
+  } cases[] = {
+      {1, 0x10010, ZGL_PAD_RIGHT, 0x10011, "arlen_coat"},
+      {1, 0x10028, ZGL_PAD_RIGHT, 0x10001, "NULL"},  // wraps; no name listed
+      {1, 0x10001, ZGL_PAD_LEFT, 0x10028, "arlen_last"},
+      {1, 0x14002, ZGL_PAD_RIGHT, 0x10002, "NULL"},  // outside: taken as the first, then stepped
+      {7, 0x10010, ZGL_PAD_RIGHT, 0x10011, "arlen_coat"},
+  };
+  for (const Case &c : cases) {
+    battleConfigState.unitIndex = c.unit;
+    b->modelIds[c.unit - 1] = c.before;
+    frame(c.repeat);
+    EXPECT_EQ(b->modelIds[c.unit - 1], c.after) << c.unit << " " << std::hex << c.before;
+    EXPECT_STREQ(unitClothNameGet(c.unit), c.name) << c.unit << " " << std::hex << c.before;
+  }
+  // Units without a costume in the block: the row changes nothing.
+  const PartyStatusBlock before = *b;
+  battleConfigState.unitIndex = 8;
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(memcmp(&before, b, sizeof before), 0);
+  for (s32 unit : {0, 8, 11}) EXPECT_STREQ(unitClothNameGet(unit), "NULL") << unit;
+  table_rows_for_tests(nullptr);
 }
 
 TEST_F(DebugConfig, CircleOnTheFirstRowStartsTheBattleWithThePlaces) {
