@@ -44,6 +44,7 @@
 #include "game2/menu/file.h"
 #include "game2/menu/menu_scene.h"
 #include "game2/menu/party.h"
+#include "game2/menu/quest_path.h"
 #include "game2/menu/save_data.h"
 #include "game2/menu/zmod.h"
 #include "game2/motion/zorv_actor.h"
@@ -567,6 +568,7 @@ bool field_start() {
   if (tries >= GAME_CD_SERVICE_TRIES) pc_log("field: the CD queue stayed busy; the field begins all the same");
   zglRenderClearSkipOff();
   zglCullingMapInit();
+  yg2PathResetAll();  // a loaded save puts its own back below
   ov01InitAll();
   if (W().resume) {
     saveReadImage();

@@ -29,6 +29,8 @@
 #include "game2/menu/config_screen.h"
 #include "game2/menu/file.h"
 #include "game2/menu/menu_scene.h"
+#include "game2/menu/quest_path.h"
+#include "game2/ui/msg_window.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -439,6 +441,8 @@ void TitleGameInit(void) {
   memset(&gameWork, 0, sizeof gameWork);
   zglFlagsInitial();
   menuSceneReset();  // the new game's roster, before the field applies its leader's model
+  yg2PathResetAll();
+  msgBalanceReset();
   gameWork.nextSceneId = GAME_WORK_NEW_GAME_SCENE;
   pc_log("title: TitleGameInit: next scene %d", (int)gameWork.nextSceneId);
 }

@@ -17,7 +17,10 @@
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/system.h"
+#include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
+#include "game2/menu/treasure_list.h"
+#include "game2/ui/msg_window.h"
 #include "support/capture.h"
 
 namespace {
@@ -257,6 +260,21 @@ TEST(Game2Title, ANewGameLeavesEveryByteZeroButTheFirstSceneNext) {
     ASSERT_EQ(b[i], 0) << "byte " << i;
   }
   for (u8 f : SaveData.saveEventFlags) ASSERT_EQ(f, 0);
+}
+
+// A new game after a loaded one starts with no quest, citizen or treasure
+// flag of the old game and the starting balance.
+TEST(Game2Title, ANewGameForgetsTheLastGamesQuestsTreasuresAndMoney) {
+  memset(questFlags, 0x12, sizeof questFlags);
+  memset(citizenFlags, 1, sizeof citizenFlags);
+  memset(segAddrOnFlags, 1, sizeof segAddrOnFlags);
+  msgBalanceSet(5);
+  zt::StderrCapture cap;
+  TitleGameInit();
+  for (u8 f : questFlags) ASSERT_EQ(f, 0);
+  for (u8 f : citizenFlags) ASSERT_EQ(f, 0);
+  for (u8 f : segAddrOnFlags) ASSERT_EQ(f, 0);
+  EXPECT_EQ(msgBalanceGet(), 10000000);
 }
 
 }  // namespace
