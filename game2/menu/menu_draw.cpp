@@ -20,6 +20,10 @@
 #include "game2/menu/party.h"
 #include "game2/menu/party_natives.h"
 #include "game2/ui/msg_widgets.h"
+#include "common/engine/clock.h"
+#include "game2/engine/render.h"
+#include "game2/menu/display_setting.h"
+#include "game2/ui/font_obj.h"
 #include "game2/ui/text_draw.h"
 #include "platform/console/log.h"
 
@@ -79,30 +83,66 @@ LEAST_DRAW(menuDrawSkillPage)
 LEAST_DRAW(menuDrawCommandPage)
 #undef LEAST_DRAW
 
-// The block's members by their names, in its order, the one under the
-// cursor lit: a stand-in for their panels.
-void menuDrawPartyPage(MenuSlotRecord *) {
-  static u32 said;
-  least_draw("menuDrawPartyPage: the members' names as texts", &said);
-  PartyMember *const *list = menuCopilotModeFlag ? ptState.pilots : ptState.slots;
-  for (s32 n = 0; n < mainMenuBlock.count && n < PARTY_FRONT; ++n) {
-    const PartyMember *m = list[n];
-    if (!m || !m->status) continue;
-    draw_name(24 + 160 * n, 296, m->status->name, n == mainMenuBlock.cursor);
-  }
-}
-
 void menuPartyFormationDrawNone(MenuSlotRecord *) {}
 }
 
-extern "C" {
-void menuDrawTrackPanel(const UiEasePair *, const UiEasePair *, const UiEasePair *, s32) {
-  static u32 said;
-  least_draw("menuDrawTrackPanel", &said);
+namespace {
+
+constexpr s32 TRACK_ROW = 22, TRACK_EDGE = 16, TRACK_TAB_CELL = 193;
+constexpr s32 BLOCK_CURSOR_CELLS = 136, HIGHLIGHT_CELLS = 148, BAND_CELL = 308;
+
+s32 cell_width(s32 cell) { return cell >= 0 && cell < (s32)FONT_OBJ_CELLS ? fontObjCellTable[cell].width : 0; }
+
+// Twelve cells from `base`: a top row with its tab (t wide) and the tab's
+// mark, the sides, a bottom row with its tab (b wide).
+void track_panel(s32 base, s32 x, s32 y, s32 w, s32 h, s32 t, s32 b) {
+  const s32 c = x + w - t - 32;
+  menuDrawCell(base + 7, x, y, 0);
+  menuDrawCellSized(base + 8, x + TRACK_EDGE, y, w - t - 48, TRACK_ROW, 0);
+  menuDrawCell(base + 9, c, y, 0);
+  menuDrawCellSized(base + 10, c + TRACK_EDGE, y, t, TRACK_ROW, 0);
+  menuDrawCell(TRACK_TAB_CELL, c + (t - cell_width(TRACK_TAB_CELL)) / 2 + 20, y + 4, 0);
+  menuDrawCell(base + 11, c + t + TRACK_EDGE, y, 0);
+  menuDrawCellSized(base + 5, x, y + TRACK_ROW, TRACK_EDGE, h - 2 * TRACK_ROW, 0);
+  menuDrawCellSized(base + 6, x + w - TRACK_EDGE, y + TRACK_ROW, TRACK_EDGE, h - 2 * TRACK_ROW, 0);
+  const s32 by = y + h - TRACK_ROW, m = x + b + TRACK_EDGE;
+  menuDrawCell(base, x, by, 0);
+  menuDrawCellSized(base + 1, x + TRACK_EDGE, by, b, TRACK_ROW, 0);
+  menuDrawCell(base + 2, m, by, 0);
+  menuDrawCellSized(base + 3, m + TRACK_EDGE, by, w - b - 48, TRACK_ROW, 0);
+  menuDrawCell(base + 4, x + w - TRACK_EDGE, by, 0);
 }
-void menuDrawTargetBand(const UiEasePair *) {
-  static u32 said;
-  least_draw("menuDrawTargetBand", &said);
+
+// The highlight frame's size and tabs by panel kind.
+struct PanelKind {
+  s32 w, h, t, b;
+};
+constexpr PanelKind panelKindSizeTable[4] = {{177, 98, 78, 32}, {246, 67, 78, 32}, {194, 98, 95, 32}, {111, 49, 43, 18}};
+
+}  // namespace
+
+extern "C" {
+void menuDrawTrackPanel(const UiEasePair *at, const UiEasePair *size, const UiEasePair *tabs, s32 opacity) {
+  if (!at || !size || !tabs) return;
+  fontObjSetOpacity((u8)(opacity < 0 ? 0 : opacity > 128 ? 128 : opacity));
+  track_panel(BLOCK_CURSOR_CELLS, at->x, at->y, size->x, size->y, tabs->x, tabs->y);
+  fontObjResetOpacity();
+}
+
+void menuDrawPanelHighlight(s32 x, s32 y, s32 kind) {
+  if (kind < 0 || kind > 3) return;
+  const PanelKind &k = panelKindSizeTable[kind];
+  track_panel(HIGHLIGHT_CELLS, x, y, k.w, k.h, k.t, k.b);
+}
+
+// The band's texture scrolls 16 texels a frame over eight frames.
+void menuDrawAnimatedBand(s32 x, s32 y) {
+  packetRequest = FontCellDraw{BAND_CELL, x, y, (s32)(zglRenderFrameCount % 8) * 16, 0, 0, 0, FONT_CELL_OFFSET};
+  fontObjDraw(&packetRequest);
+}
+
+void menuDrawTargetBand(const UiEasePair *at) {
+  if (at) menuDrawAnimatedBand(at->x, at->y);
 }
 }
 
@@ -184,6 +224,8 @@ const char *txd_text(s32 n) {
   const char *t = menuMainTxdEntry(n);
   return t ? t : "";
 }
+
+s32 icon_of(const PartyMember *m) { return m && m->status ? m->status->portrait : 0; }
 
 s32 key_at(const MenuBlockItem *item) {
   PartyMember **e = menuItemMemberEntry(const_cast<MenuBlockItem *>(item));
@@ -433,16 +475,29 @@ void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
     menuDrawEp(x + 132, y + 13, slot->ep, full->record.maxEp);
   } else if (item->flags & MENU_ITEM_NARROW) {
     menuDrawPanel(x, y, 226, 43, 0x80808080);
+    menuDrawCell(289, x + 14, y + 4, 0);
+    menuDrawLitIconMarked(x + 6, y + 4, icon_of(*e));
     list_text(x + 40, y + 7, shown, 0);
     menuDrawLevel(x + 47, y + 20, full->record.level);
     menuDrawHp(x + 112, y + 4, slot->hp, full->record.maxHp);
     menuDrawEp(x + 121, y + 20, slot->ep, full->record.maxEp);
   } else {
     menuDrawPanel(x, y + 25, 157, 39, 0x80808080);
+    menuDrawCell(288, x + 47, y + 4, 0);
+    menuDrawIndexedIconMarked(x + 6, y, icon_of(*e));
     list_text(x + 52, y + 7, shown, 0);
     menuDrawLevel(x + 119, y + 3, full->record.level);
     menuDrawHp(x + 48, y + 26, slot->hp, full->record.maxHp);
     menuDrawEp(x + 48, y + 42, slot->ep, full->record.maxEp);
+    menuDrawStatIcon(5, x + 48, y + 61, ICON_COLOUR);
+    textDrawDecimal(x + 96, y + 65, (*e)->slotRecord ? (*e)->slotRecord->experience : 0, 8, TEXT_COLOUR);
+  }
+  // The glow lights the member's frame over the panel.
+  if (type <= 1 && item->highlight.y > 0) {
+    const s32 bright = item->highlight.x > 0 && item->highlight.x < 128 ? item->highlight.x : 128;
+    fontObjSetOpacity((u8)(item->highlight.y * bright / 128 > 128 ? 128 : item->highlight.y * bright / 128));
+    const bool narrow = (item->flags & MENU_ITEM_NARROW) != 0;
+    menuDrawPanelHighlight(x - 10, narrow ? y - 14 : y - 10, narrow ? 1 : 0);
   }
   fontObjResetOpacity();
 }
@@ -452,4 +507,57 @@ void menuDrawEmptyPartySlot(MenuBlockItem *item, s32 x, s32 y) {
   menuDrawThreePieceBar(x, y, 94);
   menuDrawCell(item->flags & MENU_ITEM_SEAT ? 317 : (item->flags & MENU_ITEM_ALT_EMPTY) ? 319 : 318, x + 28, y - 12, 0);
 }
+
+// The members by their names, in the block's order, the one under the
+// cursor lit (a stand-in for their panels), and the Extra panel easing in
+// beside them with the play time and, by the scene's progress, one line.
+void menuDrawPartyPage(MenuSlotRecord *) {
+  static u32 said;
+  least_draw("menuDrawPartyPage: the members' names as texts", &said);
+  PartyMember *const *list = menuCopilotModeFlag ? ptState.pilots : ptState.slots;
+  for (s32 n = 0; n < mainMenuBlock.count && n < PARTY_FRONT; ++n) {
+    const PartyMember *m = list[n];
+    if (!m || !m->status) continue;
+    draw_name(24 + 160 * n, 296, m->status->name, n == mainMenuBlock.cursor);
+  }
+  static UiEasePair extra = {512, 255, 512, 255, 512 * 16, 255 * 16, 8};
+  const s32 mode = mainMenuBlock.mode;
+  if (mode == 0 || mode == 5)
+    fontTrackSetTarget(&extra, 280, 0);
+  else
+    fontTrackSetTarget(&extra, 512, 255);
+  fontTrackEase(&extra);
+  const s32 x = extra.x;
+  menuDrawPanel(x, 329, 240, 43, 0x80808080);
+  menuDrawTitledFrame(x + 6, 334, 107, 33, "  Extra");
+  menuDrawPlayTime(x + 117, 334);
+  if (menuExtraPageIndex) list_text(x + 22, 349, txd_text(11 + menuExtraPageIndex), 0);
+  if (mode != 5 && mode != 6) return;
+  const s32 t = extra.fixedY;
+  menuDrawBorder(323 - 41 * t / 4096, 276 + 4 * t / 4096, 174 + 41 * t / 4096, 39 + 49 * t / 4096, 0x80381a1a);
+  menuDrawCell(319, 400, 260 + 4 * t / 4096, 0);
+  menuDrawCell(320, 452, 260 + 4 * t / 4096, 0);
+  if (mode != 5) return;
+  // The reserve: list B entries 6-9.
+  s32 count = 0;
+  const PartyMember *reserve[4] = {};
+  for (s32 i = 6; i < PARTY_SLOTS && count < 4; ++i)
+    if (ptState.pilots[i]) reserve[count++] = ptState.pilots[i];
+  for (s32 i = 0; i < count; ++i) menuDrawIndexedIcon(410 - 12 * count + 24 * i, 283, icon_of(reserve[i]));
+}
+
+void menuDrawPlayTime(s32 x, s32 y) {
+  sZglDate now{};
+  zglClockRead(&now);
+  sZglDate d{};
+  zglClockUInt2DayTime(&d, zglClockDayTime2UInt(&now) - ptProgressRecord.playStart);
+  PartyTimeDispChange(&d);
+  menuDrawTitledFrame(x, y, 107, 33, "  Time");
+  textDrawDigits(x + 16, y + 15, d.hour, 2);
+  list_text(x + 35, y + 15, ":", 0);
+  textDrawDigitsZero(x + 45, y + 15, d.minute, 2);
+  list_text(x + 63, y + 15, ":", 0);
+  textDrawDigitsZero(x + 73, y + 15, d.second, 2);
+}
+
 }

@@ -29,6 +29,12 @@ void menuHpColours(s32 current, s32 maximum, u32 *text, u32 *draw);
 void menuDrawStatIcon(s32 k, s32 x, s32 y, u32 colour);
 // Also the field info menus' and the battle result's.
 void menuDrawKindIcon(s32 x, s32 y, s32 kind);
+// The framed highlight of a panel kind 0-3 (cells 148-159).
+void menuDrawPanelHighlight(s32 x, s32 y, s32 kind);
+// UI cell 308 with its texture scrolling by the frame.
+void menuDrawAnimatedBand(s32 x, s32 y);
+// The titled "  Time" frame with the play time since the party's start.
+void menuDrawPlayTime(s32 x, s32 y);
 void menuDrawLevel(s32 x, s32 y, s32 value);
 void menuDrawHp(s32 x, s32 y, s32 current, s32 maximum);
 void menuDrawEp(s32 x, s32 y, s32 current, s32 maximum);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game2/engine/font.h"
+#include "game2/menu/menu_draw.h"
 #include "game2/ui/text_draw.h"
 #include "game2/ui/ui_rig.h"
 
@@ -30,7 +31,9 @@ const struct {
              {254, 16, 16}, {255, 16, 16}, {256, 16, 16}, {257, 16, 16}, {258, 16, 16}, {259, 16, 16},
              {260, 16, 16}, {261, 16, 16}, {262, 16, 16}, {266, 20, 16}, {229, 32, 32}, {231, 32, 32},
              {232, 32, 16}, {233, 32, 16}, {234, 32, 16}, {35, 16, 16},  {36, 16, 16},  {37, 16, 16},
-             {38, 16, 16},  {39, 16, 16},  {40, 16, 16},  {41, 16, 16},  {42, 16, 16}};
+             {38, 16, 16},  {39, 16, 16},  {40, 16, 16},  {41, 16, 16},  {42, 16, 16},  {148, 16, 22},
+             {149, 16, 22}, {150, 16, 22}, {151, 16, 22}, {152, 16, 22}, {153, 16, 22}, {154, 16, 22},
+             {155, 16, 22}, {156, 16, 22}, {157, 16, 22}, {158, 16, 22}, {159, 16, 22}, {193, 12, 10}};
 
 u32 corner_u(size_t i) { return (u32)(40 * (i % 12)); }
 u32 corner_v(size_t i) { return (u32)(40 * (i / 12)); }
@@ -277,6 +280,23 @@ TEST_F(Frames, FixedFramesPlaceTheirCells) {
   fontObjSetColor(0x3F80000080102030ull);
   menuDrawBorder(100, 50, 80, 60, 0x80FFFFFF);
   EXPECT_EQ(fontObjGetColor(), at_rest) << "the border resets the tint after it";
+}
+
+// A panel's highlight: its kind's size and tabs, twelve cells and the top
+// tab's mark centred in it.
+TEST_F(Frames, APanelHighlightFramesItsKindsSizeWithBothTabs) {
+  EXPECT_EQ(drawn([] { menuDrawPanelHighlight(100, 50, 3); }),
+            (std::vector<Piece>{{155, 100, 50, 16, 22}, {156, 116, 50, 20, 22}, {157, 136, 50, 16, 22},
+                                {158, 152, 50, 43, 22}, {193, 171, 54, 12, 10}, {159, 195, 50, 16, 22},
+                                {153, 100, 72, 16, 5},  {154, 195, 72, 16, 5},  {148, 100, 77, 16, 22},
+                                {149, 116, 77, 18, 22}, {150, 134, 77, 16, 22}, {151, 150, 77, 45, 22},
+                                {152, 195, 77, 16, 22}}));
+  // Kind 1: 246 x 67 with tabs 78 and 32; its right edge and bottom follow.
+  const std::vector<Piece> wide = drawn([] { menuDrawPanelHighlight(0, 0, 1); });
+  ASSERT_EQ(wide.size(), 13u);
+  EXPECT_EQ(wide[5], (Piece{159, 230, 0, 16, 22}));
+  EXPECT_EQ(wide[12], (Piece{152, 230, 45, 16, 22}));
+  for (s32 bad : {-1, 4}) EXPECT_TRUE(drawn([&] { menuDrawPanelHighlight(0, 0, bad); }).empty()) << bad;
 }
 
 TEST_F(Frames, IconsOfKindsOutsideTheTableDrawNothing) {
