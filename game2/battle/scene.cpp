@@ -36,6 +36,7 @@
 #include "game2/field/game_work.h"
 #include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
+#include "game2/menu/zmod.h"
 #include "game2/motion/ti_wind.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/gif_state.h"
@@ -144,10 +145,6 @@ void view_reset() {
   sefLightSetsApply(lights);
 }
 void positions_set() { effectPosTableSetWithin((const EffectPos *)posDataGet(), posDataWordsGet() / 4); }
-s32 points_mul() {
-  PC_STUB("battle", "zmodPointsMul: the second game's mod options give no multiplier yet");
-  return 1;
-}
 
 const BattleSceneCalls REAL = {
     run_scripts, tiWindAdvanceAll, ZorvActorDoit, ZorvActorDisp, sefExecEffect,
@@ -169,7 +166,7 @@ const BattleSceneCalls REAL = {
     nullptr,  // the timer's display
     [](const u8 *q) { EffectRequest r; memcpy(&r, q, sizeof r); sefCreateEffect(&r); },  // the effect start
     partySnapshotBuild,
-    zglCdArenaClose, points_mul, positions_set, view_reset, cameraApplyView,
+    zglCdArenaClose, zmodPointsMul, positions_set, view_reset, cameraApplyView,
 };
 const BattleSceneCalls *calls = &REAL;
 const BattleSceneCalls &C() { return *calls; }

@@ -3,6 +3,7 @@
 // the start bonus, the load thread, a script that does not link, and waits
 // that give up.
 #include "game2/battle/scene.h"
+#include "game2/menu/zmod.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +537,17 @@ TEST_F(Scene, ATimedBattleShowsAndCountsDownItsTimer) {
   EXPECT_EQ(shown[1], (std::pair<s32, s32>{1, 0}));
   EXPECT_EQ(shown[2], (std::pair<s32, s32>{0, 29}));
   EXPECT_EQ(gameWork.timeAttackFrames, 28);
+}
+
+// The program's own multiplier is the mod options': Easy four times, Hard once.
+TEST(BattleSceneCalls, TheRewardsMultiplierIsTheModOptionsDifficultys) {
+  sModOptions *o = zmodOpt();
+  const sModOptions saved = *o;
+  for (const auto &c : {std::pair<u8, s32>{1, 4}, {2, 2}, {3, 1}}) {
+    o->difficulty = c.first;
+    EXPECT_EQ(battle_scene_real_calls().pointsMul(), c.second) << (int)c.first;
+  }
+  *o = saved;
 }
 
 TEST_F(Scene, ModHooksScaleRewardsAndAdjustHits) {
