@@ -9,6 +9,7 @@
 #include "game2/battle/calc_item.h"
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
+#include "game2/battle/hud_kit.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/reward.h"
 #include "game2/battle/tables.h"
@@ -19,6 +20,7 @@ extern "C" {
 BoostGauge boostGaugeParty[2];
 ActStock actStock;
 ActStepCounter actStepCounter;
+constexpr s32 STEP_ICON_X = 348, STEP_ICON_Y = 386, STEP_ICON_W = 24, STEP_ICON_H = 42;
 const ActStepIconCell actStepIconTexTable[8] = {
     {440, 130}, {464, 130}, {488, 130}, {488, 172}, {440, 172}, {464, 172}, {488, 172}, {440, 214},
 };
@@ -326,7 +328,16 @@ void *actStepIconCreate(void) {
   return o;
 }
 
-void actStepIconDraw(void *) { PC_STUB("battle", "actStepIconDraw: the step icon texture is not drawn yet"); }
+// The step value's 24 x 42 cell of the step icon texture; a value outside
+// the table's eight draws nothing.
+void actStepIconDraw(void *) {
+  const s32 value = actStepCounterValue();
+  if (value < 0 || value >= (s32)(sizeof actStepIconTexTable / sizeof actStepIconTexTable[0])) return;
+  HudPacket k;
+  menuStepIconTexState(&k.gp);
+  menu_sprite(&k.gp, STEP_ICON_X, STEP_ICON_Y, STEP_ICON_W, STEP_ICON_H, actStepIconTexTable[value].u,
+              actStepIconTexTable[value].v);
+}
 
 void actStepIconUpdate(void *) {}
 

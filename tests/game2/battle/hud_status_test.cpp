@@ -217,6 +217,34 @@ TEST_F(HudStatus, TheStockSlidesOnePlaceForwardAndTheFirstGoes) {
 
 // The faces the stock draws: the entries still to come, not the boost slot
 // outside boost mode, none of a unit that is out.
+// The step icon shows the step counter's value as its cell of the icon
+// texture: steps 0-2 themselves, step 3 its extra value 4-6.
+TEST_F(HudStatus, TheStepIconShowsTheCountersValuesCell) {
+  ASSERT_NE(actStepIconCreate(), nullptr);
+  struct Case {
+    s32 step, extra, u, v;
+  } cases[] = {{0, 0, 440, 130}, {1, 0, 464, 130}, {2, 0, 488, 130}, {3, 4, 440, 172}, {3, 6, 488, 172}};
+  for (const Case &c : cases) {
+    actStepCounter.step = c.step;
+    actStepCounter.extra = c.extra;
+    g_words.clear();
+    actStepIconObj->draw(actStepIconObj);
+    const std::vector<zt::HudSprite> s = zt::hud_sprites(g_words);
+    ASSERT_EQ(s.size(), 1u) << c.step << " " << c.extra;
+    EXPECT_EQ(s[0].x, 348);
+    EXPECT_EQ(s[0].y, 386);
+    EXPECT_EQ(s[0].w, 24);
+    EXPECT_EQ(s[0].h, 42);
+    EXPECT_EQ(s[0].u, c.u) << c.step << " " << c.extra;
+    EXPECT_EQ(s[0].v, c.v) << c.step << " " << c.extra;
+  }
+  actStepCounter.step = 3;
+  actStepCounter.extra = 9;  // past the table
+  g_words.clear();
+  actStepIconObj->draw(actStepIconObj);
+  EXPECT_TRUE(zt::hud_sprites(g_words).empty());
+}
+
 TEST_F(HudStatus, TheStockDrawsTheFacesOfTheEntriesToCome) {
   menuStockObjCreate();
   for (s32 f = 0; f < 20; ++f)
