@@ -176,7 +176,7 @@ void MEfDrawRotatedQuads(MSeObj *o) {
   ArcWork &w = mse_work<ArcWork>(o);
   EffectTexPrm prm;
   image("kemuri01_.bmp", 0, &prm);
-  mef_gp_settings(&h.gp, {0x5000D, true, 0x131000000ull, 0x48});
+  mef_gp_env(&h.gp, true);  // the textured-quads block
   const MefSmokeLook look = {sztbl_0, coltbl_1_alpha, 128, 128, 128,
                              [](const void *c, s32, s32) { return *static_cast<const u64 *>(c); },
                              &prm.tex0, true, CORNER_REACH};
