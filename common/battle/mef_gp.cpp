@@ -129,9 +129,13 @@ void mef_gp_tex0(MGsGP *gp, u64 tex0) {
 }
 
 void mef_gp_sprite(MGsGP *gp, const MIVector *corners, u8 r, u8 g, u8 b, u8 a) {
+  mef_gp_quad(gp, corners, MEF_PRIM_SPRITE, r, g, b, a);
+}
+
+void mef_gp_quad(MGsGP *gp, const MIVector *corners, u32 prim, u8 r, u8 g, u8 b, u8 a) {
   // The whole quad or nothing: a tag with fewer corners would draw a part.
   if (!mef_gp_room(gp, 1 + 4 * 3)) return;
-  if (!mef_gp_open(gp, MEF_PRIM_SPRITE, MEF_REGS_SPRITE, 3)) return;
+  if (!mef_gp_open(gp, prim, MEF_REGS_SPRITE, 3)) return;
   const u128 colour = mef_rgba(r, g, b, a);
   for (int k = 0; k < 4; ++k) {
     u128 *q = mef_gp_loop(gp);
@@ -215,6 +219,50 @@ void MefGpStrip::end() {
   if (!open_) return;
   mef_gp_close(gp_);
   open_ = false;
+}
+
+void mef_smoke_shift(const MefSmokeRing &ring) {
+  if (ring.rows < 1 || ring.puffs < 1) return;
+  const size_t rest = (size_t)(ring.rows - 1), row = (size_t)ring.puffs;
+  memmove(&ring.flags[1], &ring.flags[0], sizeof(s16) * rest);
+  memmove(&ring.puff[row], &ring.puff[0], sizeof(ZglVector) * rest * row);
+  memmove(&ring.angle[row], &ring.angle[0], sizeof(f32) * rest * row);
+  ring.flags[0] = 0;
+}
+
+void mef_smoke_record(const MefSmokeRing &ring, s32 puffs, const ZglVector &current, const ZglVector &previous,
+                      const ZglMatrix &frame, const MefSmokeRandom &random) {
+  if (ring.rows < 1) return;
+  if (puffs > ring.puffs) puffs = ring.puffs;
+  ring.flags[0] = 1;
+  for (s32 k = 0; k < puffs; ++k) {
+    ZglVector p;
+    MMathVectorInterpolation(&p, &current, &previous, (f32)k / (f32)puffs);
+    const f32 dx = random.unit() * 0.06f - 0.03f;
+    const f32 dy = random.unit() * 0.06f - 0.03f;
+    for (int i = 0; i < 3; ++i) (&p.x)[i] += dx * frame.m[0][i] + dy * frame.m[1][i];
+    ring.puff[k] = p;
+    ring.angle[k] = random.twoPi();
+  }
+}
+
+void mef_smoke_draw(const MefGpView &view, MGsGP *gp, const MefSmokeRing &ring, s32 puffs, const MefSmokeLook &look) {
+  if (puffs > ring.puffs) puffs = ring.puffs;
+  for (s32 i = 0; i < ring.rows; ++i) {
+    if (!ring.flags[i]) continue;
+    for (s32 k = 0; k < puffs; ++k) {
+      const s32 at = i * ring.puffs + k;
+      MIVector corners[4];
+      if (mef_gp_make4vertex2(view, corners, &ring.puff[at], look.size[i], ring.angle[at], look.reach)) continue;
+      const u64 tex = look.tex0 ? look.tex0(look.context, i, k) : 0;
+      if (tex) {
+        mef_gp_tex0(gp, tex);
+        mef_gp_sprite(gp, corners, look.r, look.g, look.b, look.alpha[i]);
+      } else if (look.untextured) {
+        mef_gp_quad(gp, corners, MEF_PRIM_QUAD_FLAT, look.r, look.g, look.b, look.alpha[i]);
+      }
+    }
+  }
 }
 
 u32 mef_gp_dropped(void) { return gs.dropped; }

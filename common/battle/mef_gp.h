@@ -73,6 +73,10 @@ void mef_gp_env(MGsGP *gp, bool textured);
 void mef_gp_tex0(MGsGP *gp, u64 tex0);
 // A camera-facing quad of four unclipped corners in one colour.
 void mef_gp_sprite(MGsGP *gp, const MIVector *corners, u8 r, u8 g, u8 b, u8 a);
+// The same quad under another primitive (an untextured one for a missing
+// texture).
+void mef_gp_quad(MGsGP *gp, const MIVector *corners, u32 prim, u8 r, u8 g, u8 b, u8 a);
+constexpr u32 MEF_PRIM_QUAD_FLAT = 0x44;  // triangle strip, blended, untextured
 
 inline u128 mef_rgba(s32 r, s32 g, s32 b, s32 a) {
   const u32 w[4] = {(u32)r & 0xFF, (u32)g & 0xFF, (u32)b & 0xFF, (u32)a & 0xFF};
@@ -143,6 +147,43 @@ class MefGpStrip {
   s32 countdown_ = 0;
   bool open_ = false;
 };
+
+// A missile's smoke ring over the caller's rows: row 0 the newest, each
+// row an in-use flag and up to `puffs` puffs (place and turn). Shifting
+// drops the oldest row; the ring never grows.
+struct MefSmokeRing {
+  s32 rows, puffs;
+  s16 *flags;       // rows
+  ZglVector *puff;  // rows x puffs
+  f32 *angle;       // rows x puffs
+};
+// The program's random source of the puffs: a float in [0, 1] and one in
+// [0, 2 pi].
+struct MefSmokeRandom {
+  f32 (*unit)(void);
+  f32 (*twoPi)(void);
+};
+// Every row one place older, row 0 empty.
+void mef_smoke_shift(const MefSmokeRing &ring);
+// Row 0 in use with `puffs` puffs from current towards previous (p / puffs
+// of the way), each moved by 0.06 x random - 0.03 along the frame's x and
+// y axes and turned by a random angle.
+void mef_smoke_record(const MefSmokeRing &ring, s32 puffs, const ZglVector &current, const ZglVector &previous,
+                      const ZglMatrix &frame, const MefSmokeRandom &random);
+// How the rows look: size and alpha per row, one colour, and the texture
+// of a puff (0 for none: skipped, or drawn untextured when `untextured`).
+struct MefSmokeLook {
+  const f32 *size;
+  const u8 *alpha;
+  u8 r, g, b;
+  u64 (*tex0)(const void *context, s32 row, s32 puff);
+  const void *context;
+  bool untextured;
+  f32 reach;  // the program's half diagonal of MEfMake4Vertex2
+};
+// The in-use rows' puffs as camera-facing turned squares, each with its
+// TEX0 write; a puff with a corner out of view is skipped whole.
+void mef_smoke_draw(const MefGpView &view, MGsGP *gp, const MefSmokeRing &ring, s32 puffs, const MefSmokeLook &look);
 
 // Tests: loops the writers dropped for want of room since the start.
 u32 mef_gp_dropped(void);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr s32 POINT_ROOT = -1, POINT_ROOT_RAISED = -2, POINTS = 40;
 constexpr f32 RAISED_Y = 1.5f;
-constexpr f32 CORNER_REACH = 1.414f;
 
 struct Row {
   s32 (*make)(MEfObj *);
@@ -172,7 +171,7 @@ s32 MEfMake4Vertex(MIVector *out, const ZglVector *centre, f32 half) {
 }
 
 s32 MEfMake4Vertex2(MIVector *out, const ZglVector *centre, f32 half, f32 angle) {
-  return mef_gp_make4vertex2(mef_view(), out, centre, half, angle, CORNER_REACH);
+  return mef_gp_make4vertex2(mef_view(), out, centre, half, angle, MEF_CORNER_REACH);
 }
 
 void MEfDrawModel(const ZglMatrix *place, void *model, void *texture) {

@@ -70,6 +70,8 @@ inline f32 mef_finite(f32 v) { return __builtin_isfinite(v) ? v : 0.0f; }
 // ---- GIF writers over a packet context (common/battle/mef_gp.h); the
 // strips project through the first pass's camera.
 const MefGpView &mef_view(void);
+// The half diagonal MEfMake4Vertex2 turns its corners at.
+constexpr f32 MEF_CORNER_REACH = 1.414f;
 class MefStrip : public MefGpStrip {
  public:
   MefStrip(MGsGP *gp, u32 prim, u64 regs, u32 nreg, s32 hold) : MefGpStrip(mef_view(), gp, prim, regs, nreg, hold) {}

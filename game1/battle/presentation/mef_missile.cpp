@@ -116,33 +116,14 @@ ZglVector target_point(MEfParams *p, s32 point) {
   return t;
 }
 
-// A random offset of +-0.03 along the frame's x and y axes.
-ZglVector jittered(const ZglVector &at, const ZglMatrix &frame) {
-  const f32 dx = MMathMakeRandom() * JITTER - JITTER_HALF;
-  const f32 dy = MMathMakeRandom() * JITTER - JITTER_HALF;
-  ZglVector p = at;
-  for (int i = 0; i < 3; ++i) (&p.x)[i] += dx * frame.m[0][i] + dy * frame.m[1][i];
-  return p;
-}
+MefSmokeRing ring(SmokeWork &w) { return {STEPS, PUFFS_MAX, w.flags, &w.puff[0][0], &w.puffAngle[0][0]}; }
 
-void shift_smoke(SmokeWork &w) {
-  mef_shift(w.flags);
-  mef_shift(w.puff);
-  mef_shift(w.puffAngle);
-  w.flags[0] = 0;
-}
+void shift_smoke(SmokeWork &w) { mef_smoke_shift(ring(w)); }
 
-// Step 0 live with `puffs` puffs between current and previous (k / puffs
-// of the way back), jittered in the frame of `angles`.
+// Step 0 live with `puffs` puffs between current and previous, jittered in
+// the frame of `angles`.
 void record_smoke(SmokeWork &w, s32 puffs, const ZglVector &angles) {
-  w.flags[0] = 1;
-  const ZglMatrix frame = rot_yx(angles);
-  for (s32 k = 0; k < puffs; ++k) {
-    ZglVector at;
-    MMathVectorInterpolation(&at, &w.current, &w.previous, (f32)k / (f32)puffs);
-    w.puff[0][k] = jittered(at, frame);
-    w.puffAngle[0][k] = MMathMakeRandom2PI();
-  }
+  mef_smoke_record(ring(w), puffs, w.current, w.previous, rot_yx(angles), {MMathMakeRandom, MMathMakeRandom2PI});
 }
 
 void draw_projectile(MEfParams *p, const SmokeWork &w, const Family &f, const ZglMatrix &rotation) {
@@ -153,22 +134,25 @@ void draw_projectile(MEfParams *p, const SmokeWork &w, const Family &f, const Zg
   MEfDrawModel(&m, p->model, p->texture);
 }
 
+struct SmokeLookContext {
+  const MEfParams *p;
+  const SmokeWork *w;
+  const Family *f;
+};
+
+// Neighbouring puffs alternate between the block's first two words; the
+// named families pick theirs by the step's age.
+u64 smoke_tex0(const void *context, s32 i, s32 k) {
+  const SmokeLookContext &c = *static_cast<const SmokeLookContext *>(context);
+  return c.f->band ? c.w->tex[i < c.f->band ? 0 : 1] : c.p->tex0[(i ^ k) & 1];
+}
+
 void draw_smoke(MEfParams *p, SmokeWork &w, const Family &f) {
   MGsGPInit(&w.gp, nullptr, 0);
   mef_gp_env(&w.gp, true);
-  for (s32 i = 0; i < STEPS; ++i) {
-    if (!w.flags[i]) continue;
-    for (s32 k = 0; k < f.puffs; ++k) {
-      MIVector corners[4];
-      if (MEfMake4Vertex2(corners, &w.puff[i][k], f.half[i], w.puffAngle[i][k])) continue;
-      // Neighbouring puffs alternate between the block's first two words;
-      // the named families pick theirs by the step's age.
-      const u64 tex = f.band ? w.tex[i < f.band ? 0 : 1] : p->tex0[(i ^ k) & 1];
-      if (!tex) continue;
-      mef_gp_tex0(&w.gp, tex);
-      mef_gp_sprite(&w.gp, corners, 128, 128, 128, f.alpha[i]);
-    }
-  }
+  const SmokeLookContext context = {p, &w, &f};
+  const MefSmokeLook look = {f.half, f.alpha, 128, 128, 128, smoke_tex0, &context, false, MEF_CORNER_REACH};
+  mef_smoke_draw(mef_view(), &w.gp, ring(w), f.puffs, look);
   MGsGPTerm(&w.gp);
 }
 

@@ -9,18 +9,15 @@
 
 #include "common/math/scalar.h"
 #include "game2/battle/presentation/mse.h"
+#include "game2/battle/presentation/mse_kind.h"
 #include "game2/render/mmath.h"
 #include "platform/console/program.h"
 
 namespace {
 
-constexpr f32 DEG = 0.017453292f;
-constexpr u16 PHASE_LIT = 0x01, PHASE_HEAD = 0x10, PHASE_TAIL = 0x20, PHASE_ENDS = PHASE_HEAD | PHASE_TAIL;
-constexpr s32 FORK_SAMPLES = 25;
+using namespace mse_kind;
 
-struct Rgba {
-  s32 r, g, b, a;
-};
+constexpr s32 FORK_SAMPLES = 25;
 
 // ---- The pass procedures' console code addresses.
 enum : u32 {
@@ -37,76 +34,6 @@ enum : u32 {
   P_DRAW_TRAIL = mse_proc(26),
   P_ADVANCE_PATH = mse_proc(27),
 };
-
-// ---- Small vector helpers.
-ZglVector at(const ZglMatrix &m, f32 x, f32 y, f32 z) {
-  ZglVector out;
-  mmath_apply(&out.x, m, x, y, z, 1.0f);
-  return out;
-}
-ZglVector lerp(const ZglVector &a, const ZglVector &b, f32 t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0f};
-}
-// The drawing frame of a sample: its angles in Y, X, Z order at its place.
-ZglMatrix frame_of(const ZglVector &angles, const ZglVector &place) {
-  ZglMatrix m;
-  MMathRotateMatrixYXZ(&m, nullptr, &angles);
-  m.m[3][0] = place.x, m.m[3][1] = place.y, m.m[3][2] = place.z, m.m[3][3] = 1.0f;
-  return m;
-}
-
-// ---- The phase window.
-u16 phase_word(s32 c, s32 w) {
-  if (c == 0) return PHASE_LIT | PHASE_HEAD;
-  if (c == w - 1) return PHASE_LIT | PHASE_TAIL;
-  if (c > 0 && c < w - 1) return PHASE_LIT;
-  return 0;
-}
-void phase_set(MSeObj *o, u16 *words, s32 w) {
-  if (mse_paused()) return;
-  words[0] = phase_word(mse_head(o).counter, w);
-}
-void phase_advance(MSeObj *o, u16 *words, s32 n, s32 w) {
-  if (mse_paused()) return;
-  std::memmove(&words[1], &words[0], sizeof(u16) * (size_t)(n - 1));
-  MSeObjHead &h = mse_head(o);
-  h.counter = (s16)(h.counter + 1);
-  if (h.counter > w + n - 1) MSeObjRequestFree(o);
-}
-
-// One Gouraud ribbon: a loop per pair of inner and outer vertex.
-struct Ribbon {
-  MefGpStrip strip;
-  explicit Ribbon(MGsGP *gp) : strip(mse_view(), gp, MEF_PRIM_RIBBON, MEF_REGS_PAIR, 4, 2) {}
-  void pair(const ZglVector &inner, Rgba ci, const ZglVector &outer, Rgba co) {
-    const u128 vi = strip.vertex(inner), vo = strip.vertex(outer);
-    u128 *q = strip.loop();
-    if (!q) return;
-    q[0] = mef_rgba(ci.r, ci.g, ci.b, ci.a), q[1] = vi;
-    q[2] = mef_rgba(co.r, co.g, co.b, co.a), q[3] = vo;
-  }
-};
-
-// ---- Samples of a key curve and their orientations.
-void sample_curve(MefPathCurve *c, s32 n, s32 steps, ZglVector *out) {
-  s32 prepared = -1;
-  for (s32 i = 0; i < n; ++i) {
-    s32 s = i / steps;
-    f32 t = (f32)(i % steps) / (f32)steps;
-    if (i == n - 1) s = c->count - 2, t = 1.0f;
-    if (s != prepared) MMathCalcHermiteKeyPrm(c, s), prepared = s;
-    MMathCalcHermiteKey(&out[i], c, s, t);
-    out[i].w = 1.0f;
-  }
-}
-void orient(const ZglVector *pos, s32 n, f32 roll, ZglVector *ang) {
-  for (s32 i = 0; i + 1 < n; ++i) {
-    MMathCalcAngle(&ang[i], &pos[i], &pos[i + 1]);
-    ang[i].z = roll;
-  }
-  if (n > 1) ang[n - 1] = ang[n - 2];
-  ang[n - 1].z = roll;
-}
 
 // ---- Kinds 1 and 9: the forked beams.
 struct ForkKind {
@@ -183,18 +110,6 @@ void sample_fork(MSeObj *o, const ForkKind &k) {
     if (i >= k.fork) spread += step, step *= 0.85f;
   }
   for (int s = 0; s < 2; ++s) orient(w.pos[s], k.n, w.start, w.ang[s]);
-}
-
-// What every create does first: the counter at 0, the kind's work cleared,
-// the object's packet opened.
-template <typename W>
-W &begin_kind(MSeObj *o) {
-  MSeObjHead &h = mse_head(o);
-  h.counter = 0;
-  MGsGPInit(&h.gp, nullptr, 0);
-  W &w = mse_work<W>(o);
-  std::memset(&w, 0, sizeof w);
-  return w;
 }
 
 s32 create_fork(MSeObj *o, const ForkKind &k) {

@@ -51,8 +51,8 @@ TEST_F(Firing, EveryKindMakesItsObjectsOrIsRefusedAndReleasedAtTheNextPassThree)
   struct Case {
     s32 kind;
     s32 made;  // objects with passes
-  } cases[] = {{0, 1}, {1, 8}, {9, 8}, {12, 1}, {13, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0},
-               {6, 0}, {7, 0}, {8, 0}, {10, 0}, {11, 0}};
+  } cases[] = {{0, 1}, {1, 8}, {9, 8}, {12, 1}, {13, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1},
+               {6, 1}, {7, 1}, {8, 1}, {10, 1}, {11, 1}};
   ZorvActor *a = actor(0, 0, 0, 0, 0), *c = actor(1, 0, 0, 6, 0);
   for (const Case &k : cases) {
     MSeObjInit();
@@ -81,7 +81,8 @@ TEST_F(Firing, EveryKindMakesItsObjectsOrIsRefusedAndReleasedAtTheNextPassThree)
 TEST_F(Firing, EachKindIsReleasedAfterItsLastFrame) {
   struct Case {
     s32 kind, frames;
-  } cases[] = {{0, 31}, {1, 55}, {9, 49}, {13, 39}, {12, 17}};
+  } cases[] = {{0, 31}, {1, 55}, {9, 49}, {13, 39}, {12, 17}, {2, 35}, {3, 28}, {4, 34},
+               {5, 38}, {6, 55}, {7, 24}, {8, 121}, {10, 83}, {11, 68}};
   ZorvActor *a = actor(0, 0, 0, 0, 0), *c = actor(1, 0, 0, 6, 0);
   for (const Case &k : cases) {
     MSeObjInit();
