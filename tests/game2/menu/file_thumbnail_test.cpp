@@ -11,12 +11,10 @@
 #include "game2/engine/font.h"
 #include "game2/menu/file.h"
 #include "game2/ui/ui_rig.h"
-#include "support/font_file.h"
 #include "support/frame_compare.h"
 
 namespace {
 
-constexpr u32 CLEAR = 0x604020;  // R 0x20, G 0x40, B 0x60
 constexpr s32 W = (s32)SAVE_THUMB_W, H = (s32)SAVE_THUMB_H;
 
 // Pixel (i, j) of picture `k`: its colour tells the column, the row and
@@ -38,17 +36,8 @@ void place(std::vector<u32> &want, s32 k, s32 x, s32 y) {
     for (s32 i = 0; i < W; ++i) want[(size_t)(y + j) * 512 + (size_t)(x + i)] = pixel(k, i, j);
 }
 
-class Thumbnail : public ui_rig::UiDisc {
+class Thumbnail : public ui_rig::UiLiveDisc {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    ui_rig::live_start(CLEAR);
-    UiDisc::SetUp();
-    if (HasFatalFailure()) return;
-    zgl_font_reset_for_tests();
-    static const std::string font = zt::font2_file(zt::font2_fixture());
-    zgl_font_set_file_for_tests(font.data(), (u32)font.size());
-  }
   static void expect_frame(const std::vector<u32> &want, size_t covered) {
     const std::vector<u32> got = ui_rig::live_frame();
     const std::vector<u32> background(512 * 448, CLEAR);
