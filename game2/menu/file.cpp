@@ -2,26 +2,36 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/engine/cd_within.h"
 #include "common/engine/clock.h"
 #include "common/formats/jpeg.h"
+#include "common/screen/gs_reg.h"
 #include "game2/data_folders.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
 #include "game2/engine/mc.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
+#include "game2/engine/services.h"
 #include "game2/engine/sound.h"
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/display_setting.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
+#include "game2/render/pxy_direct.h"
+#include "game2/render/pxy_packet.h"
+#include "game2/ui/font_obj.h"
+#include "game2/ui/frames.h"
+#include "game2/ui/text_draw.h"
 #include "game2/ui/text_markup.h"
+#include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
 #include "platform/console/memcard.h"
 #include "platform/console/saves.h"
+#include "platform/console/vif1_packet.h"
 
 extern "C" {
 u8 saveIsLoad, saveUiMode, saveUiState, saveMessageState, saveModePendingFlag;
@@ -43,6 +53,7 @@ namespace {
 constexpr u32 SOUND_CURSOR = 0x1000001, SOUND_CONFIRM = 0x1000002, SOUND_REFUSE = 0x1000003,
               SOUND_BACK = 0x1000008, SOUND_OPEN = 0x2000001;
 constexpr u32 ARENA_AT = 0x1000000, ARENA_BYTES = 0x200000;
+constexpr u32 UI_SET_BUFFER_BYTES = 0x40800;  // the one set of the disc buffer's slots
 constexpr s32 CLEAR_DATA_SCENE = 7057;
 constexpr u32 SCREEN_CLEAR = 0x80000000u;  // black, opaque
 constexpr u32 SCAN_DATA_AT = 8192;  // where the card layer reads a slot in the scan buffer
@@ -101,7 +112,20 @@ s32 real_load(const char *name, void *buffer, u32 room) {
   return r < 0 ? -1 : r;
 }
 void real_frame() { zglSleep(); }
-const FileCalls REAL = {real_frame, zglMcMain, zglMcRequest, real_load, saveThumbnailEncode};
+void real_draw() { zglCallbackQueueAdd(saveScreenDrawCallback); }
+// The UI sets the screen's cells come from (0 the font set's), read into
+// the visit's arena and forgotten with it.
+void real_assets(s32 open) {
+  if (open) {
+    zglCdBufferAlloc(UI_SET_BUFFER_BYTES);
+    for (s32 set : {0, 3, 6}) fontObjLoadTexture(set);
+    zglCdWaitIdle();
+  } else {
+    zglCdBufferClear();
+    fontObjClearSlots();
+  }
+}
+const FileCalls REAL = {real_frame, zglMcMain, zglMcRequest, real_load, saveThumbnailEncode, real_draw, real_assets};
 const FileCalls *calls = &REAL;
 const FileCalls &C() { return *calls; }
 
@@ -561,7 +585,42 @@ void print(s32 x, s32 y, const char *text, bool hi = false) { save_print(x, y, t
 
 const char *port_name(s32 port) { return menu_text(port ? T_PORT_2 : T_PORT_1); }
 
+// The screen's cells: the slot row's panel (the cursor row's and the
+// others'), the thumbnail's frame, the header, port and question panels,
+// the progress bar's ends and middle, the scroll arrows, the strip and the
+// header icons (save, load).
+constexpr s32 ROW_PANEL_CURSOR[NS_CELLS] = {600, 601, 602, 537, 538, 539, 603, 604, 605};
+constexpr s32 ROW_PANEL_IDLE[NS_CELLS] = {606, 607, 608, 609, 538, 610, 611, 612, 613};
+constexpr s32 THUMB_FRAME[NS_CELLS] = {564, 565, 566, 567, -1, 568, 569, 570, 571};
+constexpr s32 BOX_PANEL[NS_CELLS] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+constexpr s32 CELL_THUMB_NONE = 592, CELL_PROGRESS_LEFT = 353, CELL_PROGRESS_MIDDLE = 354, CELL_PROGRESS_RIGHT = 355;
+constexpr s32 CELL_ARROW_DOWN = 619, CELL_ARROW_UP = 620, CELL_STRIP_TOP = 41, CELL_STRIP_RIGHT = 38;
+constexpr s32 HEADER_ICONS[2][4] = {{658, 640, 661, 644}, {651, 654, 640, 643}};
+constexpr s32 ROW_W = 464, ROW_H = 114, BOX_W = 182, BOX_H = 104, STRIP_STEPS = 64;
+constexpr u32 STRIP_RGB = 26 | 26 << 8 | 56 << 16;
+constexpr u32 THUMB_BLOCK = 0x3800, THUMB_BUFFER_WIDTH = 8;  // 64-pixel units
+// Screen pixels to GS coordinates (sixteenths around the drawing offset).
+u32 gs_x(s32 x) { return (u32)((x + FONT_OBJ_OFFSET_X) * 16); }
+u32 gs_y(s32 y) { return (u32)((y + FONT_OBJ_OFFSET_Y) * 16); }
+
+// An untextured sprite, depth test always passing; alpha below 0x80
+// blends over what lies below.
+void plain_sprite(s32 x0, s32 y0, s32 x1, s32 y1, u32 rgb, u32 alpha) {
+  if (!nmlPacketGsInit()) return;
+  packet_gs_entry64(zgs::TEST_1, 0x30000);
+  packet_gs_entry64(zgs::ZBUF_1, zgs::zbuf(sRender.sRenderDepthBase, 1) | 1ull << 32);
+  packet_gs_entry64(zgs::ALPHA_1, zgs::alpha(0, 1, 2, 1, alpha));
+  packet_gs_entry64(zgs::RGBAQ, zgs::rgbaq((rgb & 0xFFFFFF) | alpha << 24, 1.0f));
+  packet_gs_entry64(zgs::PRIM, zgs::PRIM_SPRITE | (alpha < 0x80 ? (u32)zgs::PRIM_ABE : 0u));
+  packet_gs_entry64(zgs::XYZ2, zgs::xyz2(gs_x(x0), gs_y(y0), fontObjDepth));
+  packet_gs_entry64(zgs::XYZ2, zgs::xyz2(gs_x(x1), gs_y(y1), fontObjDepth));
+  zglDirectQueueSubmitRef();
+}
+
+void box_panel(s32 x, s32 y, s32 w, s32 h) { panelDrawNineSlice(BOX_PANEL, x, y, w, h); }
+
 void draw_ports() {
+  box_panel(160, 156, 200, 30 + 20 * rows_of_ports());
   print(168, 162, "  Select");
   for (s32 row = 0; row < rows_of_ports(); ++row) {
     const char *label = row < 2 ? port_name(row) : saveIsLoad && row == ROW_AUTOSAVES ? "Autosaves" : "Back";
@@ -571,20 +630,43 @@ void draw_ports() {
 
 void draw_box(s32 x, s32 y) {
   if (!saveUiOptionItem.fade || saveUiOptionItem.fade >= 0xF8) return;
+  const s32 signed_fade = (s8)saveUiOptionItem.fade;
+  const s32 opacity = (signed_fade < 0 ? -signed_fade : signed_fade) * 16;
+  fontObjSetOpacity((u8)(opacity > 128 ? 128 : opacity));
+  box_panel(x, y, BOX_W, BOX_H);
+  fontObjResetOpacity();
   print(x + 16, y + 19, saveUiOptionItem.caption ? saveUiOptionItem.caption : "");
   print(x + 60, y + 50, menu_text(T_YES), saveUiOptionItem.cursor.pos == 0);
   print(x + 60, y + 72, menu_text(T_NO), saveUiOptionItem.cursor.pos == 1);
 }
 
+// The thumbnail in its frame at (x, y): the picture, or the placeholder
+// cell when the slot has none.
+void draw_thumbnail_window(const SaveSlotRecord &s, s32 x, s32 y) {
+  const s32 l = fontObjCellOffsetX(THUMB_FRAME[NS_L]), t = fontObjCellOffsetY(THUMB_FRAME[NS_TL]);
+  const s32 r = fontObjCellOffsetX(THUMB_FRAME[NS_R]), b = fontObjCellOffsetY(THUMB_FRAME[NS_BL]);
+  panelDrawNineSlice(THUMB_FRAME, x - l, y - t, (s32)SAVE_THUMB_W + l + r, (s32)SAVE_THUMB_H + t + b);
+  if (s.hasPicture) {
+    saveThumbnailSprite(s.thumbnail, x, y);
+    // The picture's block is font set 0's: the set goes up again for the cells after it.
+    fontObjResetAndBuild();
+  } else {
+    menuDrawCell(CELL_THUMB_NONE, x, y, 0);
+  }
+}
+
 void draw_slot(s32 i, s32 x, s32 y) {
   const SaveSlotRecord &s = saveSlotTable[i];
+  panelDrawNineSlice(i == saveCursor.pos ? ROW_PANEL_CURSOR : ROW_PANEL_IDLE, x, y, ROW_W, ROW_H);
   char line[96];
   snprintf(line, sizeof line, "%02d", i + 1);
-  print(x + 24, y + 8, line, i == saveCursor.pos);
+  // Above the thumbnail's frame.
+  print(x + 24, y + 5, line, i == saveCursor.pos);
   const s32 status = port_ready() || port_busy() ? s.status : 0;
   if (status < SAVE_SLOT_VALID) {
     print(x + 120, y + 49, menu_text(T_SLOT_UNKNOWN));
   } else if (status == SAVE_SLOT_VALID) {
+    draw_thumbnail_window(s, x + 12, y + 24);
     if (s.firstText) print(x + 120, y + 49, s.firstText);
     if (s.secondText) print(x + 120, y + 76, s.secondText);
     s32 h, m, sec;
@@ -602,13 +684,73 @@ void draw_slot(s32 i, s32 x, s32 y) {
 }
 
 void draw_slots() {
+  if (saveListScroll > 0) menuDrawCell(CELL_ARROW_UP, 477, 38, 0);
+  if (saveListScroll + 3 < (s32)SAVE_SLOTS) menuDrawCell(CELL_ARROW_DOWN, 477, 392, 0);
   for (s32 row = 0; row < 3; ++row) {
     const s32 i = saveListScroll + row;
     if (i < (s32)SAVE_SLOTS) draw_slot(i, 16, 53 + 115 * row);
   }
 }
 
+// The bar's cells, its dark groove and the cyan fill of the frames counted.
+void draw_progress() {
+  menuDrawCell(CELL_PROGRESS_LEFT, 165, 300, 0);
+  menuDrawCellSized(CELL_PROGRESS_MIDDLE, 181, 300, 150, 17, FONT_CELL_SIZED);
+  menuDrawCell(CELL_PROGRESS_RIGHT, 331, 300, 0);
+  plain_sprite(170, 305, 342, 312, 0, 0x30);
+  const s32 fill = saveProgressFrame * 170 / 512;
+  if (fill > 0) plain_sprite(171, 306, 171 + fill, 311, 170 | 255 << 8 | 255 << 16, 0x80);
+  print(234, 278, "Saving...");
+}
+
+// The strip along the top and the right edge, fading piece by piece, and
+// the four header icons.
+void draw_strip_and_icons() {
+  for (s32 i = 0; i < STRIP_STEPS; ++i) {
+    fontObjSetColor((u64)(STRIP_RGB | (u32)(0x80 - 2 * i) << 24) | (u64)0x3F800000u << 32);
+    menuDrawCell(CELL_STRIP_TOP, 8 * i, 34, FONT_CELL_TINT);
+    menuDrawCell(CELL_STRIP_RIGHT, 466, 34 + 7 * i, FONT_CELL_TINT);
+  }
+  fontObjResetColor();
+  for (s32 i = 0; i < 4; ++i) menuDrawCell(HEADER_ICONS[saveIsLoad ? 1 : 0][i], 335 + 35 * i, 13, 0);
+}
+
 }  // namespace
+
+void saveThumbnailSprite(const u8 *picture, s32 x, s32 y) {
+  ZglPacket *p = zglPacketGetCurrent();
+  constexpr u32 QWC = SAVE_THUMB_PIXELS_BYTES / 16;
+  if (!picture || !p || !zgl_packet_room(p, 16 + 16 * (6 + QWC) + 16)) return;
+  // The picture's transfer: the transfer registers, then the image.
+  u128 head[7];
+  head[0] = u128{0, u64(vif_code(VIF_CMD_DIRECTHL, 0, 6 + QWC)) << 32};
+  head[1] = u128{gif_tag_lo(4, false, GIF_FLG_PACKED, 1), 0xEull};
+  head[2] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, THUMB_BLOCK, THUMB_BUFFER_WIDTH, zgs::PSMCT32));
+  head[3] = zgs::ad(zgs::TRXPOS, 0);
+  head[4] = zgs::ad(zgs::TRXREG, zgs::trxreg(SAVE_THUMB_W, SAVE_THUMB_H));
+  head[5] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL);
+  head[6] = u128{gif_tag_lo(QWC, true, GIF_FLG_IMAGE, 0), 0};
+  sceVif1PkCnt(&p->pk, 0);
+  sceVif1PkAddCode(&p->pk, 0);
+  sceVif1PkAddCode(&p->pk, 0);
+  sceVif1PkAddDataN(&p->pk, head, 28);
+  sceVif1PkAddDataN(&p->pk, picture, (int)(QWC * 4));
+  if (!nmlPacketGsInit()) return;
+  packet_gs_entry64(zgs::TEXFLUSH, 0);
+  packet_gs_entry64(zgs::TEST_1, 0x30000);
+  packet_gs_entry64(zgs::ZBUF_1, zgs::zbuf(sRender.sRenderDepthBase, 1) | 1ull << 32);
+  // 128 x 128 texels of 32 bits; the vertex grey (128) leaves them as they are.
+  packet_gs_entry64(zgs::TEX0_1, zgs::tex0(THUMB_BLOCK, THUMB_BUFFER_WIDTH, zgs::PSMCT32, 7, 7, 1, 0, 0, 0, 0));
+  packet_gs_entry64(zgs::CLAMP_1, zgs::clamp(2, 2, 0, SAVE_THUMB_W - 1, 0, SAVE_THUMB_H - 1));
+  packet_gs_entry64(zgs::TEX1_1, 0x60);  // bilinear
+  packet_gs_entry64(zgs::RGBAQ, zgs::rgbaq(0x80808080u, 1.0f));
+  packet_gs_entry64(zgs::PRIM, zgs::PRIM_SPRITE | 0x10 | 0x100);  // textured, UV
+  packet_gs_entry64(zgs::UV, zgs::uv(8, 8));
+  packet_gs_entry64(zgs::XYZ2, zgs::xyz2(gs_x(x), gs_y(y), fontObjDepth));
+  packet_gs_entry64(zgs::UV, zgs::uv(SAVE_THUMB_W * 16 + 8, SAVE_THUMB_H * 16 + 8));
+  packet_gs_entry64(zgs::XYZ2, zgs::xyz2(gs_x(x + (s32)SAVE_THUMB_W), gs_y(y + (s32)SAVE_THUMB_H), fontObjDepth));
+  zglDirectQueueSubmitRef();
+}
 
 void file_calls_for_tests(const FileCalls *c) { calls = c ? c : &REAL; }
 
@@ -876,11 +1018,13 @@ s32 saveUiUpdate(void) {
 }
 
 void saveScreenDraw(void) {
+  fontObjResetAndBuild();
   if (saveProgressTotal) {
-    print(234, 278, "Saving...");
+    draw_progress();
     if (saveProgressFrame < saveProgressTotal) ++saveProgressFrame;
     if (saveProgressFrame < saveProgressTotal - 64) ++saveProgressFrame;
   }
+  draw_strip_and_icons();
   if (saveUiMode == SAVE_MODE_SLOTS || saveUiMode == SAVE_MODE_TRANSFER) draw_slots();
   if (saveUiMode == SAVE_MODE_PORTS) {
     draw_ports();
@@ -888,11 +1032,22 @@ void saveScreenDraw(void) {
   } else if (saveUiMode == SAVE_MODE_TRANSFER) {
     draw_box(165, 206);
   }
-  if (saveHeaderText[0]) print(20, 16, saveHeaderText);
+  if (saveHeaderText[0]) {
+    // 15 pixels a two-byte character; a text of one-byte letters by its
+    // measured width, so its panel holds it whole.
+    const s32 w = 34 + 15 * (eucStrLength(saveHeaderText) / 2), measured = 32 + zglFontGetStringWidth(saveHeaderText);
+    box_panel(4, 8, w > measured ? w : measured, 32);
+    print(20, 16, saveHeaderText);
+  }
+  plain_sprite(0, 408, 512, 448, 16 | 16 << 8 | 16 << 16, 64);
   print(24, 412, v.message);
 }
 
-void saveScreenDrawCallback(void) { saveScreenDraw(); }
+void saveScreenDrawCallback(void) {
+  saveScreenDraw();
+  // The texts after the cells, over their panels.
+  zglFontFlush();
+}
 
 s32 MenuFileMain(s32 fromTitle) {
   gameWork.flags |= GAME_FLAG_MENU_OPEN;
@@ -940,6 +1095,7 @@ s32 MenuFileMain(s32 fromTitle) {
              (unsigned)SAVE_THUMB_STREAM_BYTES);
     }
   }
+  if (C().assets) C().assets(1);
   if (!menuMainTxd) menuLoadTxds();
   v.cardDataBytes = C().load("carddata.bin", cardDataBuffer, SAVE_CARD_DATA_BYTES);
   if (v.cardDataBytes < 0) pc_log("file: carddata.bin did not load: no save can be written");
@@ -966,9 +1122,13 @@ s32 MenuFileMain(s32 fromTitle) {
     }
     result = saveUiUpdate();
     if (result) break;
-    saveScreenDrawCallback();
+    if (C().draw)
+      C().draw();
+    else
+      saveScreenDrawCallback();
     C().frame();
   }
+  if (C().assets) C().assets(0);
   zglCdArenaClose();
   ClearEnv = clear_before;
   zglRenderClearSkip = skip_before;

@@ -58,13 +58,17 @@ struct SaveOptionItem {
 
 // What the screen calls outside itself, so tests can stand in: a frame's
 // end (tick and sleep), the card layer, a disc file read into a buffer (its
-// size, or negative) and the thumbnail encoder.
+// size, or negative), the thumbnail encoder, the frame's drawing queued
+// (null: drawn at once) and the UI sets read (1) or forgotten (0) with the
+// visit's arena (null: none).
 struct FileCalls {
   void (*frame)(void);
   s32 (*mcMain)(void);
   s32 (*mcRequest)(s32 port, s32 type, const s32 *args, s32 *result);
   s32 (*load)(const char *name, void *buffer, u32 room);
   s32 (*thumbnail)(s32 quality, u8 *out);
+  void (*draw)(void);
+  void (*assets)(s32 open);
 };
 void file_calls_for_tests(const FileCalls *calls);  // null: the real ones
 const FileCalls &file_calls(void);
@@ -108,6 +112,9 @@ void saveSlotsActivateAll(void);
 void saveSlotsPendingToEmpty(void);
 void saveScreenDrawCallback(void);
 void saveScreenDraw(void);
+// Sends an 88 x 77 picture of 32-bit pixels to GS block 0x3800 and draws it
+// unscaled with its top left at (x, y).
+void saveThumbnailSprite(const u8 *picture, s32 x, s32 y);
 }
 
 // The message shown now (its port digit written in), and its text number.

@@ -72,6 +72,28 @@ const Strip STRIPS[] = {
     {701, 7, 0, 42, 9, 14, PLAIN, "./-", 11, 0},
 };
 
+// The save and load screens' cells, pieces of the font set's framed box
+// at (0, 411): the slot rows' nine pieces (the cursor row's and the
+// others'), the thumbnail's frame of border texels and its placeholder (the whole
+// box), and the header icons as the large outlined letters of SAVE and
+// LOAD. (The progress bar's and the strip's cells are other screens' too:
+// left out, so those screens draw as before.)
+struct Piece {
+  int cell, u, v, w, h;
+};
+const Piece FILE_SCREEN_PIECES[] = {
+    {600, 0, 443, 24, 24}, {601, 24, 443, 8, 24}, {602, 32, 443, 24, 24}, {537, 0, 435, 24, 8},
+    {538, 24, 435, 8, 8},  {539, 32, 435, 24, 8}, {603, 0, 411, 24, 24},  {604, 24, 411, 8, 24},
+    {605, 32, 411, 24, 24}, {606, 0, 443, 24, 24}, {607, 24, 443, 8, 24}, {608, 32, 443, 24, 24},
+    {609, 0, 435, 24, 8},  {610, 32, 435, 24, 8}, {611, 0, 411, 24, 24},  {612, 24, 411, 8, 24},
+    {613, 32, 411, 24, 24}, {564, 24, 465, 2, 2},  {565, 24, 465, 2, 2},   {566, 24, 465, 2, 2},
+    {567, 0, 435, 2, 2},   {568, 54, 435, 2, 2},  {569, 24, 411, 2, 2},   {570, 24, 411, 2, 2},
+    {571, 24, 411, 2, 2},  {592, 0, 411, 56, 56},
+    // S, A, V, E and L, O, D of the large outlined capitals (18 x 24 each).
+    {658, 18 * 18, 0, 18, 24}, {640, 0, 0, 18, 24}, {661, 21 * 18, 0, 18, 24}, {644, 4 * 18, 0, 18, 24},
+    {651, 11 * 18, 0, 18, 24}, {654, 14 * 18, 0, 18, 24}, {643, 3 * 18, 0, 18, 24},
+};
+
 constexpr int LABEL_W = 96, LABEL_H = 24, LABEL_V = 64;
 
 unsigned clut_of(int set, Kind k) {
@@ -217,6 +239,7 @@ const std::vector<UiCellRow> &game2_ui_cell_rows() {
     std::vector<UiCellRow> r;
     for (const Strip &s : STRIPS) r.push_back({s.cell, s.set, s.u, s.v, s.w, s.h, clut_of(s.set, s.kind)});
     for (int set = 1; set < 11; ++set) r.push_back({LABEL_CELLS[set], set, 0, LABEL_V, LABEL_W, LABEL_H, clut_of(set, PLAIN)});
+    for (const Piece &p : FILE_SCREEN_PIECES) r.push_back({p.cell, 0, p.u, p.v, p.w, p.h, PAL8});
     return r;
   }();
   return rows;

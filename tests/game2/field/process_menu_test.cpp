@@ -44,6 +44,21 @@ std::string read_white(const std::string &path, const zt::OcrArea &area) {
   return zt::ocr_plain(zt::ocr_text(p, area));
 }
 
+// Pixels of the demo field's floor (green) or player (magenta) inside a
+// window of a shot.
+struct Window {
+  int x0, y0, x1, y1;
+};
+size_t field_pixels(const zt::Ppm &p, const Window &w) {
+  size_t n = 0;
+  for (int y = std::max(w.y0, 0); y < std::min(w.y1, p.h); ++y)
+    for (int x = std::max(w.x0, 0); x < std::min(w.x1, p.w); ++x) {
+      const int r = p.at(x, y)[0], g = p.at(x, y)[1], b = p.at(x, y)[2];
+      n += (g > r + 40 && g > b + 40) || (r > 150 && b > 150 && g < 90);
+    }
+  return n;
+}
+
 std::string save_in(int32_t scene) {
   std::string r(zt::GAME2_SAVE_BYTES, '\0');
   memcpy(&r[zt::GAME2_SAVE_GAME_WORK + 0x18], &scene, 4);
@@ -232,6 +247,8 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   s.push_back(until(k, "CIRCLE", "file: message 548"));
   s.push_back(k.press("UP"));
   s.push_back(until(k, "CIRCLE", saved));
+  // The slot list again, slot 1 now holding the save and its picture.
+  for (const auto &x : k.shot("saved", g.shot("saved"), "file: message 533", 2)) s.push_back(x);
   s.push_back(until(k, "CROSS", "file: the screen closed"));
   s.push_back(Signal("", 0, SIGTERM));
   g.o.signals = s;
@@ -258,12 +275,21 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   for (const char *word : {"select", "memory card 2", "reading"})
     EXPECT_EQ(screen.find(word), std::string::npos) << word << " in: " << screen;
   EXPECT_EQ(zt::times_said(screen, "choose a slot"), 1u) << "one message: " << screen;
-  zt::Ppm pic;
-  ASSERT_TRUE(zt::read_ppm(g.shot("slots"), &pic));
-  size_t lit = 0;
-  for (int y = 0; y < pic.h; ++y)
-    for (int x = 0; x < pic.w; ++x) lit += pic.at(x, y)[0] + pic.at(x, y)[1] + pic.at(x, y)[2] > 60;
-  EXPECT_LT(lit, (size_t)pic.w * pic.h / 10) << "text on a cleared screen, not the field";
+  // Panels on a cleared screen: nothing of the field (its green floor, the
+  // player's magenta) before the save; after it slot 1's picture shows
+  // the field inside its window, 12 and 24 pixels into the first row (at
+  // 16, 53), and nowhere else.
+  const Window thumb{28, 77, 28 + 88, 77 + 77};
+  const Window framed{thumb.x0 - 8, thumb.y0 - 8, thumb.x1 + 8, thumb.y1 + 8};
+  zt::Ppm before, after;
+  ASSERT_TRUE(zt::read_ppm(g.shot("slots"), &before));
+  ASSERT_TRUE(zt::read_ppm(g.shot("saved"), &after));
+  EXPECT_EQ(field_pixels(before, {0, 0, 512, 448}), 0u) << "a cleared screen, not the field";
+  EXPECT_GT(field_pixels(after, thumb), 88u * 77u / 4) << "the field in slot 1's picture";
+  EXPECT_EQ(field_pixels(after, {0, 0, 512, 448}), field_pixels(after, framed)) << "the field only in its window";
+  const std::string row = read_white(g.shot("saved"), {120, 60, 480, 166});
+  EXPECT_NE(row.find("time"), std::string::npos) << "slot 1 holds a save: " << row;
+  EXPECT_EQ(row.find("no data"), std::string::npos) << row;
   // The save in memory card 1's first folder, one this game loads.
   const std::string name = FOLDER + "01";
   const std::string file = zt::read_file(g.dir / "card" + "/" + name + "/" + name);

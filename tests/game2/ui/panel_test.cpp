@@ -348,17 +348,11 @@ TEST_F(TalkWindow, ConfirmResumesAPauseAndClosesAtTheEnd) {
 }
 
 // Drawn through the frame step, DMA, VIF1 and the software GS.
-class UiLive : public ui_rig::UiDisc {
+class UiLive : public ui_rig::UiLiveDisc {
  protected:
-  static constexpr u32 CLEAR = 0x604020;  // R 0x20, G 0x40, B 0x60
   void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    ui_rig::live_start(CLEAR);
-    UiDisc::SetUp();
+    UiLiveDisc::SetUp();
     if (HasFatalFailure()) return;
-    zgl_font_reset_for_tests();
-    static const std::string font = zt::font2_file(zt::font2_fixture());
-    zgl_font_set_file_for_tests(font.data(), (u32)font.size());
     load({0});
   }
   static std::vector<u32> step() { return ui_rig::live_frame(); }

@@ -17,6 +17,7 @@
 #include "game2/ui/font_obj.h"
 #include "platform/console/vif1_packet.h"
 #include "support/console_memory.h"
+#include "support/font_file.h"
 #include "support/live_gs.h"
 #include "support/ztx.h"
 
@@ -270,5 +271,21 @@ inline std::vector<u32> live_frame() {
   for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
   return pic;
 }
+
+// The fixture disc drawn live: the software GS cleared to CLEAR each frame
+// and the fixture font ready.
+class UiLiveDisc : public UiDisc {
+ protected:
+  static constexpr u32 CLEAR = 0x604020;  // R 0x20, G 0x40, B 0x60
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    live_start(CLEAR);
+    UiDisc::SetUp();
+    if (HasFatalFailure()) return;
+    zgl_font_reset_for_tests();
+    static const std::string font = zt::font2_file(zt::font2_fixture());
+    zgl_font_set_file_for_tests(font.data(), (u32)font.size());
+  }
+};
 
 }  // namespace ui_rig

@@ -1,0 +1,105 @@
+// The save screen's thumbnail drawn through the frame step, DMA, VIF1 and
+// the software GS: each picture's pixels where it was placed, one picture
+// of a frame not spoilt by the next one's upload, and a valid slot's
+// picture at its row's window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game2/engine/font.h"
+#include "game2/menu/file.h"
+#include "game2/ui/ui_rig.h"
+#include "support/frame_compare.h"
+
+namespace {
+
+constexpr s32 W = (s32)SAVE_THUMB_W, H = (s32)SAVE_THUMB_H;
+
+// Pixel (i, j) of picture `k`: its colour tells the column, the row and
+// the picture apart.
+u32 pixel(s32 k, s32 i, s32 j) {
+  return (u32)(2 * i + 10) | (u32)(3 * j + 8) << 8 | (u32)(40 + 90 * k + (i ^ j) % 32) << 16;
+}
+std::vector<u8> picture(s32 k) {
+  std::vector<u8> p(SAVE_THUMB_PIXELS_BYTES);
+  for (s32 j = 0; j < H; ++j)
+    for (s32 i = 0; i < W; ++i) {
+      const u32 c = pixel(k, i, j) | 0x80000000u;
+      memcpy(&p[4 * (size_t)(j * W + i)], &c, 4);
+    }
+  return p;
+}
+void place(std::vector<u32> &want, s32 k, s32 x, s32 y) {
+  for (s32 j = 0; j < H; ++j)
+    for (s32 i = 0; i < W; ++i) want[(size_t)(y + j) * 512 + (size_t)(x + i)] = pixel(k, i, j);
+}
+
+class Thumbnail : public ui_rig::UiLiveDisc {
+ protected:
+  static void expect_frame(const std::vector<u32> &want, size_t covered) {
+    const std::vector<u32> got = ui_rig::live_frame();
+    const std::vector<u32> background(512 * 448, CLEAR);
+    const zt::FrameDiff d = zt::frame_compare(want, got, 512, 448, 2, &background);
+    EXPECT_TRUE(d.within()) << zt::frame_report(d);
+    EXPECT_EQ(d.covered, covered);
+  }
+};
+
+// The picture lands unscaled with its top left where it was asked, pixel
+// for pixel (the grey vertex colour leaves it as it is); nothing around it.
+// Two pictures of one frame each keep their own pixels.
+TEST_F(Thumbnail, EachPictureShowsItsPixelsWhereItWasPlaced) {
+  struct At {
+    s32 x, y;
+  };
+  const std::vector<std::vector<At>> cases = {{{100, 120}}, {{0, 0}}, {{20, 40}, {301, 333}}};
+  for (const std::vector<At> &c : cases) {
+    SCOPED_TRACE(c.size() == 1 ? c[0].x : -1);
+    std::vector<u32> want(512 * 448, CLEAR);
+    std::vector<std::vector<u8>> pics;
+    for (size_t k = 0; k < c.size(); ++k) pics.push_back(picture((s32)k));
+    for (size_t k = 0; k < c.size(); ++k) {
+      saveThumbnailSprite(pics[k].data(), c[k].x, c[k].y);
+      place(want, (s32)k, c[k].x, c[k].y);
+    }
+    expect_frame(want, c.size() * (size_t)(W * H));
+  }
+}
+
+// A valid slot with a picture shows it in its row's window, 12 and 24
+// pixels into the first row (at 16, 53); a slot without one shows none.
+TEST_F(Thumbnail, AValidSlotsPictureStandsInItsRowsWindow) {
+  static SaveSlotRecord slots[SAVE_SLOTS];
+  for (u8 has : {1, 0}) {
+    SCOPED_TRACE(has);
+    memset(slots, 0, sizeof slots);
+    saveSlotTable = slots;
+    saveSlotIndex = 0;
+    saveUiInit(0);
+    mcPortResult[0] = SAVE_PORT_READY;
+    saveUiSetMode(SAVE_MODE_SLOTS);
+    // The scan's outcome: the first slot read, the others empty.
+    const std::vector<u8> pic = picture(1);
+    memcpy(slots[0].thumbnail, pic.data(), pic.size());
+    slots[0].status = SAVE_SLOT_VALID;
+    slots[0].hasPicture = has;
+    for (s32 i = 1; i < (s32)SAVE_SLOTS; ++i) slots[i].status = SAVE_SLOT_EMPTY;
+    saveScreenDraw();
+    zgl_font_reset_for_tests();  // the texts are other tests'
+    const std::vector<u32> got = ui_rig::live_frame();
+    size_t same = 0;
+    for (s32 j = 0; j < H; ++j)
+      for (s32 i = 0; i < W; ++i) {
+        const u32 g = got[(size_t)(53 + 24 + j) * 512 + (size_t)(16 + 12 + i)], w = pixel(1, i, j);
+        bool near = true;
+        for (int s = 0; s < 24; s += 8) near &= std::abs((int)((g >> s) & 0xFF) - (int)((w >> s) & 0xFF)) <= 2;
+        same += near;
+      }
+    EXPECT_EQ(same, has ? (size_t)(W * H) : 0u);
+  }
+  saveSlotTable = nullptr;
+}
+
+}  // namespace
