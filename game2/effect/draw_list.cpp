@@ -36,18 +36,8 @@ void set_word(u128 &q, int i, u32 v) {
   w[i] = v;
   std::memcpy(&q, w, 16);
 }
-u128 words(u32 a, u32 b, u32 c, u32 d) {
-  const u32 w[4] = {a, b, c, d};
-  u128 q;
-  std::memcpy(&q, w, 16);
-  return q;
-}
-u128 floats(f32 a, f32 b, f32 c, f32 d) {
-  const f32 f[4] = {a, b, c, d};
-  u128 q;
-  std::memcpy(&q, f, 16);
-  return q;
-}
+u128 words(u32 a, u32 b, u32 c, u32 d) { return sv_words(a, b, c, d); }
+u128 floats(f32 a, f32 b, f32 c, f32 d) { return sv_floats(a, b, c, d); }
 u32 unpack(u32 addr, u32 qwc) { return VIF_UNPACK_V4_32 << 24 | (qwc & 0xFF) << 16 | addr; }
 
 Vif1Pk *room(u32 bytes) {
@@ -157,6 +147,12 @@ void open_batch(u32 vuaddr, u32 data, s32 fog) {
 }
 
 }  // namespace
+
+void *sv_draw_list_take_rows(s32 n) {
+  void *p = reserve(n);
+  if (!p) ++st.drops;
+  return p;
+}
 
 u128 *sv_draw_list_room(u32 qwc) {
   SvDrawList &l = svDrawList;

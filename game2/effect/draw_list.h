@@ -22,6 +22,20 @@ constexpr u64 SV_TEST_ZTEST = 0x5000D, SV_TEST_ALWAYS = 0x2000D;
 constexpr u32 SV_MARGIN_2D = 3584, SV_MARGIN_3D = 512;
 constexpr u32 SV_SORT_BUCKETS = 512, SV_SORT_ITEMS = 1200;
 
+// A quadword of four words or four floats.
+inline u128 sv_words(u32 a, u32 b, u32 c, u32 d) {
+  const u32 w[4] = {a, b, c, d};
+  u128 q;
+  __builtin_memcpy(&q, w, 16);
+  return q;
+}
+inline u128 sv_floats(f32 a, f32 b, f32 c, f32 d) {
+  const f32 f[4] = {a, b, c, d};
+  u128 q;
+  __builtin_memcpy(&q, f, 16);
+  return q;
+}
+
 struct SvDrawModeRow {
   u32 quadwords;    // per record
   u32 routine;      // byte address of the batch routine
@@ -75,6 +89,9 @@ void svSortAdd(s32 particle, s32 line, f32 depth);
 // taken; null when the frame packet has none (the record is dropped and
 // counted). The caller advances the count.
 u128 *sv_draw_list_room(u32 qwc);
+// n + 1 quadwords of the frame packet for blocks sent by reference (the
+// alters' strips); null, counted as a drop, when it has none.
+void *sv_draw_list_take_rows(s32 n);
 // The open batch's quadwords (count - start) of the renderer's draw list.
 u32 sv_draw_list_open(void);
 // Records dropped since the last sv_draw_list_frame().

@@ -70,13 +70,7 @@ s32 index_of(const ParticleResourceSlot &r) { return s32(&r - sefResourceTable);
 
 // The emitter's TEX0 from its texture and palette, both present, or 0.
 void texture_word(ParticleEmitter &m, s32 mapper, const SefImagePair &pair) {
-  const EffectImageItem *t = svGetImageListItem(mapper, pair.texture);
-  const EffectImageItem *c = svGetImageListItem(mapper, pair.palette);
-  if (!t || !c) return;
-  const u32 format = t->depth == 8 ? TEX0_FORMAT_8BIT : TEX0_FORMAT_4BIT;
-  m.texture[0] = (u32(t->block) & 0x3FFF) | u32(t->rowSize / 64) << 14 | format << 20 | u32(t->widthExp) << 26 |
-                 u32(t->heightExp) << 30;
-  m.texture[1] = u32(t->heightExp) >> 2 | u32(c->block) << 5 | TEX0_HIGH_BITS;
+  sef_image_texture_word(mapper, pair, m.texture);
 }
 
 void copy4(f32 *to, const f32 *from) { std::memcpy(to, from, 4 * sizeof(f32)); }
@@ -90,6 +84,17 @@ void release(ParticleResourceSlot &r) {
 }
 
 }  // namespace
+
+bool sef_image_texture_word(s32 mapper, const SefImagePair &pair, u32 out[2]) {
+  const EffectImageItem *t = svGetImageListItem(mapper, pair.texture);
+  const EffectImageItem *c = svGetImageListItem(mapper, pair.palette);
+  if (!t || !c) return false;
+  const u32 format = t->depth == 8 ? TEX0_FORMAT_8BIT : TEX0_FORMAT_4BIT;
+  out[0] = (u32(t->block) & 0x3FFF) | u32(t->rowSize / 64) << 14 | format << 20 | u32(t->widthExp) << 26 |
+           u32(t->heightExp) << 30;
+  out[1] = u32(t->heightExp) >> 2 | u32(c->block) << 5 | TEX0_HIGH_BITS;
+  return true;
+}
 
 bool sef_is_resource_slot(const void *p) {
   const auto *b = reinterpret_cast<const u8 *>(sefResourceTable);

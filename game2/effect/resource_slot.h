@@ -66,6 +66,10 @@ struct SefImagePair {
   u16 palette;
 };
 
+// TEX0 (low word, high word) of a texture and palette of the image mapper;
+// false, `out` untouched, when either image item is missing.
+bool sef_image_texture_word(s32 mapper, const SefImagePair &pair, u32 out[2]);
+
 extern "C" {
 extern ParticleResourceSlot sefResourceTable[SEF_RESOURCE_SLOTS];
 extern s32 sefActiveCount;

@@ -6,6 +6,8 @@
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
 #include "game2/effect/resource_slot.h"
+#include "game2/effect/sdv_alter.h"
+#include "game2/effect/sef_schedules.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_entry.h"
 #include "game2/effect/sef_group.h"
@@ -69,7 +71,9 @@ s32 ringSearch(const void *table, bool unowned) {
 // them; here
 // the record's own words.
 void release(EffectScheduler &r, bool keepFlags) {
+  sdvFreeSpecialSlots(&sef_record_schedules(&r)->special);
   sef_data_release_lines(&r);
+  sdvDestroyOwnerAlters(s32(&r - pcSefScheduler));
   r.table = nullptr;
   r.time = 0.0f;
   r.key = 0;
@@ -116,6 +120,7 @@ bool stepRecord(EffectScheduler &r, s32 index, bool again) {
   sef_entry_load_record(&r);
   r.position[3] = 1.0f;
   const s32 active = calls.runLines(&r, ticks / 1000);
+  sef_run_record_schedules(&r, index, ticks / 1000);
   if (active > 0) {
     r.flags &= ~SEF_FLAG_STEP_BITS;
     return (r.flags & SEF_FLAG_UNCOUNTED) == 0;
@@ -334,6 +339,7 @@ s32 sefExecScheduler(EffectScheduler *only) {
   sefRebuildEntryTable();
   sefUpdateEntryTransforms();
   sefResetEntryFlags();
+  sdvClearSpecialWork();
   sefTimeScale = calls.cameraTimeScale() * sefStepScale;
   if (!only) {
     sefTickGroupTimers();

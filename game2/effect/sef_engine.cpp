@@ -14,6 +14,8 @@
 #include "game2/effect/particle_kinds.h"
 #include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sdv_alter.h"
+#include "game2/effect/sdv_special.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_light.h"
@@ -70,6 +72,7 @@ void destroy(bool field) {
   sefSetLoadQue(0, 0);
   sefKillEffect(-1);
   sdvInitAmbient();
+  sdvClearSpecialWork();
   if (field) {
     sefResetAll();
     srsReleaseAllSlots();
@@ -78,6 +81,8 @@ void destroy(bool field) {
   }
   std::memset(sefSlotTable, 0, sizeof sefSlotTable);
   zeroCounts();
+  sdvDestroyAlters();
+  sdvResetSpecialWork();
 }
 
 }  // namespace
@@ -103,6 +108,7 @@ void sefStartSystem(void) {
   sresFreeReloaderMemory();
   sresInitMemoryRes();
   svInitImageMapper();
+  sdvResetSpecialWork();
   sefInitWorkTables();
   sefSetLoadQue(0, 0);
   sefTimeScale = 1.0f;
@@ -162,6 +168,7 @@ void sefExecStep(void) {
   zeroCounts();
   sef_data_frame_begin();
   sefAdvanceGroupKey();
+  sdvExecAlters();
   sefRunEmitters(nullptr);
   sefSumEntryCounts();
   _hitFlag = _hitSignal = _seSignal = 0;

@@ -11,6 +11,7 @@
 #include "game2/effect/load_queue.h"
 #include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sef_schedules.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_random.h"
 #include "platform/console/log.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr f32 ORIGIN[4] = {0.0f, 0.0f, 0.0f, 1.0f}, ONES[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+// A camera list offered sets but none was chosen.
+constexpr u32 FLAG_NO_CAMERA = 0x10000000;
 constexpr u32 FLAG_MARKED_MODE = 0x800000, FLAG_PREFIX2 = 0x10;
 constexpr u32 LINE_MARK = 0x8000;
 constexpr u32 TABLE_ENTRY_BYTES = 10;
@@ -176,7 +179,7 @@ s32 sefCreateScheduler2(const void *entry, const EffectRequest *request, const f
   // empty; their runners read them from the head later.
   memset(r.linesAndSchedules, 0, sizeof r.linesAndSchedules);
   sef_scheduler_load_lines(&r);
-  if (loadTag && scGetImmAdrImmIdx2(loadTag, head, 1)) PC_STUB("sef", "sdvSelectCamera");
+  if (!sef_record_schedules_start(&r, loadTag, head)) r.flags |= FLAG_NO_CAMERA;
   r.visible = 1;
   r.cullRadius = CULL_RADIUS;
   if (table_lines(table, loadTag).count == 0) r.flags &= ~SEF_FLAG_COUNTED;
