@@ -53,6 +53,8 @@ struct SceneState {
   u32 refused = 0;
   s32 uploads[UPLOADS_KEPT] = {};
   s32 uploadCount = 0;
+  s32 drawn[UPLOADS_KEPT] = {};
+  s32 drawnCount = 0;
   ZglMatrix recordMatrix = identity;  // effect camera matrix 2, the record matrix when placed
   ZglVector tint = {1, 1, 1, 1};
 };
@@ -150,6 +152,7 @@ void sefCullSchedulerEntries(void) {
   std::memset(svVisibleSlots, 0, sizeof(SvVisibleEntry) * SV_VISIBLE_MOST);
   svVisibleEntryCount = 0;
   st.refused = 0;
+  st.drawnCount = 0;
   const sCamera *cam = zglStudioGetActiveCamera();
   const ZglMatrix view = camera_view(cam);
   for (int i = 0; i < 4; ++i) load_vf(VF_VIEW + i, {view.m[i][0], view.m[i][1], view.m[i][2], view.m[i][3]});
@@ -308,6 +311,7 @@ void svDrawSortedImages(void) {
 void svDrawEntry(s32 n) {
   EffectScheduler *r = record_at(n);
   if (!r || !r->visible) return;
+  if (st.drawnCount < UPLOADS_KEPT) st.drawn[st.drawnCount++] = n;
   if (_draw3D != SV_PASS_RECORD) svDrawSendViewSetup();
   sefCurrentRecord = r;
   svRecordSourcePointer = r->owner;
@@ -345,7 +349,7 @@ void svDrawEntry(s32 n) {
 }
 
 void svDrawScene(void) {
-  st.uploadCount = 0;
+  st.uploadCount = st.drawnCount = 0;
   svActiveMapperIndex = 0;
   svDrawLoadEffectMicrocode();
   svDrawSendViewSetup();
@@ -463,6 +467,12 @@ u32 sv_visible_refused(void) { return st.refused; }
 s32 sv_scene_uploads(s32 *out, s32 most) {
   s32 n = st.uploadCount < most ? st.uploadCount : most;
   for (s32 i = 0; i < n; ++i) out[i] = st.uploads[i];
+  return n;
+}
+
+s32 sv_scene_drawn(s32 *out, s32 most) {
+  s32 n = st.drawnCount < most ? st.drawnCount : most;
+  for (s32 i = 0; i < n; ++i) out[i] = st.drawn[i];
   return n;
 }
 

@@ -72,6 +72,8 @@ void clipRectOffsetSplit(s64 a[4], s64 b[4], s64 dx, s64 dy);
 bool sv_visible_add(u16 number, u16 resource, f32 depth);
 // Entries refused since the last cull.
 u32 sv_visible_refused(void);
-// The mappers the last pass uploaded, in order (at most `most`); the count.
+// The mappers the last pass uploaded, and the records it drew, in order
+// (at most `most`); the count.
 s32 sv_scene_uploads(s32 *out, s32 most);
+s32 sv_scene_drawn(s32 *out, s32 most);
 void sv_draw_scene_reset_for_tests(void);
