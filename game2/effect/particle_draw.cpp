@@ -281,7 +281,8 @@ void sefDrawEmitter(ParticleResourceSlot *s, s32 e) {
 }
 
 void sefDrawResources(s32 index) {
-  if (sefActiveCount <= 0 || index < 0 || index >= SEF_RESOURCE_SLOTS) return;
+  // The routines are the microprogram's, the user's data: without it nothing goes.
+  if (sefActiveCount <= 0 || index < 0 || index >= SEF_RESOURCE_SLOTS || !sv_microcode_ready()) return;
   ParticleResourceSlot *s = &sefResourceTable[index];
   if (!s->inUse) return;
   sefLastDrawnKind = -1;
