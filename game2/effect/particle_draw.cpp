@@ -13,6 +13,7 @@
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
 #include "game2/render/pxy_packet.h"
+#include "platform/console/env.h"
 #include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
@@ -32,6 +33,14 @@ constexpr f32 DEG = 3.14159265358979f / 180.0f;
 const ZglMatrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 void *(*testAlloc)(s32 n) = nullptr;
+
+// ZORV_PC_LOG_EFFECT: a slot's first drawing for each key it takes is said.
+struct DrawLog {
+  s32 debug = -1;
+  s32 saidKey[SEF_RESOURCE_SLOTS] = {};
+  u32 particles = 0, blocks = 0;
+};
+DrawLog drawLog;
 
 struct KindRow {
   s32 first, last;
@@ -205,6 +214,8 @@ void sefPacketUnpackRef(u128 *block, s32, u32 rows, u32 count) {
   w[3] = ((rows - 1) << 16) + 0x6C008000u;
   std::memcpy(&block[0], w, 16);
   if (Vif1Pk *pk = room(32)) sceVif1PkRef(pk, block, rows, 0, 0, 0);
+  drawLog.particles += count;
+  ++drawLog.blocks;
 }
 
 void sefDrawEmitter(ParticleResourceSlot *s, s32 e) {
@@ -286,6 +297,7 @@ void sefDrawResources(s32 index) {
   ParticleResourceSlot *s = &sefResourceTable[index];
   if (!s->inUse) return;
   sefLastDrawnKind = -1;
+  drawLog.particles = drawLog.blocks = 0;
   svLoadDrawViewMatrix();
   svBuildDrawStatePacket();
   sefBuildCameraPacket();
@@ -297,6 +309,11 @@ void sefDrawResources(s32 index) {
     sefLastDrawnKind = s->kind;
   }
   if (sefLastDrawnKind >= 0) sefPacketFlush();
+  if (drawLog.debug < 0) drawLog.debug = pc_env_flag("ZORV_PC_LOG_EFFECT") ? 1 : 0;
+  if (drawLog.debug && drawLog.particles && drawLog.saidKey[index] != s->key) {
+    drawLog.saidKey[index] = s->key;
+    pc_log("effect: slot %d drawn: %u particles in %u blocks", (int)index, drawLog.particles, drawLog.blocks);
+  }
 }
 
 }  // extern "C"
