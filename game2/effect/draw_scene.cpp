@@ -45,7 +45,6 @@ namespace {
 constexpr s32 VF_CLIP = 12, VF_VIEW = 21;
 constexpr s32 MAPPER_LAST = SV_MAPPERS - 1;
 constexpr s32 UPLOADS_KEPT = 128;
-constexpr f32 FAR_DEPTH = 0.0f;
 
 const ZglMatrix identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
@@ -156,11 +155,11 @@ void sefCullSchedulerEntries(void) {
   const sCamera *cam = zglStudioGetActiveCamera();
   const ZglMatrix view = camera_view(cam);
   for (int i = 0; i < 4; ++i) load_vf(VF_VIEW + i, {view.m[i][0], view.m[i][1], view.m[i][2], view.m[i][3]});
-  if (cam) {
-    ZglVector q[8];
-    std::memcpy(q, &cam->planeRowsA, sizeof q);
-    sefInitClipViewVolume(q);
-  }
+  // Without a camera nothing is outside: no planes, distances far inside.
+  ZglVector q[8] = {};
+  q[3] = q[7] = {-MMATH_FLOAT_MAX, -MMATH_FLOAT_MAX, -MMATH_FLOAT_MAX, -MMATH_FLOAT_MAX};
+  if (cam) std::memcpy(q, &cam->planeRowsA, sizeof q);
+  sefInitClipViewVolume(q);
   ZglVector at;
   sefTransformClipPoint(&at, nullptr);
   const f32 defaultDepth = at.z;

@@ -18,7 +18,7 @@
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
 #include "support/console_memory.h"
-#include "support/effect_vu1.h"
+#include "draw_chain.h"
 #include "support/page_end.h"
 
 namespace {
@@ -72,10 +72,7 @@ struct DrawPolygon : testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zglPacketInit(0xC00000, 0x400000, 50.0f);
-    sv_draw_list_reset_for_tests();
-    sv_draw_record_reset_for_tests();
-    zt::effect_vu1_fill(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
+    zt::effect_draw_fresh();
     memset(sefEntryCounts, 0, sizeof sefEntryCounts);
     sefEntryCounts[SEF_COUNT_TOTALS][0] = 400;
     sefFlagWord = 0;
@@ -88,11 +85,8 @@ struct DrawPolygon : testing::Test {
   }
   void TearDown() override {
     sv_clip_planes_for_tests(nullptr);
-    sv_draw_list_set_alloc_for_tests(nullptr);
-    zt::effect_vu1_clear(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
     memset(sefEntryCounts, 0, sizeof sefEntryCounts);
-    sv_draw_list_reset_for_tests();
-    sv_draw_record_reset_for_tests();
+    zt::effect_draw_done();
   }
   void particle(f32 w, f32 h) {
     memset((void *)p, 0, sizeof *p);

@@ -120,6 +120,12 @@ TEST_F(DrawScene, TheCullKeepsRecordsInsideOrNeverCulledDeepestFirst) {
   _sefBattleMode = 1;
   sefCullSchedulerEntries();
   EXPECT_EQ(numbers(), (std::vector<s32>{1, 3, 5, 0, 9, 2, 4}));
+  // Without a camera nothing is culled, whatever the registers held.
+  _sefBattleMode = 0;
+  cam->active = 0;
+  ASSERT_EQ(zglStudioGetActiveCamera(), nullptr);
+  sefCullSchedulerEntries();
+  EXPECT_EQ(numbers(), (std::vector<s32>{1, 3, 5, 0, 9, 2, 4}));
 }
 
 TEST_F(DrawScene, AFullVisibleListCountsItsRefusalsAndIsNeverWrittenPast) {

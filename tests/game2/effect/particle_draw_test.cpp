@@ -18,7 +18,6 @@
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
 #include "support/console_memory.h"
-#include "support/effect_vu1.h"
 #include "draw_chain.h"
 
 namespace {
@@ -42,20 +41,17 @@ struct ParticleDraw : testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zglPacketInit(0xC00000, 0x400000, 50.0f);
+    zt::effect_draw_fresh();
     zglStudioInit();
     zglStudioMainCameraInit();
-    sv_draw_list_reset_for_tests();
-    sv_draw_record_reset_for_tests();
     sef_particle_draw_set_alloc_for_tests(rows_alloc);
-    zt::effect_vu1_fill(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
     memset((void *)sefResourceTable, 0, sizeof sefResourceTable);
     memset((void *)&sefEntryPool, 0, sizeof sefEntryPool);
     _sefBattleMode = 0;
   }
   void TearDown() override {
     sef_particle_draw_set_alloc_for_tests(nullptr);
-    zt::effect_vu1_clear(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
+    zt::effect_draw_done();
     memset((void *)sefResourceTable, 0, sizeof sefResourceTable);
     memset((void *)&sefEntryPool, 0, sizeof sefEntryPool);
     sefActiveCount = 0;
