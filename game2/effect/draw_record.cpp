@@ -276,6 +276,12 @@ void copy_template(const ZglVector t[4]) { std::memcpy(&svDrawStateBlock[8], t, 
 
 }  // namespace
 
+ZglMatrix sv_mul(const ZglMatrix &a, const ZglMatrix &b) {
+  ZglMatrix o;
+  MMathMulMatrix(&o, &a, &b);
+  return o;
+}
+
 u16 sv_line_point_code(const SefLineData *line) {
   const SefTrackHead *h = line->headsA[SEF_A_START];
   return h ? h->code0 : 0;
@@ -330,6 +336,12 @@ void sv_modulate_colour(s32 out[4], const s32 colour[4], const ZglVector *tint) 
       out[i] = s32(v);
   }
 }
+
+void sv_particle_colour(s32 out[4], const SefParticle *p) { colour_of(out, p); }
+
+u32 sv_particle_alpha_index(const SefParticle *p) { return alpha_index(p); }
+
+void sv_apply_pivot_rule(ZglMatrix *m, const SefParticle *p) { pivot_rule(*m, p); }
 
 void svDrawListAppendPart(SefParticle *p, const ZglVector *position, const ZglVector *scale, s32 recordScaled) {
   if (u128 *q = take(14)) write_facing({q}, p, *position, *scale, facing_rows(p, recordScaled), false, true);
@@ -622,6 +634,43 @@ void svDrawImageItem(SefLineData *line, s32 order) {
   if (ZglPacket *packet = zglPacketGetCurrent(); packet && zgl_packet_room(packet, 16)) {
     sceVif1PkCnt(&packet->pk, 0);
     sceVif1PkAddCode(&packet->pk, 0x11000000);
+  }
+}
+
+void sv_draw_sorted_line(SefLineData *line, bool first) {
+  static const ZglVector *lastTemplate = nullptr;
+  if (first) lastTemplate = nullptr;
+  ctx.kindFlags = sv_line_kind_flags(line);
+  ctx.alphaIndex = sv_line_alpha_index(line);
+  ctx.instFlags = line->flags;
+  const bool pair = (line->frames[0].flags & SV_FIRST_PAIR) != 0;
+  svDrawTestWord = test_word_2d();
+  svFogValue = sv_line_part_index(line);
+  svDrawMode = sv_item_draw_mode(ctx.kindFlags, false, pair, &ctx.plane);
+  const ZglVector *tmpl = ctx.plane == 7 ? mode7Template : ctx.plane == 9 ? mode9Template : defaultTemplate;
+  svDrawSetState(line->flags & SEF_INST_DRIFT, ctx.alphaIndex);
+  if (tmpl != lastTemplate) {
+    copy_template(tmpl);
+    lastTemplate = tmpl;
+    svDrawSubmitMode();
+  }
+  svDrawListAppend(SV_BATCH_ADDR, 0, svFogValue);
+}
+
+void sv_draw_sorted_particle(SefParticle *p) {
+  ZglVector pos = p->frame.position;
+  const ZglVector *scale = &p->frame.scale;
+  switch (svDrawMode) {
+    case 1: svDrawListAppendPart(p, &pos, scale, 0); break;
+    case 2: svDrawListAppendStatePair(p, &pos, scale, 0); break;
+    case 11: svDrawListAppendRecordA(p, &pos, scale, 0); break;
+    case 12: svDrawListAppendRecordAPair(p, &pos, scale, 0); break;
+    default:
+      if (svDrawMode & 1)
+        svDrawListAppendSlot(p, &pos, scale, 0);
+      else
+        svDrawListAppendRecordBPair(p, &pos, scale, 0);
+      break;
   }
 }
 

@@ -71,6 +71,9 @@ void sefInitPartTransform(SvEntryScale *record, s32 flags, void *first, void *se
 void svInitItemDrawKind(SvEntryScale *record, const SefLineData *line, void *first, void *second, void *third);
 }
 
+// b, then a (MMathMulMatrix's order) as a value.
+ZglMatrix sv_mul(const ZglMatrix &a, const ZglMatrix &b);
+
 // The line's fields as the drawing reads them.
 u16 sv_line_point_code(const SefLineData *line);
 u16 sv_line_kind_flags(const SefLineData *line);
@@ -82,5 +85,17 @@ s32 sv_line_part_index(const SefLineData *line);
 s32 sv_item_draw_mode(u16 kindFlags, bool polygon, bool pair, s32 *plane);
 // The particle colour after the tint (null: unchanged).
 void sv_modulate_colour(s32 out[4], const s32 colour[4], const ZglVector *tint);
+// A particle's drawn colour: the record's tint, or black under engine flag 2
+// for alpha index 0.
+void sv_particle_colour(s32 out[4], const SefParticle *p);
+// A particle's alpha index (0 past the four blends).
+u32 sv_particle_alpha_index(const SefParticle *p);
+// The particle's scale and pivot offset applied to `m` by the line's rule.
+void sv_apply_pivot_rule(ZglMatrix *m, const SefParticle *p);
+// Depth-sorted drawing: a new line's mode, template and draw state (the
+// template sent again only when it changes; `first` forgets the last one)
+// and its open batch; then one sprite particle's record of that mode.
+void sv_draw_sorted_line(SefLineData *line, bool first);
+void sv_draw_sorted_particle(SefParticle *p);
 // Tests: forget the once-only notes.
 void sv_draw_record_reset_for_tests(void);

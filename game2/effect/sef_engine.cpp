@@ -6,6 +6,8 @@
 
 #include "common/effect/effect_common.h"
 #include "game2/effect/cell_memory.h"
+#include "game2/effect/draw_record.h"
+#include "game2/effect/draw_scene.h"
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_slot.h"
 #include "game2/effect/image_mapper.h"
@@ -22,7 +24,9 @@
 #include "game2/effect/sef_random.h"
 #include "game2/effect/sef_track.h"
 #include "game2/effect/sef_start.h"
+#include "game2/engine/camera.h"
 #include "game2/engine/render.h"
+#include "game2/engine/studio.h"
 #include "game2/field/game_work.h"
 #include "game2/render/mse_obj.h"
 #include "platform/console/log.h"
@@ -112,6 +116,7 @@ void sefStartSystem(void) {
   sefInitWorkTables();
   sefSetLoadQue(0, 0);
   sefTimeScale = 1.0f;
+  svSceneFlagsClear(SV_SCENE_DEPTH_ORDER);
   sefInitialized = 1;
 }
 
@@ -127,6 +132,7 @@ void sefInitWorkTables(void) {
 
 void sefInitEffectBattle(void) {
   _sefBattleMode = 1;
+  svSceneFlagsClear(SV_SCENE_DEPTH_ORDER);
   sefTimeScale = 1.0f;
   sefEffectRecordHead = 0;
   sefDestroyEffect();
@@ -142,6 +148,7 @@ void sefInitEffectCf(void) {
   sefTimeScale = 1.0f;
   sefEffectRecordHead = 0;
   _sefBattleMode = 0;
+  svSceneFlagsSet(SV_SCENE_DEPTH_ORDER);
   sefDestroyEffectCf();
   const s32 left = sef_data_instances_used();
   sefInitWorkTables();
@@ -214,10 +221,19 @@ void sefSetRenderHooks(void) {
   sRender.renderHooks[SEF_HOOK_3D] = sefDrawEffect3DCallback;
 }
 
+void sefCalcInvView(ZglMatrix *out) {
+  ZglMatrix &m = out ? *out : sefCameraMatrix;
+  const sCamera *cam = zglStudioGetActiveCamera();
+  m = cam ? cam->cameraMatrix : ZglMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  m.m[3][0] = m.m[3][1] = m.m[3][2] = 0.0f;
+  m.m[3][3] = 1.0f;
+}
+
 void sefDrawEffect(void) {
   onEngineThread();
   if (!sefInitialized || hidden()) return;
-  PC_STUB("sef", "svDrawEffectRecords3D");
+  sefCalcInvView(nullptr);
+  svDrawEffectRecords3D();
   if (_sefBattleMode) {
     MSeObjProc(0);
     MSeObjProc(1);
@@ -227,7 +243,7 @@ void sefDrawEffect(void) {
 void sefDrawEffect2D(ZglPacket *) {
   onEngineThread();
   if (!sefInitialized || hidden()) return;
-  if (sefEntryCounts[SEF_COUNT_TOTALS][3] != 0 || sefGetActiveCount() > 0) PC_STUB("sef", "svDrawScene2D");
+  if (sefEntryCounts[SEF_COUNT_TOTALS][3] != 0 || sefGetActiveCount() > 0) svDrawScene2D();
   if (_sefBattleMode) {
     MSeObjProc(2);
     MSeObjProc(3);
@@ -237,7 +253,7 @@ void sefDrawEffect2D(ZglPacket *) {
 void sefDrawEffect3D(ZglPacket *) {
   onEngineThread();
   if (!sefInitialized || hidden()) return;
-  if (sefEntryCounts[SEF_COUNT_TOTALS][1] != 0) PC_STUB("sef", "svDrawScene3D");
+  if (sefEntryCounts[SEF_COUNT_TOTALS][1] != 0) svDrawScene3D();
 }
 
 void sefDrawEffect3DCallback(ZglPacket *packet) { sefDrawEffect3D(packet); }

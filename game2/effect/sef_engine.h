@@ -4,6 +4,7 @@
 #pragma once
 #include <cstring>
 
+#include "common/math/math.h"
 #include "platform/console/types.h"
 
 struct ZglPacket;
@@ -71,6 +72,9 @@ void sefExecStep(void);
 void sefExecEffectSteps(void *record, f32 frames, f32 step);
 void sefProgressEffect(void *record, f32 frames);
 void sefSetRenderHooks(void);
+// The camera's rotation (its camera-to-world rows without the move) into
+// `out`, or sefCameraMatrix when null.
+void sefCalcInvView(ZglMatrix *out);
 void sefDrawEffect(void);
 void sefDrawEffect2D(ZglPacket *packet);
 void sefDrawEffect3D(ZglPacket *packet);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/effect/effect_common.h"
+#include "game2/effect/draw_scene.h"
 #include "game2/effect/effect_file.h"
 #include "game2/effect/effect_key.h"
 #include "game2/effect/effect_slot.h"
@@ -256,6 +257,7 @@ s32 sefCanonicalEffectId(s32 key) {
 }
 
 s32 sefStartEffectKey(void *fileData, s32 key, s32 mode) {
+  svSceneFlagsSet(SV_SCENE_DEPTH_ORDER);
   if (key <= 0) return 0;
   if (srsIsEffectImageKey(key)) {
     const s32 block = key & ~0x3FF;

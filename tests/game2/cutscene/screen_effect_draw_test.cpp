@@ -265,6 +265,9 @@ TEST_F(ScreenEffectDraw, TheSpriteBatchDrawsItsCountOfSpritesWithItsTextureRecta
   EXPECT_EQ(py(first), 10.0f);
   EXPECT_EQ(pz(first), 0x77u);
   EXPECT_TRUE(draw(spriteBatchDraw, record(20, {{5, 0}})).empty()) << "count 0";
+  // A record's count is script data: one queue's batch at most.
+  const Gif many = joined(draw(spriteBatchDraw, record(20, {{5, 0x7FFFFFFF}, {6, 1}, {8, 10}, {10, 30}})));
+  EXPECT_EQ(many.count(GS_REG_XYZF2), 256u);
   EXPECT_TRUE(draw(recordDrawNone, record(21, {{5, 4}})).empty());
 }
 

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "game2/effect/draw_list.h"
+#include "game2/effect/draw_record.h"
 #include "game2/engine/render.h"
 #include "platform/console/vif1_packet.h"
+#include "support/effect_vu1.h"
 #include "support/vif_chain.h"
 
 namespace zt {
@@ -26,6 +29,21 @@ inline std::vector<VifEvent> draw_chain_since(const u32 *from) {
   for (const VifEvent &e : vif_chain_events(from, pk->pos))
     if (!(e.kind == VifEvent::CODE && e.code == 0)) out.push_back(e);
   return out;
+}
+
+// A fresh frame packet, draw list and record state with the test
+// microprogram in place; and all of it put back.
+inline void effect_draw_fresh() {
+  zglPacketInit(0xC00000, 0x400000, 50.0f);
+  sv_draw_list_reset_for_tests();
+  sv_draw_record_reset_for_tests();
+  effect_vu1_fill(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
+}
+inline void effect_draw_done() {
+  sv_draw_list_set_alloc_for_tests(nullptr);
+  effect_vu1_clear(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
+  sv_draw_list_reset_for_tests();
+  sv_draw_record_reset_for_tests();
 }
 
 }  // namespace zt

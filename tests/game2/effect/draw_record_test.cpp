@@ -57,10 +57,7 @@ struct DrawRecord : testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zglPacketInit(0xC00000, 0x400000, 50.0f);
-    sv_draw_list_reset_for_tests();
-    sv_draw_record_reset_for_tests();
-    zt::effect_vu1_fill(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
+    zt::effect_draw_fresh();
     memset(sefEntryCounts, 0, sizeof sefEntryCounts);
     sefEntryCounts[SEF_COUNT_TOTALS][0] = 4000;
     sefEntryCounts[SEF_COUNT_TOTALS][1] = 4000;
@@ -68,11 +65,8 @@ struct DrawRecord : testing::Test {
     _sefBattleMode = 0;
   }
   void TearDown() override {
-    sv_draw_list_set_alloc_for_tests(nullptr);
-    zt::effect_vu1_clear(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
     memset(sefEntryCounts, 0, sizeof sefEntryCounts);
-    sv_draw_list_reset_for_tests();
-    sv_draw_record_reset_for_tests();
+    zt::effect_draw_done();
   }
   void setup(const Line &l) {
     memset((void *)line, 0, sizeof *line);

@@ -167,8 +167,9 @@ zt::GameDisc particle_disc() {
 
 // With ZORV_PC_LOG_EFFECT the slot says its kind and emitters, each with its
 // ring, start delay and texture, then its live count as it changes: up while
-// its emitters spawn, down to 0 once the last particle's life is over, and
-// then that it is released.
+// its emitters spawn (the field's draw sends its particles to the effect
+// microprogram), down to 0 once the last particle's life is over, and then
+// that it is released.
 TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   using namespace zorvanel2_rig;
   Game g(particle_disc());
@@ -184,6 +185,7 @@ TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
       " effect: slot 0 emitter 0: ring of 64, delay 0, texture ",
       " effect: slot 0 emitter 3: ring of 64, delay 3, texture ",
       " effect: slot 0: 5 live\n",
+      " effect: slot 0 drawn: ",
       " effect: slot 0: 0 live\n",
       released,
   };
