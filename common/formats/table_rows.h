@@ -29,6 +29,8 @@
 //                           (character - 1) x 8 + column
 //   bst2, bed2              a character's variant set by character 1-7:
 //                           `stem c1 ... c11` (condition codes, 0 none)
+//   part2                   the battle's part names: 0 the scabbard part of
+//                           part actor 1, 1 the main model's right-arm part
 //   folder                  a designers' data folder by number (0 battle,
 //                           1 menu, 2 display, 3 conversation, 4 field-info,
 //                           5 effect), with its closing backslash

@@ -16,6 +16,8 @@
 #include "game2/battle/hud_panels.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
+#include "game2/battle/pair.h"
+#include "game2/battle/special.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
@@ -160,12 +162,15 @@ void unit_job_type_atk(const BattleCalc &calc, BattleUnit *first, const TecRecor
   }
   eventQueueAddAttackAction(&calc);
   if (calc.user->entry) calc.user->entry->actionDelay += (s16)unitRecordStateGet(calc.user->entry, calc.technique);
-  attackStartedState = 0;
+  // A transformation starts its effects once the transformed unit stands.
+  attackStartedState = actionTransformSlotGet(calc.technique) != 0 ? 1 : 0;
   const s32 w[4] = {1, hits, 0, 0};
   eventQueueAdd(EVENT_ATTACK_RUN, w);
 }
 
-void attack_queue_and_spend(BattleUnit *unit, const BattleCommand *c, const TecRecord *t) {
+}  // namespace
+
+void cmdAttackQueueAndSpend(BattleUnit *unit, const BattleCommand *c, const TecRecord *t) {
   const BattleCalc calc = {unit, c->type == CMD_TYPE_ITEM ? CALC_KIND_ITEM : c->type, unit->cmdTechnique, c->level};
   if (c->type == CMD_TYPE_ITEM || t->effectType < EFFECT_TYPE_QUEUES_NONE) {
     unit_job_type_atk(calc, unit->cmdTarget, t);
@@ -188,6 +193,8 @@ void attack_queue_and_spend(BattleUnit *unit, const BattleCommand *c, const TecR
   if (key_of(unit) >= MECH_FIRST && key_of(unit) <= MECH_LAST && t->category >= 6 && t->category <= 8 && unit->entry)
     unit->entry->boost = (s16)(unit->entry->boost + 25);
 }
+
+namespace {
 
 // The effect of one action on its user, -1 when none started.
 s32 action_effect_start(const BattleCalc &calc, const BattleEvent *hits[], s32 h) {
@@ -244,11 +251,17 @@ void hit_show(BattleEvent *e, s32 j) {
   hitShown[j] = true;
 }
 
-bool action_finished(const BattleCalc &calc, s32 i) {
-  if (actionEffect[i] < 0) return true;
-  const TecRecord *t = tecRecordGet(calc.technique);
-  const s32 key = (tecEffectGroupGet(calc.user, calc.technique) & 0xFFFFFF) << 12 | (t ? (u16)t->variant & 0xFFF : 0);
-  return !sefOwnerPairInUse(actor_of(calc.user), key);
+bool action_finished(const BattleCalc &calc, s32 i) { return actionEffect[i] < 0 || attackEffectsFinished(&calc); }
+
+// A special action's step: its flow started (the attack's step marker),
+// else started when the user's effect has hit; 1 when it is finished.
+bool special_step(BattleEvent *run, BattleEvent *action) {
+  if (eventStepStarted) return flowSpecProc(run, action) != 0;
+  if (flowSpecProcInit(run, action)) {
+    eventStepStarted = 1;
+    attackStep = 0;
+  }
+  return false;
 }
 
 }  // namespace
@@ -262,6 +275,7 @@ void cmdSystemInit(void) {
   ov01LastUnit = nullptr;
   attackStartedState = attackStep = attackFillWait = attackLastActions = attackLastHits = 0;
   fullSaid = bigEffectSaid = false;
+  pair_battle_reset();
 }
 
 s32 cmdListSet(BattleUnit *unit, const BattleCommand *command) {
@@ -351,14 +365,13 @@ s32 cmdExecute(BattleUnit *unit, const BattleCommand *command) {
       eventQueueAdd(EVENT_RESOURCES_LOAD, load);
       eventQueueAdd(EVENT_LOADS_IDLE, load);
       eventQueueAdd(EVENT_ATTACH_REQUEST, load);
-      if (t->category == CATEGORY_PAIR) {
-        PC_STUB("battle", "cmdExecute: pair techniques run as plain ones");
-        actEntryFlagSet(c.level);
-      }
+      if (t->category == CATEGORY_PAIR) actEntryFlagSet(c.level);
       if (t->category == CATEGORY_COMBINED) PC_STUB("battle", "cmdExecute: combined ethers run as plain ones");
-      queue_unit(actor, c.type, c.technique);
-      if (c.type == CMD_TYPE_ETHER || c.type == CMD_TYPE_ITEM) wait_unit(actor);
-      attack_queue_and_spend(actor, &c, t);
+      if (t->category != CATEGORY_PAIR || c.type != CMD_TYPE_TECHNIQUE || !cmdPairRun(actor, &c, t)) {
+        queue_unit(actor, c.type, c.technique);
+        if (c.type == CMD_TYPE_ETHER || c.type == CMD_TYPE_ITEM) wait_unit(actor);
+        cmdAttackQueueAndSpend(actor, &c, t);
+      }
       statEffOff(actor);
       if (t->category == CATEGORY_DISABLES_ETHER) calcEtherDisableSet(c.level);
       if (countered) queue_unit(actor, UNIT_CMD_UNBIND);
@@ -388,6 +401,20 @@ s32 cmdExecute(BattleUnit *unit, const BattleCommand *command) {
       queue_unit(unit, command->type);
       return 1;
   }
+}
+
+s32 attackEffectsFinished(const BattleCalc *calc) {
+  if (!calc) return 1;
+  const TecRecord *t = tecRecordGet(calc->technique);
+  const s32 key = (tecEffectGroupGet(calc->user, calc->technique) & 0xFFFFFF) << 12 | (t ? (u16)t->variant & 0xFFF : 0);
+  return !sefOwnerPairInUse(actor_of(calc->user), key);
+}
+
+s32 attackSefFlag1Check(const BattleCalc *calc) {
+  if (!calc || (calc->kind != CALC_KIND_ACTION && calc->kind != CALC_KIND_ETHER && calc->kind != CALC_KIND_ITEM))
+    return 0;
+  // An effect that never started (no effect file) counts as having hit.
+  return sefIsHitActor(actor_of(calc->user)) || attackEffectsFinished(calc);
 }
 
 s32 tecEffectGroupGet(BattleUnit *unit, s32 technique) {
@@ -557,11 +584,22 @@ s32 eventAttackRun(BattleEvent *e) {
   bool all = true;
   for (s32 i = 0; i < a; ++i) {
     if (!actions[i]) continue;
-    const BattleCalc c = calc_of(actions[i]);
-    const bool finished = action_finished(c, i);
+    BattleCalc c = calc_of(actions[i]);
+    bool finished;
+    bool shows = true;
+    if (c.kind != CALC_KIND_ITEM && tec_has_special_flow(c.technique)) {
+      finished = special_step(e, const_cast<BattleEvent *>(actions[i]));
+      if (attackStartedState == 0) return 0;  // a transformed unit starts its effects
+      c = calc_of(actions[i]);
+      // A transformation's hits wait for the transformed unit's effect.
+      shows = !actionTransformSlotGet(c.technique) || attackStep >= 2;
+    } else {
+      finished = action_finished(c, i);
+    }
     for (s32 j = 0; j < h; ++j)
       if (ordered[j]) hit_pop(ordered[j]);
-    const bool reached = finished || sefIsHitActor(actor_of(c.user)) || (sefGetEntryFlags(actor_of(c.user)) & SELF_HIT_MARK);
+    const bool reached =
+        shows && (finished || sefIsHitActor(actor_of(c.user)) || (sefGetEntryFlags(actor_of(c.user)) & SELF_HIT_MARK));
     for (s32 j = 0; j < h && reached; ++j)
       if (ordered[j] && !hitShown[j]) hit_show(const_cast<BattleEvent *>(ordered[j]), j);
     all = all && finished;
@@ -598,10 +636,6 @@ void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind) { objDmgNumCreate(
 
 s32 unitAttachRequest(BattleEvent *) {
   PC_STUB("battle", "unitAttachRequest: no action models yet");
-  return 1;
-}
-s32 unitBindRequest(BattleEvent *) {
-  PC_STUB("battle", "unitBindRequest: no spawned units bound yet");
   return 1;
 }
 }

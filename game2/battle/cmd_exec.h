@@ -10,6 +10,7 @@ struct BattleUnit;
 struct BattleEvent;
 struct BattleCalc;
 struct BattleHit;
+struct TecRecord;
 
 // Command types (they double as the unit command that plays them).
 enum : s32 {
@@ -83,5 +84,12 @@ s32 eventAttackActionSkip(BattleEvent *event);
 s32 eventAttackHitSkip(BattleEvent *event);
 s32 actionResourcesLoad(BattleEvent *event);
 s32 unitAttachRequest(BattleEvent *event);
-s32 unitBindRequest(BattleEvent *event);
+
+// The action's hits and the action queued, the attack run after them, and
+// the user's costs paid.
+void cmdAttackQueueAndSpend(BattleUnit *unit, const BattleCommand *command, const TecRecord *technique);
+// 1 when the action's effect has no record of its user left running.
+s32 attackEffectsFinished(const BattleCalc *calc);
+// 1 when the user's effect has hit (actions, ethers and items only).
+s32 attackSefFlag1Check(const BattleCalc *calc);
 }

@@ -28,13 +28,13 @@ PC_OVL_BSS(01) s32 eventQueueCount;
 PC_OVL_BSS(01) s32 eventQueueCursor;
 PC_OVL_BSS(01) s32 eventRetryCount;
 PC_OVL_BSS(01) s32 eventStepStarted;
+PC_OVL_BSS(01) MonsSlot *ov01StreamSlot;
 }
 
 namespace {
 
 constexpr s32 STREAM_MAP = 67, STREAM_KIND = 1;
 constexpr s32 KEY_ENEMY_FIRST = 16;
-MonsSlot *streamSlot = nullptr;  // the extra scene model's monster slot
 bool fullSaid = false;
 
 const BattleEventHandler kHandlers[EVENT_KINDS] = {
@@ -68,7 +68,7 @@ BattleUnit *event_unit(const BattleEvent *event, s32 word) {
 s32 event_word_of(const BattleUnit *unit) { return (s32)(u32)(uintptr_t)unit; }
 void event_queue_battle_reset(void) {
   fullSaid = false;
-  streamSlot = nullptr;
+  ov01StreamSlot = nullptr;
 }
 
 extern "C" {
@@ -198,7 +198,7 @@ s32 unitSpawnFromRequest(BattleEvent *e) {
 }
 
 s32 ov01StreamOpen(BattleEvent *) {
-  streamSlot = monsSlotCreate();
+  ov01StreamSlot = monsSlotCreate();
   dataStreamOpen(STREAM_MAP, STREAM_KIND);
   return 1;
 }
@@ -206,7 +206,7 @@ s32 ov01StreamOpen(BattleEvent *) {
 s32 ov01StreamBind(BattleEvent *) {
   const BattleStreamSlot *s = dataStreamFind(STREAM_MAP);
   if (!s) return 0;
-  if (streamSlot) monsSlotCopyParams(streamSlot, &s->files);
+  if (ov01StreamSlot) monsSlotCopyParams(ov01StreamSlot, &s->files);
   return 1;
 }
 

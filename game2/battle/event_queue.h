@@ -8,6 +8,7 @@ struct BattleUnit;
 struct ObjCmd;
 struct BattleCalc;
 struct BattleHit;
+struct MonsSlot;
 
 constexpr s32 EVENT_QUEUE_EVENTS = 64;
 constexpr s32 EVENT_KINDS = 21;
@@ -49,6 +50,8 @@ typedef s32 (*BattleEventHandler)(BattleEvent *event);
 extern "C" {
 extern BattleEvent eventQueueTable[EVENT_QUEUE_EVENTS];
 extern s32 eventQueueCount, eventQueueCursor, eventRetryCount, eventStepStarted;
+// The scene's second model (a pair scene's stage): claimed by event 14.
+extern MonsSlot *ov01StreamSlot;
 
 // The four counters to 0; with `table` the events too.
 void eventQueueClear(s32 table);

@@ -175,6 +175,7 @@ enum DataNameTable : s32 {
   NAMES_ACTION,        // (character - 1) x 8 + column
   NAMES_BST,           // by character 1-7: the stem, then 11 condition codes
   NAMES_BED,
+  NAMES_PART,  // 0 the scabbard part of part actor 1, 1 the right-arm part
 };
 const char *data_name_row(DataNameTable table, s32 row);
 // The resident resource id of a part model (0 none).

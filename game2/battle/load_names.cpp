@@ -2,7 +2,7 @@
 // this build: each table holds the rows the loader's own description names,
 // the rest come from the test rows (common/formats/table_rows.h: `model2`,
 // `motion2`, `voice2`, `map2`, `code_path`, `special_path`, `action2`,
-// `bst2`, `bed2`).
+// `bst2`, `bed2`, `part2`).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +21,7 @@ struct NameTable {
 const NameTable kTables[] = {
     {"model2", 26},      {"motion2", 218},      {"voice2", 142}, {"map2", 68},  {"code_path", 198},
     {"special_path", 20 * 7}, {"action2", 7 * 8}, {"bst2", 8},     {"bed2", 8},
+    {"part2", 2},
 };
 
 struct GivenRow {

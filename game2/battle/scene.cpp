@@ -19,6 +19,7 @@
 #include "game2/battle/hud_status.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/load.h"
+#include "game2/battle/script_events.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
@@ -349,6 +350,7 @@ void ov01SceneInit(void) {
   ov01SceneInitDummy();
   monsSlotReset();
   unitInit();
+  msgReset();
   battleWorkTablesReset();
   tgtSelectInit();
   menuPanelRowsReset();
