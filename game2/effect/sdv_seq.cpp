@@ -1,10 +1,12 @@
 #include "game2/effect/sdv_seq.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "common/effect/effect_common.h"
 #include "game2/battle/presentation/mse.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/scheduler.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_entry.h"
@@ -68,7 +70,53 @@ void write_shadow(ZorvActor *a, const s16 *row) {
   a->shadowAttach = u32(s32(hi));
 }
 
+// The heads after the record's 32 lines.
+struct RecordHeads {
+  SdvSeq effect, shadow;
+};
+constexpr size_t kHeadsAt = sizeof(SefLine) * SEF_RECORD_LINES;
+static_assert(sizeof(void *) != 4 || (offsetof(EffectScheduler, linesAndSchedules) + kHeadsAt) % alignof(RecordHeads) == 0,
+              "the heads keep their alignment");
+static_assert(kHeadsAt + sizeof(RecordHeads) <= sizeof(EffectScheduler::linesAndSchedules), "the heads fit the record");
+constexpr s32 kEffectSeqWord = 4, kShadowSeqWord = -1;
+
+RecordHeads *heads_of(EffectScheduler *r) {
+  return r ? reinterpret_cast<RecordHeads *>(r->linesAndSchedules + kHeadsAt) : nullptr;
+}
+
+void seq_load(SdvSeq *seq, const void *tag, const void *head, s32 word) {
+  *seq = {};
+  seq->keys = static_cast<const s16 *>(sef_data_at(tag, head, word, 2));
+  seq->stride = SDV_ROW_WORDS;
+}
+
 }  // namespace
+
+SdvSeq *sdv_record_effect_seq(EffectScheduler *r) {
+  RecordHeads *h = heads_of(r);
+  return h ? &h->effect : nullptr;
+}
+
+SdvSeq *sdv_record_shadow_seq(EffectScheduler *r) {
+  RecordHeads *h = heads_of(r);
+  return h ? &h->shadow : nullptr;
+}
+
+void sdv_record_seqs_load(EffectScheduler *r, const void *head) {
+  RecordHeads *h = heads_of(r);
+  if (!h) return;
+  *h = {};
+  if (!r->loadTag || !head) return;
+  seq_load(&h->effect, r->loadTag, head, kEffectSeqWord);
+  seq_load(&h->shadow, r->loadTag, head, kShadowSeqWord);
+}
+
+void sdv_record_seqs_step(EffectScheduler *r) {
+  RecordHeads *h = heads_of(r);
+  if (!h) return;
+  sdvExecEffectSeq(&h->effect, r->mapperIndex);
+  sdvExecShadowSeq(&h->shadow);
+}
 
 void sdv_fill_fire_entry(const s16 *row, s32 mapper, MSeFireEntry *e) {
   MSeFireEntryClear(e);
@@ -141,6 +189,7 @@ void sdvExecEffectSeq(SdvSeq *seq, s32 mapper) {
   }
   MSeFireEntry e;
   sdv_fill_fire_entry(row, mapper, &e);
+  pc_log("effect: a sequence fires programmed effect kind %d", row[1]);
   MSeFire(&e);
 }
 

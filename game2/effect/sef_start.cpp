@@ -11,6 +11,7 @@
 #include "game2/effect/load_queue.h"
 #include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sdv_seq.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_random.h"
 #include "platform/console/log.h"
@@ -172,9 +173,10 @@ s32 sefCreateScheduler2(const void *entry, const EffectRequest *request, const f
   r.loadTag = loadTag;
   r.kind = 0;
   r.ownIndex = (u16)i;
-  // The schedules (sequence, shadow, alter, special, wind, camera) start
-  // empty; their runners read them from the head later.
+  // The schedules start empty; the effect and shadow sequences are read
+  // from the head now, the others by their runners later.
   memset(r.linesAndSchedules, 0, sizeof r.linesAndSchedules);
+  sdv_record_seqs_load(&r, head);
   sef_scheduler_load_lines(&r);
   if (loadTag && scGetImmAdrImmIdx2(loadTag, head, 1)) PC_STUB("sef", "sdvSelectCamera");
   r.visible = 1;
