@@ -7,6 +7,7 @@
 #include "game2/effect/effect_key.h"
 #include "game2/effect/resource_slot.h"
 #include "game2/effect/sdv_alter.h"
+#include "game2/effect/sdv_seq.h"
 #include "game2/effect/sef_schedules.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_entry.h"
@@ -121,6 +122,7 @@ bool stepRecord(EffectScheduler &r, s32 index, bool again) {
   r.position[3] = 1.0f;
   const s32 active = calls.runLines(&r, ticks / 1000);
   sef_run_record_schedules(&r, index, ticks / 1000);
+  if (!(r.flags & SEF_FLAG_FIELD)) sdv_record_seqs_step(&r);
   if (active > 0) {
     r.flags &= ~SEF_FLAG_STEP_BITS;
     return (r.flags & SEF_FLAG_UNCOUNTED) == 0;

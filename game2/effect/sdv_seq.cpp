@@ -1,13 +1,16 @@
 #include "game2/effect/sdv_seq.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "common/effect/effect_common.h"
 #include "game2/battle/presentation/mse.h"
 #include "game2/effect/effect_key.h"
+#include "game2/effect/scheduler.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_entry.h"
+#include "game2/effect/sef_schedules.h"
 #include "game2/effect/sef_start.h"
 #include "game2/motion/zorv_actor.h"
 #include "platform/console/log.h"
@@ -68,7 +71,43 @@ void write_shadow(ZorvActor *a, const s16 *row) {
   a->shadowAttach = u32(s32(hi));
 }
 
+constexpr s32 kEffectSeqWord = 4, kShadowSeqWord = -1;
+
+
+void seq_load(SdvSeq *seq, const void *tag, const void *head, s32 word) {
+  *seq = {};
+  seq->keys = static_cast<const s16 *>(sef_data_at(tag, head, word, 2));
+  seq->stride = SDV_ROW_WORDS;
+}
+
 }  // namespace
+
+SdvSeq *sdv_record_effect_seq(EffectScheduler *r) {
+  SefSchedules *h = sef_record_schedules(r);
+  return h ? &h->sequence : nullptr;
+}
+
+SdvSeq *sdv_record_shadow_seq(EffectScheduler *r) {
+  SefSchedules *h = sef_record_schedules(r);
+  return h ? &h->shadow : nullptr;
+}
+
+void sdv_record_seqs_load(EffectScheduler *r, const void *head) {
+  SefSchedules *h = sef_record_schedules(r);
+  if (!h) return;
+  h->sequence = {};
+  h->shadow = {};
+  if (!r->loadTag || !head) return;
+  seq_load(&h->sequence, r->loadTag, head, kEffectSeqWord);
+  seq_load(&h->shadow, r->loadTag, head, kShadowSeqWord);
+}
+
+void sdv_record_seqs_step(EffectScheduler *r) {
+  SefSchedules *h = sef_record_schedules(r);
+  if (!h) return;
+  sdvExecEffectSeq(&h->sequence, r->mapperIndex);
+  sdvExecShadowSeq(&h->shadow);
+}
 
 void sdv_fill_fire_entry(const s16 *row, s32 mapper, MSeFireEntry *e) {
   MSeFireEntryClear(e);
@@ -141,6 +180,7 @@ void sdvExecEffectSeq(SdvSeq *seq, s32 mapper) {
   }
   MSeFireEntry e;
   sdv_fill_fire_entry(row, mapper, &e);
+  pc_log("effect: a sequence fires programmed effect kind %d", row[1]);
   MSeFire(&e);
 }
 

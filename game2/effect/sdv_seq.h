@@ -6,6 +6,7 @@
 #include "platform/console/types.h"
 
 struct MSeFireEntry;
+struct EffectScheduler;
 
 constexpr s32 SDV_SEQ_END = 1024, SDV_SEQ_FRAME_LAST = 1023;
 constexpr s32 SDV_SEQ_HIT = 0x1000, SDV_SEQ_HIT_FRAME = 0xFFF;
@@ -23,6 +24,17 @@ struct SdvSeq {
 // Effect sequence row r into `out` (cleared first) with the request
 // buffer's actors and the record's image mapper.
 void sdv_fill_fire_entry(const s16 *row, s32 mapper, MSeFireEntry *out);
+
+// A record's effect and shadow sequence heads, kept after its lines.
+SdvSeq *sdv_record_effect_seq(EffectScheduler *record);
+SdvSeq *sdv_record_shadow_seq(EffectScheduler *record);
+// Both heads from the record's effect data head (word 4 and the word
+// before it), each table checked to lie in the record's file; none where
+// the word is 0, 0xFFFF or points outside.
+void sdv_record_seqs_load(EffectScheduler *record, const void *head);
+// One step of both sequences of a battle record: the row due fires its
+// programmed effect with the record's image mapper, or sets a shadow.
+void sdv_record_seqs_step(EffectScheduler *record);
 
 extern "C" {
 extern s32 sdvAmbEffectCharNo, sdvAmbEffectType;

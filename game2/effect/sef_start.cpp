@@ -12,6 +12,7 @@
 #include "game2/effect/load_queue.h"
 #include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
+#include "game2/effect/sdv_seq.h"
 #include "game2/effect/sef_schedules.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_random.h"
@@ -176,11 +177,12 @@ s32 sefCreateScheduler2(const void *entry, const EffectRequest *request, const f
   r.loadTag = loadTag;
   r.kind = 0;
   r.ownIndex = (u16)i;
-  // The schedules (sequence, shadow, alter, special, wind, camera) start
-  // empty; their runners read them from the head later.
+  // The schedules start empty; the effect and shadow sequences are read
+  // from the head now, the others by their runners later.
   memset(r.linesAndSchedules, 0, sizeof r.linesAndSchedules);
   sef_scheduler_load_lines(&r);
   if (!sef_record_schedules_start(&r, loadTag, head)) r.flags |= FLAG_NO_CAMERA;
+  sdv_record_seqs_load(&r, head);
   r.visible = 1;
   r.cullRadius = CULL_RADIUS;
   if (table_lines(table, loadTag).count == 0) r.flags &= ~SEF_FLAG_COUNTED;

@@ -27,13 +27,51 @@ constexpr u32 PACKETS_START = 0xC00000, PACKETS_END = 0x1000000;
 
 bool overlaps(u32 a, u32 a_end, u32 b, u32 b_end) { return a < b_end && b < a_end; }
 
-// Whether the pool's fixed range is main memory no one else uses.
+// The arena block the pool holds while it lives (the arena's top, which
+// the pool's fixed range lies in): anonymous, named by its address.
+constexpr s32 POOL_OWNER = GAME_RES_OWNER_ANON | (s32)((MSE_OBJ_POOL_ADDR >> 8) & 0xFFFFF);
+bool poolTookBlock = false;  // given back at the shutdown, never another's
+
+s32 pool_block() {
+  const s32 i = game_res_block_holding(MSE_OBJ_POOL_ADDR);
+  const GameResBlock &b = gameResBlockTable[i];
+  return i > 0 && b.owner == POOL_OWNER && b.address == MSE_OBJ_POOL_ADDR && (u32)b.size == MSE_OBJ_POOL_BYTES ? i
+                                                                                                            : 0;
+}
+
+// The pool's range made a block of its own out of the free arena block
+// holding it, so no read or buffer is placed over it; false when a block in
+// use reaches into the range.
+bool pool_block_take() {
+  if (pool_block()) return true;
+  const u32 start = MSE_OBJ_POOL_ADDR, end = start + MSE_OBJ_POOL_BYTES;
+  const s32 i = game_res_block_holding(start);
+  if (i < 1) return false;
+  const GameResBlock &b = gameResBlockTable[i];
+  if (b.owner != GAME_RES_OWNER_FREE || b.address + (u32)b.size < end) return false;
+  s32 at = i;
+  if (b.address < start) {
+    GameResBlockAssign(i, GAME_RES_OWNER_FREE, (s32)(start - b.address));  // the free part below stays free
+    at = i + 1;
+  }
+  const GameResBlock &p = gameResBlockTable[at];
+  if (p.address != start || p.owner != GAME_RES_OWNER_FREE) return false;  // no record left to split with
+  GameResBlockAssign(at, POOL_OWNER, (s32)MSE_OBJ_POOL_BYTES);
+  poolTookBlock = pool_block() != 0;
+  return poolTookBlock;
+}
+
+// Whether the pool's fixed range is main memory no one else uses: outside
+// the frame packets, and outside the resource arena or a block of it that
+// the pool now holds.
 bool pool_range_free() {
   const u32 start = MSE_OBJ_POOL_ADDR, end = start + MSE_OBJ_POOL_BYTES;
   if (!pc_window_mapped(start, MSE_OBJ_POOL_BYTES)) return false;
   if (overlaps(start, end, PACKETS_START, PACKETS_END)) return false;
   const GameResBlock &arena = gameResBlockTable[0];
-  return arena.address == 0 || arena.size <= 0 || !overlaps(start, end, arena.address, arena.address + (u32)arena.size);
+  if (arena.address == 0 || arena.size <= 0 || !overlaps(start, end, arena.address, arena.address + (u32)arena.size))
+    return true;
+  return pool_block_take();
 }
 
 void fill_camera_params() {
@@ -87,6 +125,9 @@ void MSeObjShutdown(void) {
   MSeObjReady = 0;
   MSeObjCount = 0;
   MSeObjPool = nullptr;
+  const s32 i = poolTookBlock ? pool_block() : 0;
+  if (i) GameResBlockFree(i);
+  poolTookBlock = false;
 }
 
 MSeObj *MSeObjAlloc(void) {

@@ -10,7 +10,9 @@
 
 #include "common/effect/effect_common.h"
 #include "game2/battle/presentation/mse.h"
+#include "game2/battle/presentation/mse_rig.h"
 #include "game2/effect/effect_file.h"
+#include "game2/effect/scheduler.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/effect/sef_entry.h"
 #include "game2/effect/sef_start.h"
@@ -219,6 +221,95 @@ TEST_F(Sequences, TheAmbientFadeCountsTo20AndBack) {
   sdvSaveAmbient(), sdvSetAmbient(), sdvRestoreAmbient();
   EXPECT_EQ(_sdvAmbState, 0);
   EXPECT_EQ(_sdvAmbFrame, 0);
+}
+
+// A battle record takes its effect and shadow sequences from its effect data
+// head and steps them with its lines; a field record never does.
+class RecordSequences : public mse_rig::Rig {
+ protected:
+  static s32 lines_running(EffectScheduler *, s32) { return 1; }
+  static f32 unit_scale(void) { return 1.0f; }
+  void SetUp() override {
+    mse_rig::Rig::SetUp();
+    memset(pcSefScheduler, 0, sizeof pcSefScheduler);
+    sefInitScheduler();
+    sefEffectRecordHead = 0;
+    sefRequestBuffer = {};
+    std::memset(&sefRequestFrames, 0, sizeof sefRequestFrames);
+    _hitSignal = 0;
+    sef_scheduler_calls_bind({lines_running, nullptr, nullptr, unit_scale});
+  }
+  void TearDown() override {
+    sef_scheduler_calls_bind({});
+    memset(pcSefScheduler, 0, sizeof pcSefScheduler);
+    srsRecordTable[SRS_RECORD_SLOT0] = {};
+    mse_rig::Rig::TearDown();
+  }
+  // An effect file loaded in slot 0: the load tag at word 0, the head at
+  // word kHead (the shadow sequence's offset in the word before it, the
+  // effect sequence's in its word 4, one line), the effect sequence firing
+  // the wait kind on frame 2, the shadow sequence setting the first actor's
+  // shadow on frame 1.
+  static constexpr u16 kHead = 10, kEffectRows = 30, kShadowRows = 50;
+  std::vector<u16> file_with(u16 effect_offset) {
+    std::vector<u16> w(70, 0);
+    w[kHead - 1] = kShadowRows;
+    w[kHead + 4] = effect_offset;
+    const u16 table[] = {0, 0, 0, 0, 0xFFFF, 0xFFFF, 0, 0, 0, 0xFFFF};
+    std::copy(std::begin(table), std::end(table), w.begin() + kHead + 5);
+    const u16 effect[] = {2, 0, 0, 0, 0, 0, 0, 1024};
+    std::copy(std::begin(effect), std::end(effect), w.begin() + kEffectRows);
+    const u16 shadow[] = {1, 0x40, 0, 0, 0, 250, 0, 1024};
+    std::copy(std::begin(shadow), std::end(shadow), w.begin() + kShadowRows);
+    return w;
+  }
+};
+
+TEST_F(RecordSequences, ABattleRecordFiresItsSequenceRowsOnTheirFramesAndAFieldRecordNever) {
+  struct Case {
+    const char *what;
+    u16 effectOffset;
+    bool field;
+    s32 fired;      // objects of the wait kind after three steps
+    bool shadowed;  // the first actor's shadow size set by frame 1's row
+  } cases[] = {
+      {"a battle record", kEffectRows, false, 1, true},
+      {"a field record", kEffectRows, true, 0, false},
+      {"an effect sequence past the file", 0x7FF0, false, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<u16> file = file_with(c.effectOffset);
+    srsRecordTable[SRS_RECORD_SLOT0].data = reinterpret_cast<u8 *>(file.data());
+    srsRecordTable[SRS_RECORD_SLOT0].bytes = u32(file.size() * 2);
+    srsRecordTable[SRS_RECORD_SLOT0].room = u32(file.size() * 2);
+    ZorvActor *unit = actor(0, 0, 0, 0, 0);
+    EffectRequest q = {};
+    q.firstActor = unit;
+    q.key = 0x12C011;
+    const s32 i = sefCreateScheduler(&file[kHead], &q, nullptr, file.data(), -1);
+    ASSERT_GE(i, 0);
+    EffectScheduler &r = pcSefScheduler[i];
+    r.mapperIndex = 12;
+    if (c.field) r.flags |= SEF_FLAG_FIELD;
+    const f32 size = unit->shadowSize;
+    ASSERT_NE(size, 2.5f);
+    sefExecScheduler(&r);
+    EXPECT_EQ(live(), 0) << "frame 1: the effect row waits for frame 2";
+    EXPECT_FLOAT_EQ(unit->shadowSize, c.shadowed ? 2.5f : size) << "the shadow row of frame 1";
+    sefExecScheduler(&r);
+    sefExecScheduler(&r);
+    EXPECT_EQ(live(), c.fired);
+    for (s32 k = 0; k < MSE_OBJ_COUNT; ++k) {
+      MSeObj &o = MSeObjPool[k];
+      if (!(o.flags & MSE_OBJ_LIVE)) continue;
+      EXPECT_EQ(mse_head(&o).fire.kind, 0);
+      EXPECT_EQ(mse_head(&o).fire.actorA, unit) << "the request's first actor";
+      EXPECT_EQ(o.mapperId, 12) << "the record's image mapper";
+    }
+  }
 }
 
 }  // namespace

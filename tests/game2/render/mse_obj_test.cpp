@@ -205,6 +205,8 @@ TEST(EffectObjectPool, ARangeTheArenaCoversLeavesThePoolUnusable) {
   ASSERT_TRUE(zt::console_windows());
   SavedArena arena;
   GameResourceInit(GAME_RES_ARENA_BASE, GAME_RES_ARENA_BYTES);  // up to the end of main memory
+  // A buffer in use up to the end of the arena reaches into the range.
+  ASSERT_NE(GameResBufferAlloc(GAME_RES_ARENA_BYTES), 0u);
   zt::StderrCapture err;
   zt::StdoutCapture out;
   MSeObjInit();
@@ -213,6 +215,38 @@ TEST(EffectObjectPool, ARangeTheArenaCoversLeavesThePoolUnusable) {
   EXPECT_EQ(MSeObjAlloc(), nullptr);
   EXPECT_NE(err.take().find("is not free main memory"), std::string::npos);
   EXPECT_NE(out.take().find("ASSERTION"), std::string::npos);
+}
+
+// The field's whole arena covers the pool's range: while the pool lives the
+// range is an arena block of its own, so no buffer is placed over it, and
+// the shutdown gives it back.
+TEST(EffectObjectPool, APoolInTheFreeArenaHoldsItsRangeAsABlockUntilTheShutdown) {
+  ASSERT_TRUE(zt::console_windows());
+  SavedArena arena;
+  GameResourceInit(GAME_RES_ARENA_BASE, GAME_RES_ARENA_BYTES);
+  const s32 blocks = game_res_block_count();
+  MSeObjInit();
+  ASSERT_EQ(MSeObjReady & 1, 1);
+  const s32 held = game_res_block_holding(MSE_OBJ_POOL_ADDR);
+  ASSERT_GT(held, 0);
+  EXPECT_EQ(gameResBlockTable[held].address, MSE_OBJ_POOL_ADDR);
+  EXPECT_EQ((u32)gameResBlockTable[held].size, MSE_OBJ_POOL_BYTES);
+  EXPECT_NE(gameResBlockTable[held].owner, GAME_RES_OWNER_FREE);
+  EXPECT_EQ(game_res_block_holding(MSE_OBJ_POOL_ADDR - 1), held - 1) << "the arena below stays a free block";
+  MSeObjInit();  // the next battle's reset
+  EXPECT_EQ(game_res_block_holding(MSE_OBJ_POOL_ADDR), held);
+  // Buffers fill the arena around the pool, never over it.
+  const u32 pool_end = MSE_OBJ_POOL_ADDR + MSE_OBJ_POOL_BYTES;
+  for (s32 size : {0xF00000, 0x40000, 0x10000, 0x4000}) {
+    for (u32 at = GameResBufferAlloc(size); at; at = GameResBufferAlloc(size)) {
+      const u32 end = at + (u32)size;
+      EXPECT_TRUE(end <= MSE_OBJ_POOL_ADDR || at >= pool_end) << std::hex << at << " - " << end;
+    }
+  }
+  MSeObjShutdown();
+  EXPECT_EQ(gameResBlockTable[game_res_block_holding(MSE_OBJ_POOL_ADDR)].owner, GAME_RES_OWNER_FREE);
+  GameResourceReset();
+  EXPECT_EQ(game_res_block_count(), blocks);
 }
 
 }  // namespace
