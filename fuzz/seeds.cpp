@@ -33,6 +33,7 @@
 #include "support/game2_collision.h"
 #include "support/game2_files.h"
 #include "support/game2_save.h"
+#include "support/game2_title_files.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
 #include "support/script_rig.h"
@@ -759,6 +760,10 @@ void title_files2_seeds() {
   put("title_files2", "three", t + std::string(30, 'x'));
   const u32 bad[3] = {8, 0xFFFFFFF0u, 7};
   put("title_files2", "outside", std::string((const char *)bad, sizeof bad) + std::string(70, 'y'));
+  // A cut list after its block count: two models, two actors.
+  const u8 cut[] = {14, 0, 7, 0, 2, 255, 0, 1, 2, 3, 255};
+  put("title_files2", "cut", std::string((const char *)cut, sizeof cut) + std::string(64, '\0'));
+  put("title_files2", "titlebg2", zt::game2_titlebg2_bin());
 }
 
 void dev_lists2_seeds() {

@@ -30,6 +30,7 @@
 #include "game2/menu/file.h"
 #include "game2/menu/menu_scene.h"
 #include "game2/menu/quest_path.h"
+#include "game2/motion/zorv_actor.h"
 #include "game2/ui/msg_window.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
@@ -60,6 +61,11 @@ PC_OVL_DATA(02) char menu_style[] = "$init;$bg2;$shadow+1,+3,000000;$zoom13;$han
 PC_OVL_DATA(02) char quit_text[] = "$zoom11;$shadow+1,+1,000000;$colc8c8c8;SELECT: Quit Game";
 PC_OVL_DATA(02) char credit_name[] = "credit.bin";
 PC_OVL_DATA(02) char music_name[] = "dovrin\\M-01.adx";
+PC_OVL_DATA(02) char textures_name[] = "dovrin\\titleobj.ztx";
+PC_OVL_DATA(02) char pictures_name[] = "dovrin\\title.bin";
+PC_OVL_DATA(02) char pictures2_name[] = "dovrin\\title2.bin";
+PC_OVL_DATA(02) char scene_name[] = "dovrin\\titlebg2.bin";
+constexpr u32 TITLE_FILES = 0x1000000;
 // The rows' labels by item code.
 const char *const row_labels[] = {"New Game", "Load", "HDD Install", "HDD Uninstall"};
 
@@ -166,6 +172,43 @@ void title_menu_visibility(TitleState &t, u16 held) {
   }
   t.menuState = (s16)(t.menuState + MENU_APPEAR_STEP);
   if (t.menuState >= TITLE_MENU_SHOWN) t.menuState = TITLE_MENU_SHOWN;
+}
+
+// The title's textures, its pictures after them and the streamed scene
+// after those, each on a 64-byte boundary.
+void title_files_load(s32 disc) {
+  TitleTable &s = titleTable;
+  s = TitleTable{};
+  s.blocksRead = TITLE_BLOCKS_NONE;
+  u32 at = TITLE_FILES;
+  titleState.textures = titleState.pictures = 0;
+  char *const names[3] = {textures_name, disc == 2 ? pictures2_name : pictures_name, scene_name};
+  for (int i = 0; i < 2; ++i) {
+    const s32 size = zglCdGetFileSize(names[i]);
+    if (size <= 0 || zglCdReadFile(names[i], (void *)(uintptr_t)at, 0, ZGL_CD_SILENT_CALLBACK) < 0) {
+      pc_log("title: no %s read: the title goes on without it", names[i]);
+      continue;
+    }
+    (i == 0 ? titleState.textures : titleState.pictures) = at;
+    at = (at + (u32)size + 63) & ~63u;
+  }
+  const s32 size = zglCdGetFileSize(scene_name);
+  if (size <= 0) {
+    pc_log("title: %s is not on the disc: no background scene", scene_name);
+    return;
+  }
+  s.data = at;
+  s.size = (u32)size;
+  if (zglCdReadFile(scene_name, (void *)(uintptr_t)at, ZGL_READ_QUEUED, titleTableReadNotify) < 0) {
+    pc_log("title: %s cannot be read: no background scene", scene_name);
+    s.data = 0;
+  }
+}
+
+void title_scene_stop() {
+  zglCdReadCancel(1);
+  ZorvActorPoolInitDefault();
+  titleTable.state = TITLE_SCENE_WAITING;
 }
 
 }  // namespace
@@ -345,7 +388,7 @@ s32 Title(void) {
   t.cursor = card1 > 0 || card2 > 0 || hdd ? 1 : 0;
   t.hddStatus = title_hdd_status(calls.hdd_mount());
   title_set_rows(t);
-  PC_STUB("title", "Title: no 3-D background or title pictures yet");
+  title_files_load(disc);
   calls.music(1);
   zglRenderVSyncInterval = TITLE_FRAME_INTERVAL;
   t.screenFade = t.spriteFade = 128;
@@ -388,6 +431,8 @@ s32 Title(void) {
     }
     if (t.screenFade > 0) t.screenFade = (s16)(t.screenFade > FADE_STEP ? t.screenFade - FADE_STEP : 0);
     title_menu_visibility(t, held);
+    titleRunScene();
+    titleDrawFrame();
     if (t.screenFade == 0 && t.menuState == TITLE_MENU_SHOWN) title_print_menu(t);
     calls.frame();
     if (++t.frames % FRAME_LOG_EVERY == 0) pc_log("title: frame %u", (unsigned)t.frames);
@@ -396,6 +441,7 @@ s32 Title(void) {
   calls.sound(SOUND_CONFIRM);
   zglRenderVSyncInterval = FIELD_FRAME_INTERVAL;
   calls.music(0);
+  title_scene_stop();
   calls.frame();
   switch (t.rows[chosen]) {
     case TITLE_NEW_GAME:
@@ -455,4 +501,13 @@ void titleFadeTransition(s32 kind) {
 
 s32 titleGroupMinus2Dummy(void) { return 0; }
 void titleFrameHookDummy(void) {}
+}
+
+extern "C" void titleDrawFrame(void) {
+  const TitleState &t = titleState;
+  // The background fades in under the sprite fade, everything under the screen's.
+  if (t.spriteFade > 0 && titleTable.state == TITLE_SCENE_RUNNING) DrawBack(t.spriteFade);
+  if (t.screenFade > 0) DrawBack(t.screenFade);
+  if (t.pictures || t.textures)
+    PC_LOG_ONCE("title: the title's pictures and textures are read; their labels are printed in the font");
 }

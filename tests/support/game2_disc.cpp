@@ -55,6 +55,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"dovrin/diskchg.jpg", game2_word_jpeg(game2_disc_change_word()), false, 0},
         // The title music: a tone of our own.
         {"dovrin/M-01.adx", adx_tone(2, 44100, 4.0), false, 0},
+        // The title's background scene.
+        {"dovrin/titlebg2.bin", game2_titlebg2_bin(), false, 0},
 #endif
        }},
       {"ZORVANEL.10",
@@ -121,7 +123,11 @@ GameDisc game2_disc(int disc) {
 
 // Each fixture that stands in for a release table adds its rows here.
 std::string game2_table_rows() {
-  return game2_file_rows() + game2_scene_rows() + game2_battle_rows() + game2_effect_rows();
+  std::string rows = game2_file_rows() + game2_scene_rows() + game2_battle_rows() + game2_effect_rows();
+#if defined(__i386__)
+  rows += game2_title_rows();  // the title's background scene, on the 32-bit programs' disc alone
+#endif
+  return rows;
 }
 
 }  // namespace zt

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "support/ffmpeg_fixture.h"
+#include "support/pxy_model.h"
 #include "support/temp_dir.h"
 #include "support/text_font.h"
 
@@ -92,6 +93,47 @@ std::string game2_synopsis_bin() {
     panels.push_back(panel);
   }
   return game2_offset_table_file(panels);
+}
+
+std::string game2_title_camera_record(int first, int last, const Game2TitleCameraKey &from,
+                                      const Game2TitleCameraKey &to) {
+  std::string r(64, '\0');
+  const uint16_t f = (uint16_t)first, l = (uint16_t)last;
+  memcpy(&r[8], &f, 2);
+  memcpy(&r[10], &l, 2);
+  memcpy(&r[16], from.eye, 12);
+  memcpy(&r[28], from.look, 12);
+  memcpy(&r[40], to.eye, 12);
+  memcpy(&r[52], to.look, 12);
+  return r;
+}
+
+std::string game2_titlebg2_bin() {
+  const std::string texture = txy_box_texture();
+  std::vector<std::string> blocks = {
+      pxy_plain_box_model(GAME2_TITLE_GROUND, 24.0f), texture,  // 0, 1: the ground
+      pxy_plain_box_model(GAME2_TITLE_SKY, 20.0f), texture,     // 2, 3: the sky
+      pxy_box_model(), texture,                                // 4, 5: the box
+      // 6: cut 0 looks at the box from the front, drawing nearer.
+      game2_title_camera_record(0, 240, {{0.0f, 2.0f, -9.0f}, {0.0f, -1.5f, 0.0f}}, {{0.0f, 2.0f, -7.5f}, {0.0f, -1.5f, 0.0f}}),
+  };
+  for (int i = 7; i < 11; ++i) blocks.push_back(std::string(64, (char)i));
+  // 11: cut 1 passes before the box from left to right.
+  blocks.push_back(
+      game2_title_camera_record(0, 240, {{-3.0f, 2.0f, -9.0f}, {0.0f, -1.5f, 0.0f}}, {{3.0f, 2.0f, -9.0f}, {0.0f, -1.5f, 0.0f}}));
+  blocks.push_back(std::string(64, (char)12));
+  return game2_offset_table_file(blocks);
+}
+
+std::string game2_title_rows() {
+  return "title_cut 0 0 7 0 2 4 255 0 0 2 1 4 2 255\n"
+         "title_cut 1 5 12 0 2 4 255 0 0 2 1 4 2 255\n"
+         // The ground under the box, the sky behind it, the box; each wholly
+         // before the cameras (a polygon reaching behind the eye is not drawn
+         // well).
+         "title_place 0 0 -25 17 0 0 0\n"
+         "title_place 1 0 0 34 0 0 0\n"
+         "title_place 2 0 0 0 0 0.6 0\n";
 }
 
 }  // namespace zt

@@ -42,10 +42,11 @@ const char FIRST_LINE[] = "[pc] " FIRST_LINE_TEXT;
 // Rows of the title's menu and its quit line (y 288 to 372 and their height).
 constexpr int LINE_TOP = 280, LINE_BOTTOM = 400;
 
-// The shot is 512 x 448 and, beside the menu's band, every pixel the
-// screens' clear colour (opaque black); the band holds ink. What the band
-// reads by OCR, lower-cased.
-std::string line_on_clear_picture(const std::string &path) {
+// The shot is 512 x 448, the title's background behind it (its sky at the
+// top, its ground at the bottom) and, beside the menu's band, no pixel of
+// the text's light grey or white; the band holds text. What the band reads
+// by OCR, lower-cased.
+std::string line_on_title_picture(const std::string &path) {
   zt::Ppm p;
   EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
   EXPECT_EQ(p.w, 512) << path;
@@ -54,14 +55,18 @@ std::string line_on_clear_picture(const std::string &path) {
   size_t wrong = 0, inked = 0;
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) {
-      const bool clear = memcmp(p.at(x, y), "\0\0\0", 3) == 0;
+      const u8 *c = p.at(x, y);
+      const bool text = std::min({c[0], c[1], c[2]}) >= 0xB0;
       if (y >= LINE_TOP && y < LINE_BOTTOM)
-        inked += !clear;
+        inked += text;
       else
-        wrong += !clear;
+        wrong += text;
     }
-  EXPECT_EQ(wrong, 0u) << path << ": pixels beside the line not the clear colour";
+  EXPECT_EQ(wrong, 0u) << path << ": text beside the line";
   EXPECT_GT(inked, 300u) << path << ": no line drawn";
+  const zorvanel2_rig::TitleBackground bg = zorvanel2_rig::title_background(p);
+  EXPECT_EQ(bg.sky.y0, 0) << path << ": the title's sky at the top";
+  EXPECT_EQ(bg.ground.y1, 447) << path << ": its ground at the bottom";
   return zt::ocr_plain(zt::ocr_text(p, {0, LINE_TOP - 10, 512, LINE_BOTTOM + 10}));
 }
 
@@ -257,8 +262,8 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   for (size_t k = 1; k < vs.size(); ++k)
     EXPECT_GE(vs[k] - vs[k - 1], 2 * 60 - 1) << "title frames " << k << r.err;
 
-  // What a person sees: the title's words alone, and the title back after
-  // the chord.
+  // What a person sees: the title's words over its background, and the
+  // title back after the chord.
   // Each fade shot one level over the whole picture (a shot comes a few
   // frames after its line): the clear colour, half way, white, half way,
   // the clear colour again.
@@ -278,10 +283,10 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
         for (int c = 0; c < 3; ++c) other += std::abs(p.at(x, y)[c] - first[0]) > 2;
     EXPECT_EQ(other, 0u) << l.name << ": one level in every pixel";
   }
-  const std::string title = line_on_clear_picture(g.shot("title"));
+  const std::string title = line_on_title_picture(g.shot("title"));
   EXPECT_NE(title.find("new game"), std::string::npos) << "read: " << title;
   EXPECT_NE(title.find("quit game"), std::string::npos) << "read: " << title;
-  const std::string again = line_on_clear_picture(g.shot("again"));
+  const std::string again = line_on_title_picture(g.shot("again"));
   EXPECT_NE(again.find("new game"), std::string::npos) << "read: " << again;
   EXPECT_EQ(again.find("scene"), std::string::npos) << "read: " << again;
 }
@@ -306,7 +311,7 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheTitle) {
   EXPECT_NE(r.err.find(" gsgl: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
-  line_on_clear_picture(g.shot("title"));
+  line_on_title_picture(g.shot("title"));
 }
 
 // A disc without the sound module, without its second archive and without

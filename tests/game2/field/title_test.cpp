@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/engine/pad_core.h"
+#include "game2/engine/pad.h"
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/field/system.h"
@@ -22,6 +23,7 @@
 #include "game2/menu/treasure_list.h"
 #include "game2/ui/msg_window.h"
 #include "support/capture.h"
+#include "support/game2_title_files.h"
 
 namespace {
 
@@ -244,6 +246,265 @@ TEST(Game2TitleFiles, BlocksOfAnOffsetTableLieInsideTheFile) {
     if (c.opens && c.block0) EXPECT_LE(at + n, f.data() + f.size());
   }
   EXPECT_FALSE(title_blocks_open(f.data(), 3, "t.bin", &t));
+}
+
+TEST(Game2TitleScene, CutListsEndWithinTheirBytesAndNameBlocksOfTheTable) {
+  static const struct {
+    std::vector<u8> bytes;
+    u32 blocks;
+    bool ok;
+    const char *why;
+  } cases[] = {
+      {{0, 7, 0, 2, 255, 0, 1, 2, 3, 255}, 13, true, "two models, two actors"},
+      {{5, 12, 255, 255}, 13, true, "no models, no actors: the camera at the first block"},
+      {{0, 7, 250, 255, 250, 9, 255}, 21, true, "250: blocks 19 and 20"},
+      {{0, 7, 250, 255, 250, 9, 255}, 20, false, "250 without block 20"},
+      {{0, 7, 0, 2}, 13, false, "models not ended"},
+      {{0, 7, 0, 255, 0, 1}, 13, false, "pairs not ended"},
+      {{0, 7, 0, 255, 0}, 13, false, "a pair cut short"},
+      {{0, 7, 12, 255, 255}, 13, false, "a model whose texture block is past the table"},
+      {{11, 7, 0, 255, 255}, 13, false, "the camera record past the table"},
+      {{13, 7, 255, 255}, 13, false, "the first block past the table"},
+      {{0, 7, 0, 255, 0, 10, 255}, 13, false, "a placement past the ten"},
+      {{0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255}, 30, false, "nine models"},
+      {{0}, 13, false, "one byte"},
+  };
+  for (const auto &c : cases) {
+    TitleCut cut;
+    memset(&cut, 0xEE, sizeof cut);
+    ASSERT_EQ(title_cut_parse(c.bytes.data(), (u32)c.bytes.size(), c.blocks, &cut), c.ok) << c.why;
+    if (!c.ok) {
+      EXPECT_EQ(cut.first, 0xEE) << c.why << ": nothing taken";
+    }
+  }
+  TitleCut cut;
+  const u8 two[] = {0, 7, 0, 2, 255, 0, 1, 2, 3, 255};
+  ASSERT_TRUE(title_cut_parse(two, sizeof two, 13, &cut));
+  EXPECT_EQ(cut.first, 0);
+  EXPECT_EQ(cut.required, 7);
+  EXPECT_EQ(cut.modelCount, 2);
+  EXPECT_EQ(cut.models[1], 2);
+  ASSERT_EQ(cut.actorCount, 2);
+  EXPECT_EQ(cut.actorModel[1], 2);
+  EXPECT_EQ(cut.actorPlace[1], 3);
+  EXPECT_EQ(title_model_block(250), 19u);
+  EXPECT_EQ(title_model_block(4), 4u);
+}
+
+TEST(Game2TitleScene, TheCameraMovesOnAStraightLineFromItsFirstKeyToItsLast) {
+  const std::string r = zt::game2_title_camera_record(10, 50, {{0, 1, -8}, {0, 0, 0}}, {{4, 1, -4}, {2, 0, 0}});
+  const u8 *rec = (const u8 *)r.data();
+  f32 eye[3], look[3];
+  static const struct {
+    s32 frame;
+    f32 x, z, lx;
+  } cases[] = {{0, 0, -8, 0}, {20, 2, -6, 1}, {40, 4, -4, 2}, {90, 4, -4, 2}, {-3, 0, -8, 0}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(title_camera_at(rec, (u32)r.size(), c.frame, eye, look));
+    EXPECT_FLOAT_EQ(eye[0], c.x) << c.frame;
+    EXPECT_FLOAT_EQ(eye[1], 1.0f) << c.frame;
+    EXPECT_FLOAT_EQ(eye[2], c.z) << c.frame;
+    EXPECT_FLOAT_EQ(look[0], c.lx) << c.frame;
+  }
+  EXPECT_FALSE(title_camera_at(rec, 63, 0, eye, look)) << "a record cut short";
+  const std::string same = zt::game2_title_camera_record(10, 10, {{0, 0, 0}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, 1}});
+  EXPECT_FALSE(title_camera_at((const u8 *)same.data(), 64, 0, eye, look)) << "no frames";
+  const std::string back = zt::game2_title_camera_record(50, 10, {{0, 0, 0}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, 1}});
+  EXPECT_FALSE(title_camera_at((const u8 *)back.data(), 64, 0, eye, look)) << "last before first";
+}
+
+TEST(Game2TitleScene, ALightTurnsAboutXThenY) {
+  const f32 down[3] = {0, -1, 0}, ahead[3] = {1, 0, 0};
+  f32 out[3];
+  title_light_turn(ahead, 0.0f, 1.5707963f, out);
+  EXPECT_NEAR(out[0], 0.0f, 1e-6f);
+  EXPECT_NEAR(out[2], -1.0f, 1e-6f);
+  title_light_turn(down, 1.5707963f, 0.0f, out);
+  EXPECT_NEAR(out[1], 0.0f, 1e-6f);
+  EXPECT_NEAR(out[2], -1.0f, 1e-6f);
+  title_light_turn(down, 1.5707963f, 1.5707963f, out);
+  EXPECT_NEAR(out[0], -1.0f, 1e-6f);
+  EXPECT_NEAR(out[2], 0.0f, 1e-6f);
+}
+
+// The stream and the scene on doubles: a file of 14 blocks of 300 bytes
+// (models, textures, camera records of 64 bytes each padded), the cuts and
+// placements of the test.
+struct SceneRig {
+  std::vector<std::string> added;  // "model block:placement:fade"
+  s32 resets = 0, music = 0, steps = 0;
+  std::vector<f32> eyes;  // eye x by frame
+};
+SceneRig *scene_rig;
+std::vector<u8> *scene_file;
+
+class Title2Scene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_rig = &r;
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 14; ++i) {
+      std::string b;
+      if (i == 6 || i == 9)
+        b = zt::game2_title_camera_record(0, i == 6 ? 4 : 2, {{(float)i, 0, 0}, {0, 0, 0}}, {{(float)i, 0, 0}, {0, 0, 0}});
+      b.resize(300, (char)i);
+      blocks.push_back(b);
+    }
+    const std::string f = zt::game2_offset_table_file(blocks);
+    file.assign(f.begin(), f.end());
+    scene_file = &file;
+    TitleSceneCalls c;
+    c.actors_reset = [] { ++scene_rig->resets; };
+    c.actor_add = [](const u8 *model, u32, const u8 *texture, const TitlePlacement *p, f32 fade) {
+      EXPECT_EQ(texture[0], model[0] + 1) << "the texture block follows its model";
+      scene_rig->added.push_back(std::to_string(model[0]) + ":" + std::to_string((int)p->position[0]) + ":" +
+                                 std::to_string((int)(fade * 10)));
+    };
+    c.music_restart = [] { ++scene_rig->music; };
+    c.camera = [](const f32 eye[3], const f32 *, f32, f32) { scene_rig->eyes.push_back(eye[0]); };
+    c.actors_step = [] { ++scene_rig->steps; };
+    title_scene_calls_for_tests(&c);
+    // Cut 0: blocks 0-5 with the camera at 6; cut 1: from block 7, one
+    // model, its camera at 9, needing all 14 blocks.
+    TitleCut cuts[2] = {};
+    const u8 c0[] = {0, 7, 0, 2, 4, 255, 0, 1, 2, 3, 4, 2, 255}, c1[] = {7, 14, 2, 255, 2, 3, 255};
+    EXPECT_TRUE(title_cut_parse(c0, sizeof c0, 14, &cuts[0]));
+    EXPECT_TRUE(title_cut_parse(c1, sizeof c1, 14, &cuts[1]));
+    TitlePlacement places[4] = {};
+    for (int i = 0; i < 4; ++i) places[i].position[0] = (f32)(10 * (i + 1));
+    title_scene_tables_for_tests(cuts, 2, places, 4);
+    titleTable = TitleTable{};
+    titleTable.blocksRead = TITLE_BLOCKS_NONE;
+    titleTable.data = (u32)(uintptr_t)file.data();
+    titleTable.size = (u32)file.size();
+    titleState = TitleState{};
+    titleState.menuState = TITLE_MENU_SHOWN;
+  }
+  void TearDown() override {
+    title_scene_calls_for_tests(nullptr);
+    title_scene_tables_for_tests(nullptr, 0, nullptr, 0);
+    titleTable = TitleTable{};
+  }
+  // Where block i ends in the file (each padded to 320 bytes).
+  u32 block_end(u32 i) const { return 64 + 320 * (i + 1); }
+  SceneRig r;
+  std::vector<u8> file;
+};
+
+TEST_F(Title2Scene, BlocksCountOnceWholeAndMoreThanTwelveMakeTheSceneReady) {
+  static const struct {
+    s32 bytes;
+    u8 blocks;
+    u8 state;
+  } steps[] = {
+      {2048, TITLE_BLOCKS_NONE, TITLE_SCENE_WAITING},  // the first sector is not counted
+      {2100, 6, TITLE_SCENE_WAITING},                   // block 6 ends at 2304: not yet
+      {2304, 7, TITLE_SCENE_WAITING},
+      {4223, 12, TITLE_SCENE_WAITING},  // twelve
+      {4224, 13, TITLE_SCENE_READY},
+      {1 << 20, 14, TITLE_SCENE_READY},
+  };
+  for (const auto &s : steps) {
+    titleTableReadNotify(3, s.bytes, 0);
+    EXPECT_EQ(titleTable.blocksRead, s.blocks) << s.bytes;
+    EXPECT_EQ(titleTable.state, s.state) << s.bytes;
+  }
+  EXPECT_EQ(block_end(12), 4224u);
+  titleTableReadNotify(4, 0, 0);
+  EXPECT_EQ(titleTable.blocksRead, TITLE_BLOCKS_NONE) << "the end: every block in";
+}
+
+TEST_F(Title2Scene, AFileReadInOneGoStartsAtItsEnd) {
+  titleTableReadNotify(4, 0, 0);
+  EXPECT_EQ(titleTable.state, TITLE_SCENE_READY);
+}
+
+TEST_F(Title2Scene, ATableThatPassesTheFileLetsNothingArrive) {
+  const u32 huge = 0x7FFFFFF0u;
+  memcpy(file.data(), &huge, 4);
+  zt::StderrCapture cap;
+  titleTableReadNotify(3, 1 << 20, 0);
+  titleTableReadNotify(4, 0, 0);
+  EXPECT_EQ(titleTable.state, TITLE_SCENE_WAITING);
+  EXPECT_NE(cap.take().find("titlebg2.bin: its offset table"), std::string::npos);
+}
+
+TEST_F(Title2Scene, CutsRunTheirFramesWithTheirActorsAndLoopWithTheMusic) {
+  titleTableReadNotify(3, 1 << 20, 0);
+  ASSERT_EQ(titleTable.state, TITLE_SCENE_READY);
+  zt::StderrCapture cap;
+  for (int f = 0; f < 6; ++f) titleRunScene();
+  // Cut 0: three actors, four frames; cut 1: one actor, two frames.
+  EXPECT_EQ(r.added, (std::vector<std::string>{"0:20:10", "2:40:10", "4:30:10", "2:40:10"}));
+  EXPECT_EQ(r.resets, 2);
+  EXPECT_EQ(r.steps, 6);
+  EXPECT_EQ(r.eyes, (std::vector<f32>{6, 6, 6, 6, 9, 9}));
+  EXPECT_EQ(r.music, 0);
+  EXPECT_EQ(titleTable.state, TITLE_SCENE_NEXT_CUT);
+  titleRunScene();
+  EXPECT_EQ(r.music, 1) << "after the last cut the music again";
+  EXPECT_EQ(titleTable.cut, 0);
+  EXPECT_EQ(r.resets, 3);
+  EXPECT_EQ(titleTable.state, TITLE_SCENE_RUNNING);
+  EXPECT_NE(cap.take().find("title: background cut 1, frames 2\n"), std::string::npos);
+}
+
+TEST_F(Title2Scene, ACutWhoseBlocksHaveNotArrivedGoesBackToCutZero) {
+  titleTableReadNotify(3, (s32)block_end(12), 0);  // 13 blocks: cut 1 needs 14
+  ASSERT_EQ(titleTable.state, TITLE_SCENE_READY);
+  for (int f = 0; f < 8; ++f) titleRunScene();
+  EXPECT_EQ(r.resets, 2) << "cut 0 twice, cut 1 never";
+  EXPECT_EQ(r.music, 1);
+  EXPECT_EQ(r.eyes, (std::vector<f32>{6, 6, 6, 6, 6, 6, 6, 6}));
+}
+
+TEST_F(Title2Scene, InCutSevenTheActorsOnPlacementsSixAndSevenAreFaded) {
+  // Eight cuts, each on the camera of block 6 (four frames) with actors
+  // on placements 5, 6 and 7.
+  TitleCut cuts[8];
+  const u8 list[] = {6, 0, 255, 0, 5, 2, 6, 4, 7, 255};
+  for (TitleCut &c : cuts) ASSERT_TRUE(title_cut_parse(list, sizeof list, 14, &c));
+  TitlePlacement places[8] = {};
+  for (int i = 0; i < 8; ++i) places[i].position[0] = (f32)i;
+  title_scene_tables_for_tests(cuts, 8, places, 8);
+  titleTableReadNotify(4, 0, 0);
+  for (int f = 0; f < 8 * 4; ++f) titleRunScene();
+  ASSERT_EQ(r.added.size(), 24u);
+  for (size_t i = 0; i < r.added.size(); ++i) {
+    const size_t cut = i / 3, place = 5 + i % 3;
+    const bool faded = cut == 7 && place != 5;
+    EXPECT_EQ(r.added[i], std::to_string(2 * (i % 3)) + ":" + std::to_string(place) + (faded ? ":8" : ":10"))
+        << "cut " << cut;
+  }
+}
+
+TEST_F(Title2Scene, TheSpriteFadeFallsAndTheStickTurnsTheCameraOnlyWithTheMenuHidden) {
+  titleState.spriteFade = 128;
+  titleTableReadNotify(4, 0, 0);
+  titleRunScene();
+  EXPECT_EQ(titleState.spriteFade, 124);
+  PadData[0].rx = 100;
+  titleRunScene();
+  EXPECT_FLOAT_EQ(titleState.turnY, 0.0f);
+  titleState.menuState = TITLE_MENU_HIDDEN;
+  titleRunScene();
+  EXPECT_NEAR(titleState.turnY, 0.03f, 1e-6f);
+  PadData[0].rx = 0;
+}
+
+TEST_F(Title2Scene, ACutWithoutAUsableCameraRecordIsSkippedAndNoneStopsTheScene) {
+  // Both records cut to no frames.
+  for (u32 b : {6u, 9u}) {
+    const u16 zero = 0;
+    memcpy(file.data() + 64 + 320 * b + 10, &zero, 2);
+  }
+  titleTableReadNotify(4, 0, 0);
+  zt::StderrCapture cap;
+  for (int f = 0; f < 10; ++f) titleRunScene();
+  EXPECT_TRUE(r.added.empty());
+  EXPECT_EQ(r.steps, 0);
+  EXPECT_EQ(r.music, 0) << "no music restarted over and over";
+  EXPECT_NE(cap.take().find("no background scene"), std::string::npos);
 }
 
 TEST(Game2Title, ANewGameLeavesEveryByteZeroButTheFirstSceneNext) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/game2_files.h"
+#include "support/game2_title_files.h"
 #include "support/game_disc.h"
 #include "support/korg_module.h"
 #include "support/ocr.h"
@@ -64,6 +65,32 @@ struct Game {
     return r;
   }
 };
+
+// The title's background in a shot: its sky, its ground and the demo box's
+// faces (each face's colour counted together).
+struct TitleBackground {
+  Blob sky, ground;
+  int box = 0;
+  Blob box_blob;  // the largest face
+};
+inline TitleBackground title_background(const zt::Ppm &p) {
+  const auto rgba = [](uint32_t c, float out[4]) {
+    out[0] = float(c & 0xFF), out[1] = float(c >> 8 & 0xFF), out[2] = float(c >> 16 & 0xFF), out[3] = 255;
+  };
+  TitleBackground b;
+  float c[4];
+  rgba(zt::GAME2_TITLE_SKY, c);
+  b.sky = blob_of(p, c);
+  rgba(zt::GAME2_TITLE_GROUND, c);
+  b.ground = blob_of(p, c);
+  for (uint32_t face : zt::BOX_FACE_COLOURS) {
+    rgba(face, c);
+    const Blob f = blob_of(p, c);
+    b.box += f.n;
+    if (f.n > b.box_blob.n) b.box_blob = f;
+  }
+  return b;
+}
 
 // The demo disc's box's front face (+z, toward the camera) in a shot.
 // `light`: the share of its own colour it shows (under a dark overlay).
