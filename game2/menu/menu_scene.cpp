@@ -386,7 +386,7 @@ bool frame() {
   if (soft_reset()) gameWork.flags |= GAME_FLAG_TO_TITLE;
   if (leaving_to_title()) {
     // The tutorial's sample board never leaves with the menu.
-    menuTutorialRestoreState();
+    skill_board_tutorial_abandon();
     return false;
   }
   if (close) {

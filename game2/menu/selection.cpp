@@ -426,7 +426,8 @@ s32 selectionCanOpenSlot(PartyMember *m, s32 cls, s32 slot) {
 void selectionSlotOpen(PartyMember *m, s32 cls, s32 slot) {
   u8 *b = board(m);
   s32 *cp = selection_class_points(m);
-  if (!b || !cp || !valid_slot(cls, slot)) return;
+  // An open slot is never paid for twice.
+  if (!b || !cp || !valid_slot(cls, slot) || selectionSlotIsOpen(m, cls, slot)) return;
   b[cls] |= (u8)(1u << slot);
   *cp -= selectionSlotOpenCost(cls, slot);
 }

@@ -490,6 +490,13 @@ void menuTutorialSaveState(void) {
 void menuTutorialRestoreState(void) {
   if (!menuTutorialActive) return;
   menu_sound(MENU_SOUND_CLOSED);
+  skill_board_tutorial_abandon();
+  pc_log("menu: tutorial ended");
+}
+}
+
+void skill_board_tutorial_abandon(void) {
+  if (!menuTutorialActive) return;
   menuTutorialActive = 0;
   menuTutorialStage = menuTutorialPanelFlag = menuTutorialHintFlags = 0;
   menuPromptSet(0);
@@ -507,8 +514,9 @@ void menuTutorialRestoreState(void) {
     cursorBufferSetOffset(&menuTabCursor, 1);
     menuLinkSetCurrent(nullptr);
   }
-  pc_log("menu: tutorial ended");
 }
+
+extern "C" {
 
 void menuTutorialPageReset(void) {
   menuTutorialToggleFlags = 0;

@@ -35,5 +35,8 @@ void menuTutorialStep(void);
 void menuTutorialRewind(void);
 }
 
+// The tutorial ended without a sound, its member's board put back (the
+// soft reset and every other way out of the menu).
+void skill_board_tutorial_abandon(void);
 // The prompt text of menuPromptSet (empty for mode 0).
 const char *skill_board_prompt_text(void);
