@@ -12,28 +12,16 @@
 #include <vector>
 
 #include "game2/battle/batdat.h"
-#include "game2/battle/batdat_fixture.h"
 #include "game2/battle/entry.h"
 #include "game2/menu/party.h"
 #include "game2/menu/party_natives.h"
-#include "support/capture.h"
-#include "support/game2_battle.h"
-#include "support/txd_table.h"
+#include "menu_party_fixture.h"
 
 namespace {
 
-struct Selection : testing::Test {
-  std::string txd = zt::game2_main_menu_txd();
-  PartyState saved = ptState;
-  BattleEntry slots[BATTLE_SLOTS];
-  SlotRecord records[BATTLE_SLOTS];
+struct Selection : MenuPartyFixture {
   void SetUp() override {
-    memcpy(slots, battleSlotTable, sizeof slots);
-    memcpy(records, slotRecordTable, sizeof records);
-    ASSERT_TRUE(zt::batdat_take(zt::batdat_us()));
-    menuMainTxd = (const u8 *)txd.data();
-    menuMainTxdBytes = (u32)txd.size();
-    menuLoadPending = 0;
+    MenuPartyFixture::SetUp();
     ptReset();
     selectionFlagTableInit();
     dataBoxClearAll();
@@ -50,14 +38,6 @@ struct Selection : testing::Test {
       *selection_skill_points(ptState.slots[f]) = 500;
       *selection_class_points(ptState.slots[f]) = 500;
     }
-  }
-  void TearDown() override {
-    memcpy(battleSlotTable, slots, sizeof slots);
-    memcpy(slotRecordTable, records, sizeof records);
-    menuMainTxd = nullptr;
-    menuMainTxdBytes = 0;
-    ptState = saved;
-    zt::batdat_take("");
   }
   PartyMember *front(s32 f) { return ptState.slots[f]; }
   BattleEntry &slot_of(s32 f) { return battleSlotTable[front(f)->id - 1]; }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "game2/battle/batdat.h"
-#include "game2/battle/batdat_fixture.h"
 #include "game2/battle/entry.h"
 #include "game2/engine/pad.h"
 #include "game2/field/game_work.h"
@@ -27,9 +26,8 @@
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
 #include "game2/menu/selection.h"
+#include "menu_party_fixture.h"
 #include "support/capture.h"
-#include "support/game2_battle.h"
-#include "support/txd_table.h"
 
 namespace {
 
@@ -62,30 +60,15 @@ void none() {}
 void field_frame() { PadData[0] = PadPort{}; }
 const MenuSceneCalls CALLS = {field_frame, frame_end, none, none, none, none, none, none};
 
-s32 occurrences(const std::string &log, const std::string &line) {
-  s32 n = 0;
-  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
-  return n;
-}
-
-struct SkillBoard : testing::Test {
-  std::string txd = zt::game2_main_menu_txd();
+struct SkillBoard : MenuPartyFixture {
   std::string tutorial = zt::game2_tutorial_txd();
-  PartyState saved = ptState;
-  BattleEntry slots[BATTLE_SLOTS];
-  SlotRecord records[BATTLE_SLOTS];
   void SetUp() override {
-    memcpy(slots, battleSlotTable, sizeof slots);
-    memcpy(records, slotRecordTable, sizeof records);
-    ASSERT_TRUE(zt::batdat_take(zt::batdat_us()));
+    MenuPartyFixture::SetUp();
     menu_scene_calls_for_tests(&CALLS);
-    menuMainTxd = (const u8 *)txd.data();
-    menuMainTxdBytes = (u32)txd.size();
     menuTutorialTxd = (const u8 *)tutorial.data();
     menuTutorialTxdBytes = (u32)tutorial.size();
     gameWork.flags = 0;
     memset(&SaveData, 0, sizeof SaveData);
-    menuLoadPending = 0;
     menuSceneReset();
     for (s32 i = 0; i < PARTY_SLOTS; ++i) memset(ptMemberRecords[i].equipment, 0, PARTY_EQUIPMENT_BYTES);
     sp() = cp() = 600;
@@ -98,13 +81,10 @@ struct SkillBoard : testing::Test {
   }
   void TearDown() override {
     menu_scene_calls_for_tests(nullptr);
-    memcpy(battleSlotTable, slots, sizeof slots);
-    memcpy(slotRecordTable, records, sizeof records);
-    menuMainTxd = menuTutorialTxd = nullptr;
-    menuMainTxdBytes = menuTutorialTxdBytes = 0;
-    ptState = saved;
+    menuTutorialTxd = nullptr;
+    menuTutorialTxdBytes = 0;
     gameWork.flags = 0;
-    zt::batdat_take("");
+    MenuPartyFixture::TearDown();
   }
   // The first member of the party (the one page 3 opens for).
   PartyMember *member() { return ptState.slots[0]; }
@@ -151,7 +131,7 @@ TEST_F(SkillBoard, OpeningASlotAndTakingAnEntry) {
   EXPECT_EQ(board()[4], 0x1) << "its entry 0 taken";
   EXPECT_EQ(board()[BOARD_TAKEN_COUNT_BYTE], 1);
   EXPECT_NE(log.find("menu: skill board: skill points 400, class points 300"), std::string::npos) << log;
-  EXPECT_EQ(occurrences(log, REFUSED), 0) << log;
+  EXPECT_EQ(zt::occurrences(log, REFUSED), 0u) << log;
 }
 
 TEST_F(SkillBoard, RefusedActionsChangeNothing) {
@@ -179,7 +159,7 @@ TEST_F(SkillBoard, RefusedActionsChangeNothing) {
     const std::vector<u8> before(board(), board() + PARTY_EQUIPMENT_BYTES);
     const s32 s = sp(), k = cp();
     const std::string log = run(c.keys);
-    EXPECT_EQ(occurrences(log, REFUSED), 1) << log;
+    EXPECT_EQ(zt::occurrences(log, REFUSED), 1u) << log;
     EXPECT_EQ(menuChoiceOpenFlag, 0) << "no choice box";
     EXPECT_EQ(std::vector<u8>(board(), board() + PARTY_EQUIPMENT_BYTES), before);
     EXPECT_EQ(sp(), s);
