@@ -225,9 +225,12 @@ s32 selectionEntryIsEligible(s32 position) {
   const s32 id = selectionWindowEntryId(position);
   if (!id) return 0;
   const u16 f = flags_of(id);
-  if ((f & SELECTION_NEVER) || ((f & SELECTION_PLACE) && !special_place())) return 0;
-  if (f & SELECTION_BOTH_MODES) return 1;
-  return ((f & SELECTION_VEHICLE) != 0) == vehicle_mode() ? 1 : 0;
+  const bool ok = !(f & SELECTION_NEVER) && !((f & SELECTION_PLACE) && !special_place()) &&
+                  ((f & SELECTION_BOTH_MODES) || ((f & SELECTION_VEHICLE) != 0) == vehicle_mode());
+  if (!ok)
+    PC_LOG_ONCE("menu: item %d is not usable here (flags 0x%x, party mode %d, place %d)", (int)id, (unsigned)f,
+                (int)ptState.mode, (int)ptState.nearbyUnitType);
+  return ok ? 1 : 0;
 }
 
 s32 selectionEntryIsUseful(s32 position, s32 key) {

@@ -120,7 +120,7 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   // configuration: its rows by the disc's texts, the sound option now
   // stereo; neither page left on the other's picture.
   const Seen items = seen(g.shot("items")), config = seen(g.shot("config"));
-  for (const char *word : {"num", "item 8 2", "item 9 1"}) EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
+  for (const char *word : {"num", "item 30 2", "item 31 1"}) EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
   for (const char *word : {"sound", "stereo", "captions", "movies"})
     EXPECT_NE(config.read.find(word), std::string::npos) << word << " in: " << config.read;
   EXPECT_EQ(items.read.find("stereo"), std::string::npos) << items.read;
