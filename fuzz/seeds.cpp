@@ -796,6 +796,16 @@ void txd_seeds() {
   put("txd", "unended", open);
 }
 
+// The demo disc's Tutorial.txd, cut short, and commands without their
+// arguments or with bad ones.
+void tutorial_txd_seeds() {
+  const std::string tutorial = zt::game2_tutorial_txd();
+  put("tutorial_txd", "fixture", tutorial);
+  put("tutorial_txd", "cut", tutorial.substr(0, tutorial.size() / 2));
+  put("tutorial_txd", "bare", zt::txd_table({"*", "%a", "%c", "%c9", "%f7", "%g", "%j", "%t9", "%m8", "%l5", "%k"}));
+  put("tutorial_txd", "loop", zt::txd_table({"*", "%r", "%b", "%j00", "%s", "Pick one.", "A", "B", "%e"}));
+}
+
 // The engine tests' font file whole and cut short.
 void font_seeds() {
   const std::string font = zt::font_file(zt::font_fixture());
@@ -874,5 +884,6 @@ int main(int argc, char **argv) {
   water_block_seeds();
   map_set2_seeds();
   enepc_params2_seeds();
+  tutorial_txd_seeds();
   return failures ? 1 : 0;
 }

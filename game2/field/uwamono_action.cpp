@@ -15,6 +15,7 @@
 #include "game2/field/uwamono.h"
 #include "game2/field/uwamono_interact.h"
 #include "game2/field/vibration.h"
+#include "game2/menu/selection.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/ui/msg_window.h"
 #include "platform/console/log.h"
@@ -119,7 +120,7 @@ void give_item(UwamonoRecord &r) {
       const char *t = c.text(e.id, 0);
       name = t ? t : "";
       for (s32 k = 0; k < e.count; ++k) c.inc(e.id);
-      if (e.type == 4) PC_STUB("field", "item pickup: the key-item selection comes with the menu's selection lists");
+      if (e.type == 4) selectionKeyItemBitsFill();
     }
     if ((u32)r.eventIndex < GAME_WORK_FLAG_ROWS) gameWork.eventFlags[r.eventIndex] = 1;
   }

@@ -1,7 +1,8 @@
 // The pages' drawing: the lists (one page from the cursor's aligned
 // offset, the row under it highlighted, the cursor sprite only on the
 // linked list), the member panels and their gauges. The card row still
-// draws its names as texts, the skill board and technique pages nothing.
+// draws its names as texts, the skill board its class names and points,
+// the technique page nothing.
 #include "game2/menu/menu_draw.h"
 
 #include <cstdio>
@@ -79,9 +80,23 @@ void menuMapDraw(MenuSlotRecord *slot) {
     static u32 said;              \
     least_draw(#fn, &said);       \
   }
-LEAST_DRAW(menuDrawSkillPage)
 LEAST_DRAW(menuDrawCommandPage)
 #undef LEAST_DRAW
+
+// The skill board's classes by their names, the class cursor's lit, and the
+// member's points: a stand-in for the board table and the skill ring.
+void menuDrawSkillPage(MenuSlotRecord *) {
+  static u32 said;
+  least_draw("menuDrawSkillPage: the class names and points as texts", &said);
+  for (s32 c = 0; c < 4; ++c) draw_name(40, 120 + 36 * c, menuMainTxdEntry(54 + c), c == skillBoardCursorTable[0].position);
+  PartyMember *m = ptGetMenuMember();
+  const s32 *sp = selection_skill_points(m), *cp = selection_class_points(m);
+  char points[sizeof LIST_STYLE + 48];
+  snprintf(points, sizeof points, "%sS.Pt %d  C.Pt %d", LIST_STYLE, sp ? (int)*sp : 0, cp ? (int)*cp : 0);
+  textDrawSegment(220, 120, points, 0);
+  // The card row draws the help line while it shows; else the page does.
+  if (!(menuSlots[MENU_SLOT_CARDS].flags & MENU_SLOT_VISIBLE)) msgRangeDrawRevealed(&menuHelpRange, 24, 392);
+}
 
 void menuPartyFormationDrawNone(MenuSlotRecord *) {}
 }

@@ -101,9 +101,8 @@ void partner_mask_rebuild() {
 // After an item is used: the list shrinks when none is left; true then.
 bool item_used(s32 position) {
   const s32 before = selectionWindowCount;
-  const s32 left = selectionWindowListDropAt(position);
-  if (left == before) return false;
-  list_count(&windowListCursor, left, ITEM_PAGE_ROWS);
+  if (selectionWindowListDropAt(position) > 0 || selectionWindowCount == before) return false;
+  list_count(&windowListCursor, selectionWindowCount, ITEM_PAGE_ROWS);
   return true;
 }
 
@@ -1061,15 +1060,4 @@ s32 menuMapChoiceStep(MenuSlotRecord *slot) {
   }
 }
 
-s32 menuSkillChargeStep(MenuSlotRecord *slot) {
-  // The skill board's page is built elsewhere; until then CROSS leaves it.
-  if (!(slot->flags & MENU_SLOT_FOCUSED)) return 0;
-  PC_STUB("menu_pages", "menuSkillChargeStep");
-  if (slot->pageState == 0) {
-    slot->pageState = LIST;
-    return 0;
-  }
-  if (padCrossPressedAlone()) leave_member_page();
-  return 0;
-}
 }

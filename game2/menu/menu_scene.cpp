@@ -24,6 +24,8 @@
 #include "game2/menu/party_natives.h"
 #include "game2/menu/quest_path.h"
 #include "game2/menu/save_data.h"
+#include "game2/menu/selection.h"
+#include "game2/menu/skill_board.h"
 #include "game2/menu/treasure_list.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/fade.h"
@@ -53,7 +55,6 @@ void menuCallbackHook(ZglPacket *) { zglCallbackQueueRun(); }
 struct SceneState {
   bool reset;          // menuSceneReset has run this game
   bool firstSlides;    // the visit's first slide is still on
-  bool tutorial;       // the skill board's tutorial holds the input (not built yet)
   s32 result;          // the steps' last non-zero result, acted on the next frame
   u32 tick;
   const char *help;    // the help line's text
@@ -249,7 +250,7 @@ void scene_init() {
   fill_slots();
   msgRangeReset(&menuHelpRange);
   sc.help = nullptr;
-  sc.tutorial = false;
+  menuTutorialActive = 0;
   sc.firstSlides = true;
   sc.result = 0;
   zglPadSetRepeat(0, 0xF00C, 6, 2);
@@ -304,7 +305,7 @@ void page_cards() {
     menuSceneFlags |= MENU_SCENE_CARD_CHANGED;
     return;
   }
-  if (sc.tutorial || menuCurrentSlot < MENU_SLOT_ITEMS || menuCurrentSlot > MENU_SLOT_MEMBERS) return;
+  if (menuTutorialActive || menuCurrentSlot < MENU_SLOT_ITEMS || menuCurrentSlot > MENU_SLOT_MEMBERS) return;
   const u16 r = pad().repeat;
   if (!(r & (ZGL_PAD_L2 | ZGL_PAD_R2)) || mainMenuBlock.count <= 0 || countdown_or_choice()) return;
   if (menuCurrentSlot == MENU_SLOT_FORMATION && copilots_missing()) {
@@ -321,11 +322,21 @@ void page_cards() {
 // Step 6: the frame's input; the steps' result.
 s32 frame_input() {
   if (countdownActive) {
-    if (countdownTick() <= 0) countdownActive = 0;
+    if (countdownTick() <= 0) {
+      if (countdownActive == 3)
+        menuSkillBoardFollowUp();
+      else
+        countdownActive = 0;
+    }
     return 0;
   }
   if (menuChoiceOpenFlag == 1) {
     if (choiceUpdate()) menuChoiceOpenFlag = 2;
+    return 0;
+  }
+  if (menuTutorialActive) {
+    menuTutorialStep();
+    if (pad().pressed & ZGL_PAD_TRIANGLE) menuTutorialRestoreState();
     return 0;
   }
   const MenuSlotRecord &focused = menuSlots[menuCurrentSlot];
@@ -366,14 +377,18 @@ void field_info_menu(s32 result) {
 // One frame; false when the loop ends.
 bool frame() {
   bool close = false;
-  if (!sc.tutorial && triangle_alone()) {
+  if (!menuTutorialActive && triangle_alone()) {
     if (menuCurrentSlot == MENU_SLOT_FORMATION && copilots_missing())
       menuCountdownStart();
     else
       close = true;
   }
   if (soft_reset()) gameWork.flags |= GAME_FLAG_TO_TITLE;
-  if (leaving_to_title()) return false;
+  if (leaving_to_title()) {
+    // The tutorial's sample board never leaves with the menu.
+    skill_board_tutorial_abandon();
+    return false;
+  }
   if (close) {
     // A choice box shown is dropped with the menu.
     if (menuChoiceOpenFlag) menuChoiceOpenFlag = 0, menuChoiceAction = 0;
@@ -437,14 +452,19 @@ void scene_exit() {
   gameWork.flags &= ~GAME_FLAG_MENU_OPEN;
 }
 
-void help(s32 entry) {
-  const char *t = menuMainTxdEntry(entry);
-  if (t == sc.help) return;
-  sc.help = t;
+void help(s32 entry) { menu_help_line(menuMainTxdEntry(entry)); }
+
+}  // namespace
+
+void menu_help_line(const char *text) {
+  if (text == sc.help) return;
+  sc.help = text;
   static char shown[256];
-  snprintf(shown, sizeof shown, "%s", t ? t : "");
+  snprintf(shown, sizeof shown, "%s", text ? text : "");
   msgRangeSetText(&menuHelpRange, shown);
 }
+
+namespace {
 
 s32 card_help(s32 card) {
   return menuCopilotModeFlag && card == 4 ? MENU_HELP_COPILOT_CARD4 : MENU_HELP_CARD + card;
@@ -522,6 +542,7 @@ s32 menuSceneRunSplit(void) {
 void menuSceneReset(void) {
   zglCdPendingReadsClear();
   ptReset();
+  commandRecordTextsBind();
   sc.tick = 0;
   cursorBufferInit(&mainCommandCursors[0], MENU_CARDS, MENU_CARDS, CURSOR_WRAPS);
   cursorBufferInit(&mainCommandCursors[1], MENU_COMMANDS, MENU_COMMANDS, CURSOR_WRAPS);
@@ -756,7 +777,10 @@ void menuMessageTextUpdate(void) {
       return;
     case MENU_SLOT_ITEMS: help(s.pageState == 1 && tab == 1 ? 420 : 402); return;
     case MENU_SLOT_ETHERS: help(411); return;
-    case MENU_SLOT_SKILLS: help(s.pageState == 1 && tab == 1 ? 437 : 435); return;
+    case MENU_SLOT_SKILLS:
+      if (menuTutorialActive) return;
+      help(s.pageState == 1 && tab == 1 ? 437 : 435);
+      return;
     case MENU_SLOT_TECHNIQUES: help(413); return;
     case MENU_SLOT_EQUIPMENT: {
       static const s32 BY_TAB[4] = {424, 425, 426, 427};
@@ -800,8 +824,8 @@ void menuSceneDraw(void) {
   }
   ptState.menuMember = (u8)mainMenuBlock.cursor;
   fontObjResetAndBuild();
-  if (menuChoiceOpenFlag == 1) choiceDraw();
-  if (countdownActive) countdownDraw();
+  if (menuChoiceOpenFlag == 1 || (menuTutorialActive && (menuLayoutMode == 1 || menuLayoutMode == 2))) choiceDraw();
+  if (countdownActive || (menuTutorialActive && (menuLayoutMode == 3 || menuLayoutMode == 4))) countdownDraw();
   zglFontFlush();
 }
 

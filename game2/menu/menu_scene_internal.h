@@ -17,5 +17,8 @@ extern RevealRange menuHelpRange;
 constexpr size_t MENU_NAME_BYTES = 32;
 void menu_text_name(const char *text, char *out, size_t room);
 
+// The help line shows a text (kept by pointer; shown revealed anew).
+void menu_help_line(const char *text);
+
 // A sound of the menu by number, said in a line "menu: sound 0x...".
 void menu_sound(u32 code);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/engine/clock.h"
+#include "game2/battle/batdat.h"
+#include "game2/battle/calc_hit.h"
 #include "game2/battle/entry.h"
 #include "game2/engine/services.h"
 #include "game2/field/game_loop.h"
@@ -10,8 +12,10 @@
 #include "game2/field/player.h"
 #include "game2/field/uwamono.h"
 #include "game2/menu/config_screen.h"
+#include "game2/menu/menu_scene.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
+#include "game2/menu/selection.h"
 #include "game2/script/pending_owners.h"
 #include "game2/script/runtime_natives.h"
 #include "game2/ui/msg_window.h"
@@ -25,6 +29,7 @@ constexpr u32 FLAG_SKILL_PICK = 470; // 2-bit: which one
 constexpr u32 FLAG_ATTACHED_ALONE = 752;
 constexpr u32 MECH_MODEL_BIT = 0x80000000u;
 constexpr s32 SECOND_TEXT = 17;  // a member's second text: entry i + 17
+constexpr s32 NEW_GAME_POINTS = 600, NEW_GAME_BOARD_MEMBER = 4;
 constexpr s32 ATTACH_CODE = 201, ATTACH_CODE_SIX = 4, RETURN_CODE = -2;
 constexpr u8 MEMBER_THREE_SKILLS[3] = {55, 56, 57};
 // The order a new game's roster is filled in.
@@ -283,7 +288,7 @@ void ptResetStatusBlock(void) {
 
 void ptReset(void) {
   if (menuLoadPending) {
-    PC_STUB("party", "ptReset: the selection flags are not reset yet");
+    selectionFlagTableInit();
     configScreenStateReset();
     saveDataSetDefaults();
     padApplySaveSettings();
@@ -506,17 +511,39 @@ void ptLoadPartyModels(void) {
 }
 
 void ptStateInit(void) {
-  PC_STUB("party", "ptStateInit: the roster's counters only; the ability boards and bonuses are not built");
+  dataPlUnitInit();
+  dataBoxClearAll();
+  sdvInitSpecialWork();
   for (s32 i = 0; i < PARTY_SLOTS; ++i) {
-    memset(ptMemberTakenTable + PARTY_EQUIPMENT_BYTES * i, 0, PARTY_EQUIPMENT_BYTES);
+    PartyMember &m = ptMemberRecords[i];
+    if (m.equipment) memset(m.equipment, 0, PARTY_EQUIPMENT_BYTES);
+    if (s32 *sp = selection_skill_points(&m)) *sp = NEW_GAME_POINTS;
+    if (s32 *cp = selection_class_points(&m)) *cp = NEW_GAME_POINTS;
     ptState.slots[i] = ptState.pilots[i] = nullptr;
+  }
+  // The member with id 4 starts with the first slot open and two entries.
+  if (PartyMember *m = ptMemberRecordFindById(NEW_GAME_BOARD_MEMBER); m && m->equipment) {
+    m->equipment[0] |= 1;
+    m->equipment[4] |= 0x3;
+    m->equipment[BOARD_TAKEN_COUNT_BYTE] += 2;
+    for (s32 e = 0; e < 2; ++e) {
+      const BoardRecord &r = selectionRecordTable[e];
+      if (r.kind == BOARD_SKILL)
+        dataSkillLearnSet((s32)m->id, r.id);
+      else
+        dataEtherLearnSet((s32)m->id, r.id);
+    }
   }
   ptProgressRecord.clearMark = 0;
   ptProgressRecord.joinedMask = 0;
   ptProgressRecord.returnScene = -1;
   ptState.mode = ptState.currentCharacterSlot = ptState.currentMechPosition = ptState.memberCount = 0;
   ptState.characterCount = ptState.mechCount = 0;
-  memset(ptProgressRecord.keyItemBits, 0, sizeof ptProgressRecord.keyItemBits);
+  cursorBufferTablesInit();
+  selectionKeyItemBitsClear();
+  PC_STUB("party", "ptStateInit: no starting bonuses from the first game's clear data");
+  configScreenStateReset();
+  selectionKeyItemBitsFill();
   ptProgressRecord.playStart = clock_now();
   ptRefresh();
 }

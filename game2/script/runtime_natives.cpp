@@ -22,6 +22,7 @@
 #include "game2/field/enemy.h"
 #include "game2/field/uwamono.h"
 #include "game2/field/vibration.h"
+#include "game2/menu/selection.h"
 #include "game2/motion/zorv_actor.h"
 #include "game2/render/fade.h"
 #include "game2/render/gif_state.h"
@@ -494,7 +495,7 @@ s32 runtimeItem(SbThread *t, s32 *) {
     // A box holds at most 99: more steps than that change nothing.
     const s32 steps = n > 0 ? (n < kBoxMost ? n : kBoxMost) : (n > -kBoxMost ? -n : kBoxMost);
     for (s32 k = 0; k < steps; ++k) n > 0 ? box.inc(id) : box.dec(id);
-    if (category == 4) PC_STUB("runtime", "Item: the key-item selection comes with the menu's selection lists");
+    if (category == 4) selectionKeyItemBitsFill();
     const char *s = box.name(id, 0);
     name = s ? s : "";
     result = box.chk(id);

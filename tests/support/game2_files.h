@@ -69,8 +69,10 @@ extern const uint32_t MAP_GROUND_COLOURS[2], MAP_BACKDROP_COLOURS[2];
 constexpr uint32_t G2_PLAYER_COLOUR = 0x801070F0u;
 constexpr float G2_PLAYER_HALF = 0.5f;
 constexpr int G2_PLAYER_KEY = 100;  // the player's field object key in scene 7001's script
-// The usable items scene 7001 puts in the item box (two of A, one of B).
-constexpr int G2_MENU_ITEM_A = 5, G2_MENU_ITEM_B = 6;
+// The usable items scene 7001 puts in the item box (two of A, one of B):
+// vehicle items that restore HP and EP (a new game starts split, in the
+// vehicle party), so that either lack makes them useful.
+constexpr int G2_MENU_ITEM_A = 30, G2_MENU_ITEM_B = 31;
 // Scene 7001's enemy: a plain yellow cube of the player's size.
 constexpr uint32_t G2_FIELD_ENEMY_COLOUR = 0x8010D0E0u;
 constexpr float G2_FIELD_ENEMY_HALF = 0.5f;

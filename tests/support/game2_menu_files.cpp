@@ -34,6 +34,7 @@ std::vector<ArcFile> game2_menu_files() {
   const std::string motion = anim_table({zac_file(zac_swaying(2))});
   std::vector<ArcFile> files = {
       {GAME2_MAIN_MENU_TXD_PATH, game2_main_menu_txd(), false, 0},
+      {GAME2_TUTORIAL_TXD_PATH, game2_tutorial_txd(), false, 0},
       {GAME2_LOCATION_TXD_PATH, game2_location_txd(), false, 0},
       {"carddata.bin", game2_card_data(), false, 0},
       {"nerumato/model/midle.zhr", hierarchy, false, 0},

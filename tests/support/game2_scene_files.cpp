@@ -67,8 +67,8 @@ static std::string call_some(const std::string &native, const std::vector<int> &
   return s + " push " + std::to_string(args.size()) + "\n native " + native + "\n drop\n";
 }
 
-// Scene 7001's items for the menu's pages: two of usable item 5, one of
-// usable item 6 and one accessory 3 in the item box.
+// Scene 7001's items for the menu's pages: two of usable item A, one of
+// usable item B and one accessory 3 in the item box.
 static std::string game2_scene_menu_items() {
   return call("item", {1, G2_MENU_ITEM_A, 2}) + call("item", {1, G2_MENU_ITEM_B, 1}) + call("item", {2, 3, 1});
 }

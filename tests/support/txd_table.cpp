@@ -28,6 +28,39 @@ const char *const GAME2_MENU_COMMAND_NAMES[4] = {"Map", "Quest", "Treasure", "Co
 const char *const GAME2_MENU_MEMBER_NAMES[10] = {"Arlen", "Brisa",  "Corvin",   "Dalia",   "Emeric",
                                                  "Fenna", "Galen",  "Ironback", "Juniper", "Kestrel"};
 
+const char *const GAME2_MENU_CLASS_NAMES[4] = {"Novice", "Adept", "Expert", "Master"};
+
+std::string game2_tutorial_txd() {
+  return txd_table({
+      "# The skill board, shown on a sample board",
+      "*",
+      "Slots open with class points.",
+      "%w",
+      "%a1",
+      "%k",
+      "%f1",
+      "%c2",
+      "%g1",
+      "%f2",
+      "%c0",
+      "%g0",
+      "%m2",
+      "%t03",
+      "%m0",
+      "%l0",
+      "%j02",
+      "%q never run",
+      "*",
+      "Entries cost skill points.",
+      "%c+",
+      "%g0",
+      "%a",
+      "%l0",
+      "%P",
+      "%e",
+  });
+}
+
 std::string game2_main_menu_txd() {
   std::map<int, std::string> t = {
       {69, "Yes"}, {70, "No"},
@@ -45,6 +78,16 @@ std::string game2_main_menu_txd() {
   for (int i = 0; i < 4; ++i) t[416 + i] = std::string(GAME2_MENU_COMMAND_NAMES[i]) + ": run the command";
   for (int i = 0; i < 10; ++i) t[378 + i] = "Configuration row " + std::to_string(i) + ".";
   t[391] = "The option is on.";
+  // The skill board's classes, slots and prompts.
+  for (int i = 0; i < 4; ++i) t[54 + i] = GAME2_MENU_CLASS_NAMES[i];
+  for (int i = 0; i < 8; ++i) t[58 + i] = "Slot " + std::to_string(i + 1);
+  t[66] = "Open for";
+  t[67] = "Take for";
+  t[68] = "Go ahead?";
+  t[71] = "complete.";
+  t[72] = "now open.";
+  t[75] = "Reward";
+  t[76] = "C.Pt";
   for (int i = 0; i < 8; ++i) t[480 + i] = "Destination " + std::to_string(i + 1);
   // The save, load and configuration screens' texts ("##" takes the port's digit).
   const std::map<int, std::string> files = {

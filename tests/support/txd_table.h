@@ -23,5 +23,13 @@ extern const char *const GAME2_MENU_COMMAND_NAMES[4];
 // The members' names of the demo roster, entries 0-9 (ids 1-7, 11-13).
 extern const char *const GAME2_MENU_MEMBER_NAMES[10];
 constexpr const char *GAME2_MAIN_MENU_TXD_PATH = "nerumato/MainMenu.txd";
+// The skill board's class names (entries 54-57) as the page shows them.
+extern const char *const GAME2_MENU_CLASS_NAMES[4];
+
+// The demo disc's Tutorial.txd: English lines of our own with a few of the
+// tutorial's commands (a page start, waits, cursor moves, a sample that
+// opens a slot and takes an entry, a skipped line, a second page, the end).
+std::string game2_tutorial_txd();
+constexpr const char *GAME2_TUTORIAL_TXD_PATH = "nerumato/Tutorial.txd";
 
 }  // namespace zt

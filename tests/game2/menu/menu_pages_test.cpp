@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr s32 POTION = 5, TONIC = 6, HEAL_TEC = 30;
+// Ids 1-4 restore HP in the usable items' flag table.
+constexpr s32 POTION = 1, TONIC = 2, HEAL_TEC = 30;
 constexpr const char *REFUSED = "menu: sound 0x1000003";
 
 struct Press {
@@ -96,6 +97,7 @@ struct MenuPages : testing::Test {
     memset(&SaveData, 0, sizeof SaveData);
     ptReset();
     menuSceneReset();
+    selectionFlagTableInit();  // the first reset of a game sets it
     menuCursorMemory = menuCursorMemoryAlt = menuCopilotModeFlag = 0;
     menuChoiceOpenFlag = countdownActive = menuChoiceAction = 0;
     menuEquipRowCount = 3;
@@ -206,7 +208,7 @@ TEST_F(MenuPages, PagesTable) {
          EXPECT_EQ(selectionWindowList[0], TONIC);
          EXPECT_EQ(windowListCursor.count, 1u);
          EXPECT_GT(slot_of(0).hp, 100) << "the target healed";
-         EXPECT_NE(log.find("battle: item 5 on member 1"), std::string::npos) << log;
+         EXPECT_NE(log.find("battle: item 1 on member 1"), std::string::npos) << log;
        }},
       {"a potion with more left keeps its target", MENU_SLOT_ITEMS,
        [] {

@@ -8,7 +8,9 @@
 // Between the two, the item card opens its page (the scene's items listed
 // with their counts, the first taken to its target column) and CROSS
 // closes it back, and the command row's configuration changes the sound
-// option: its rows read back, the option byte kept after closing.
+// option: its rows read back, the option byte kept after closing. The
+// skill board card opens page 3 for the first member: its class names read
+// back from its picture.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -59,8 +61,19 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n"));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 2));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n"));
-  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
+  // The third card, the skill board: the member list, the first member,
+  // the class column (its picture), then back to the card row.
+  s.push_back(k.press("RIGHT"));
+  s.push_back(k.press("RIGHT"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 3));
   s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 2));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 4));
+  for (const auto &x : k.shot_later("skills", g.shot("skills"))) s.push_back(x);
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 3));
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n", 2));
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 4));
+  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 3));
   s.push_back(until(k, "RIGHT", " menu: sound output 1\n"));
   for (const auto &x : k.shot_later("config", g.shot("config"))) s.push_back(x);
   s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
@@ -77,6 +90,9 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
                                          " menu: opened\n", cards, " menu: sound 0x1000006\n", " menu: sound 0x1000002\n",
                                          " menu: sound 0x1000002\n", " menu: sound 0x1000008\n",
                                          " menu: sound 0x1000008\n", " menu: sound 0x1000007\n",
+                                         " menu: sound 0x1000002\n", " menu: sound 0x1000006\n",
+                                         " menu: sound 0x1000002\n", " menu: sound 0x1000008\n",
+                                         " menu: sound 0x1000007\n", " menu: sound 0x1000008\n",
                                          " menu: sound 0x1000006\n", " menu: sound output 1\n",
                                          " menu: sound 0x1000008\n", " menu: closed\n",
                                          " menu: options kept: sound output 1, vibration on\n", field}),
@@ -104,11 +120,19 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   // configuration: its rows by the disc's texts, the sound option now
   // stereo; neither page left on the other's picture.
   const Seen items = seen(g.shot("items")), config = seen(g.shot("config"));
-  for (const char *word : {"num", "item 5 2", "item 6 1"}) EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
+  for (const char *word : {"num", "item 30 2", "item 31 1"}) EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
   for (const char *word : {"sound", "stereo", "captions", "movies"})
     EXPECT_NE(config.read.find(word), std::string::npos) << word << " in: " << config.read;
   EXPECT_EQ(items.read.find("stereo"), std::string::npos) << items.read;
   EXPECT_EQ(config.read.find("num"), std::string::npos) << config.read;
+
+  // The skill board for the first member: its four classes by the disc's
+  // names; no other page shows them.
+  const Seen skills = seen(g.shot("skills"));
+  for (const char *name : zt::GAME2_MENU_CLASS_NAMES)
+    EXPECT_NE(skills.read.find(zt::ocr_plain(name)), std::string::npos) << name << " in: " << skills.read;
+  EXPECT_EQ(items.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << items.read;
+  EXPECT_EQ(config.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << config.read;
 }
 
 }  // namespace

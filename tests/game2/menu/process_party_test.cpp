@@ -1,7 +1,7 @@
 // The party in the main menu, one boot of zorvanel2 headless on the demo
 // disc: the new game prepared at the title resets the roster, which reads
-// both menu tables from the disc's menu folder (MainMenu.txd there,
-// Tutorial.txd not on this disc: said, its texts empty), before the field
+// both menu tables from the disc's menu folder (MainMenu.txd and
+// Tutorial.txd, their entries counted), before the field
 // starts; the field's new game splits the party into its mechs, and the
 // member list then shows their pilots by the names of the disc's table,
 // read back from the menu's picture.
@@ -30,12 +30,16 @@ TEST(Zorvanel2Party, TheMenuListsTheNewGamesPilotsByTheDiscsNames) {
   g.o.signals = s;
   const zt::RunResult r = g.run();
 
+  // Both tables are on the disc; a table's count is its first offset / 4.
+  const std::string tutorial = zt::game2_tutorial_txd();
+  const int tutorial_entries = (int)((unsigned char)tutorial[0] | (unsigned char)tutorial[1] << 8) / 4;
   ASSERT_EQ(zt::missing_in_order(r.err, {" menu: reading nerumato\\MainMenu.txd (",
-                                         " menu: text tables read: MainMenu.txd 600 entries, Tutorial.txd 0 entries\n",
+                                         " menu: text tables read: MainMenu.txd 600 entries, Tutorial.txd " +
+                                             std::to_string(tutorial_entries) + " entries\n",
                                          " field: scene 7001 starts\n", " menu: opened\n"}),
             "")
       << r.err;
-  EXPECT_EQ(zt::occurrences(r.err, "nerumato\\Tutorial.txd cannot be read"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "nerumato\\Tutorial.txd cannot be read"), 0u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, " menu: text tables read:"), 1u) << "read once a game" << r.err;
 
   zt::Ppm p;
