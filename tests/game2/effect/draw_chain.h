@@ -2,6 +2,7 @@
 // out): what one call of the effect drawing added.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "game2/effect/draw_list.h"
@@ -12,6 +13,18 @@
 #include "support/vif_chain.h"
 
 namespace zt {
+
+// Word or float i of a quadword.
+inline u32 word(const u128 &q, int i) {
+  u32 w[4];
+  memcpy(w, &q, 16);
+  return w[i];
+}
+inline f32 fl(const u128 &q, int i) {
+  f32 f[4];
+  memcpy(f, &q, 16);
+  return f[i];
+}
 
 // Where the chain's next tag goes.
 inline const u32 *draw_chain_mark() {

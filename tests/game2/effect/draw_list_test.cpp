@@ -23,11 +23,7 @@ namespace {
 
 constexpr u32 VIF_FLUSH = 0x11000000, VIF_MSCAL = 0x14000000;
 
-u32 word(const u128 &q, int i) {
-  u32 w[4];
-  memcpy(w, &q, 16);
-  return w[i];
-}
+using zt::word;
 
 struct DrawList : testing::Test {
   void SetUp() override {

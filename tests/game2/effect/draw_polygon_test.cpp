@@ -23,16 +23,8 @@
 
 namespace {
 
-u32 word(const u128 &q, int i) {
-  u32 w[4];
-  memcpy(w, &q, 16);
-  return w[i];
-}
-f32 fl(const u128 &q, int i) {
-  f32 f[4];
-  memcpy(f, &q, 16);
-  return f[i];
-}
+using zt::word;
+using zt::fl;
 
 constexpr ZglVector FAR_AWAY = {1, 0, 0, -1000};  // x <= 1000: cuts nothing here
 

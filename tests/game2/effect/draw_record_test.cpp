@@ -31,16 +31,8 @@ namespace {
 
 constexpr u32 VIF_MSCAL = 0x14000000;
 
-u32 word(const u128 &q, int i) {
-  u32 w[4];
-  memcpy(w, &q, 16);
-  return w[i];
-}
-f32 fl(const u128 &q, int i) {
-  f32 f[4];
-  memcpy(f, &q, 16);
-  return f[i];
-}
+using zt::word;
+using zt::fl;
 
 struct Line {
   s32 pass = SV_PASS_2D;

@@ -22,11 +22,7 @@
 
 namespace {
 
-u32 word(const u128 &q, int i) {
-  u32 w[4];
-  memcpy(w, &q, 16);
-  return w[i];
-}
+using zt::word;
 
 alignas(16) u128 rowsBuffer[4096];
 s32 rowsAsked = 0;

@@ -23,6 +23,7 @@
 #include "support/capture.h"
 #include "support/game2_battle.h"
 #include "support/txd_table.h"
+#include "menu_party_fixture.h"
 
 namespace {
 
@@ -82,18 +83,10 @@ s32 count(const std::string &log, const std::string &line) {
   return n;
 }
 
-struct MenuPages : testing::Test {
-  std::string txd = zt::game2_main_menu_txd();
-  PartyState saved = ptState;
-  BattleEntry slots[BATTLE_SLOTS];
-  SlotRecord records[BATTLE_SLOTS];
+struct MenuPages : MenuPartyFixture {
   void SetUp() override {
-    memcpy(slots, battleSlotTable, sizeof slots);
-    memcpy(records, slotRecordTable, sizeof records);
-    ASSERT_TRUE(zt::batdat_take(zt::batdat_us()));
-    menuMainTxd = (const u8 *)txd.data();
-    menuMainTxdBytes = (u32)txd.size();
-    menuLoadPending = 0;
+    MenuPartyFixture::SetUp();
+    if (HasFatalFailure()) return;
     memset(&SaveData, 0, sizeof SaveData);
     ptReset();
     menuSceneReset();
@@ -147,12 +140,7 @@ struct MenuPages : testing::Test {
     PadData[0] = PadPort{};
   }
   void TearDown() override {
-    memcpy(battleSlotTable, slots, sizeof slots);
-    memcpy(slotRecordTable, records, sizeof records);
-    menuMainTxd = nullptr;
-    menuMainTxdBytes = 0;
-    ptState = saved;
-    zt::batdat_take("");
+    MenuPartyFixture::TearDown();
     PadData[0] = PadPort{};
   }
   // The page focused as its card opens it, for the first front member.
