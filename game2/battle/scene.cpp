@@ -19,6 +19,7 @@
 #include "game2/battle/hud_status.h"
 #include "game2/battle/batdat.h"
 #include "game2/battle/load.h"
+#include "game2/battle/presentation/mse.h"
 #include "game2/battle/script_events.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
@@ -168,6 +169,7 @@ const BattleSceneCalls REAL = {
     [](const u8 *q) { EffectRequest r; memcpy(&r, q, sizeof r); sefCreateEffect(&r); },  // the effect start
     partySnapshotBuild,
     zglCdArenaClose, zmodPointsMul, positions_set, view_reset, cameraApplyView,
+    ov01SceneStateReset, ov01SceneSystemsShutdown,
 };
 const BattleSceneCalls *calls = &REAL;
 const BattleSceneCalls &C() { return *calls; }
@@ -354,6 +356,7 @@ void ov01SceneInit(void) {
   battleWorkTablesReset();
   tgtSelectInit();
   menuPanelRowsReset();
+  call(C().effectsReset);
   call(C().viewReset);
   tiWindClearTables();
   ov01SceneFrames = 0;
@@ -411,6 +414,7 @@ void ov01SceneRelease(void) {
   u32 size, library_size;
   if (script_images(&image, &size, &library, &library_size)) call(C().releaseThreads, image);
   call(C().actorsReleaseAll);
+  call(C().effectsShutdown);
   call(C().partySnapshot);
   ov01ClearTables();
 }

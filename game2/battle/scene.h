@@ -130,6 +130,10 @@ struct BattleSceneCalls {
   // scene starts, and the camera placed on the studio camera every step.
   void (*viewReset)();
   void (*cameraView)();
+  // The battle effects: the engine in battle mode with an empty object pool
+  // as the scene starts, the pool and the engine's effects gone at release.
+  void (*effectsReset)();
+  void (*effectsShutdown)();
 };
 // Null: the real calls again.
 void battle_scene_calls_for_tests(const BattleSceneCalls *calls);

@@ -194,6 +194,7 @@ BattleSceneCalls doubles() {
   c.addLevels = [](BattleUnit *, s32 k) { n.levels.push_back(k); };
   c.addCurrent = [](BattleUnit *, s32 k) { n.current.push_back(k); };
   c.arenaClose = [] { ++n.arenaClosed; };
+  c.effectsReset = c.effectsShutdown = [] {};
   return c;
 }
 BattleSceneCalls g_calls;
@@ -681,6 +682,36 @@ TEST_F(Scene, EveryBattleStepPlacesTheCameraAfterTheUpdateAndBeforeTheActors) {
   g_loads_busy = true;        // the chain stays at its first wait
   battle();
   EXPECT_EQ(trace, "sucwascwa|scwascwa|scwascwa|") << "s scripts, u the scene's first step, c camera, w wind, a actors";
+}
+
+// The battle effects are reset as the scene starts, before the view, and
+// shut down as it is released, after the actors and before the party's
+// snapshot; the end's second release shuts them down again.
+TEST_F(Scene, TheBattleEffectsAreResetAtTheStartAndShutDownAtTheRelease) {
+  static std::string trace;
+  trace.clear();
+  g_calls.effectsReset = [] { trace += 'R'; };
+  g_calls.effectsShutdown = [] { trace += 'K'; };
+  g_calls.viewReset = [] { trace += 'v'; };
+  g_calls.actorsReleaseAll = [] { trace += 'a'; };
+  g_calls.partySnapshot = [] { trace += 'p'; };
+  g_calls.sleep = [] { trace += '|'; };
+  ov01SceneEnter();
+  EXPECT_EQ(trace, "Rv") << "R reset, v view";
+  ov01SceneLoop();
+  ov01SceneEnd();
+  const size_t first_frame = trace.find('|');
+  ASSERT_NE(first_frame, std::string::npos) << trace;
+  EXPECT_EQ(trace.substr(0, first_frame), "Rv");
+  const std::string rest = trace.substr(first_frame);
+  EXPECT_EQ(rest.find('R'), std::string::npos) << trace;
+  // K shutdown, a actors, p the party's snapshot.
+  size_t shutdowns = 0;
+  for (size_t at = rest.find('K'); at != std::string::npos; at = rest.find('K', at + 1)) {
+    ++shutdowns;
+    EXPECT_EQ(rest.substr(at - 1, 3), "aKp") << trace;
+  }
+  EXPECT_EQ(shutdowns, 2u) << "at the fade's end and at the scene's end: " << trace;
 }
 
 // The scene starts from the game camera's first state and the script's
