@@ -85,13 +85,28 @@ uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2Eff
 }
 
 std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances, uint32_t line_flags) {
+  return game2_effect_key_record_fires(instances, line_flags, {});
+}
+
+std::string game2_effect_key_record_fires(const std::vector<Game2EffectInstance> &instances, uint32_t line_flags,
+                                          const std::vector<Game2FireRow> &fires) {
   EffectScriptData d;
   d.add(std::vector<uint16_t>(8, 0));
   d.add({'<', 0});
   const uint16_t sequence = game2_effect_lines_into(d, instances);
-  // The word before the head, five schedule words (none), one line from
-  // frame 0 (no link, no slow motion), the end entry.
-  const uint16_t head = uint16_t(d.add({0, 0, 0, 0, 0, 0}) + 1);
+  uint16_t fire_rows = 0;
+  if (!fires.empty()) {
+    std::vector<uint16_t> w;
+    for (const Game2FireRow &f : fires)
+      append(w, {uint16_t(f.key), uint16_t(f.kind), uint16_t(f.target), uint16_t(f.source), uint16_t(f.x),
+                 uint16_t(f.y), uint16_t(f.z)});
+    append(w, {1024, 0, 0, 0, 0, 0, 0});
+    fire_rows = d.add(w);
+  }
+  // The word before the head, five schedule words (the effect sequence in
+  // the last), one line from frame 0 (no link, no slow motion), the end
+  // entry.
+  const uint16_t head = uint16_t(d.add({0, 0, 0, 0, 0, fire_rows}) + 1);
   d.add({0, sequence, uint16_t(line_flags), uint16_t(line_flags >> 16), 0xFFFF, 0xFFFF});
   d.words[9] = head;
   return d.bytes();
@@ -162,11 +177,16 @@ std::string game2_effect_key_record() {
 
 std::vector<Game2EffectInstance> game2_attack_effect_lines() { return {{.end = 6, .per_burst = 1, .interval = 4, .life = 2}}; }
 
+// From the attacker's point 0 (the box units have none: their facing), no
+// target or offset.
+std::vector<Game2FireRow> game2_attack_effect_fires() { return {{1, GAME2_ATTACK_FIRE_KIND, 0, 0, 0, 0, 0}}; }
+
 std::string game2_attack_effect_file() {
   const std::string s = stem(prefix_of(GAME2_ATTACK_EFFECT), (GAME2_ATTACK_EFFECT >> 12) & 0x3FF, GAME2_ATTACK_EFFECT & 0x3FF);
   return effect_file({effect_script(s, 1,
-                                    game2_effect_key_record_lines(game2_attack_effect_lines(),
-                                                                  GAME2_LINE_HITS | GAME2_LINE_TARGET_NUMBER)),
+                                    game2_effect_key_record_fires(game2_attack_effect_lines(),
+                                                                  GAME2_LINE_HITS | GAME2_LINE_TARGET_NUMBER,
+                                                                  game2_attack_effect_fires())),
                       effect_image(s, 2, 16, 16, 8, (unsigned)GAME2_ATTACK_EFFECT), effect_palette(s, 3, 8)});
 }
 

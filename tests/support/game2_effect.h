@@ -65,13 +65,25 @@ uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2Eff
 // A key record naming one effect table of one line from frame 0 whose
 // sequence is of those instances, the line's flags `line_flags`.
 std::string game2_effect_key_record_lines(const std::vector<Game2EffectInstance> &instances, uint32_t line_flags = 0);
+// One row of an effect sequence: the frame it fires on, the programmed
+// effect kind, the target and source selectors, the offset in thousandths.
+struct Game2FireRow {
+  int16_t key, kind, target, source, x, y, z;
+};
+// The same key record with an effect sequence of those rows (closed by the
+// end key 1024) in its head's word 4.
+std::string game2_effect_key_record_fires(const std::vector<Game2EffectInstance> &instances, uint32_t line_flags,
+                                          const std::vector<Game2FireRow> &fires);
 // Line flags: the owner's hit signal, the target's number.
 constexpr uint32_t GAME2_LINE_HITS = 0x1, GAME2_LINE_TARGET_NUMBER = 0x4;
 // The demo party's attack (technique 1 of the mechs' effect set), a single
 // effect file: one short line that hits and pops the target's number on its
-// first frame.
+// first frame, and an effect sequence firing the beam (programmed effect
+// kind 1) from the attacker on frame 1.
 constexpr int32_t GAME2_ATTACK_EFFECT = 0xC003;
+constexpr int16_t GAME2_ATTACK_FIRE_KIND = 1;
 std::vector<Game2EffectInstance> game2_attack_effect_lines();
+std::vector<Game2FireRow> game2_attack_effect_fires();
 std::string game2_attack_effect_file();
 // The battle's start bonus (pe340_001): two instances, the first living
 // past the battle's end, the second from frame 10; bursts every 5 and 4

@@ -179,6 +179,11 @@ std::vector<zorvanel2_rig::Blob> pieces(const zt::Ppm &p, Hue hue, int least) {
   return out;
 }
 
+const std::string kBeamFired = " effect: a sequence fires programmed effect kind 1\n";
+// The beam's strands add their greens and blues up to a bright cyan, which
+// neither side's boxes, the arena nor the HUD show.
+bool beam_strand(const unsigned char *c) { return c[1] >= 96 && c[2] >= 96 && c[0] < c[1] / 2 && c[0] < c[2] / 2; }
+
 TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBlack) {
   zorvanel2_rig::Game g(zt::game2_battle_disc());
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
@@ -186,6 +191,13 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zorvanel2_rig::new_game(k, " battle: scene entered"));
   for (const zt::RunOptions::Signal &x : k.shot("units", g.shot("units"), " takes its turn\n")) s.push_back(x);
+  // The first mech's attack fires its beam: a shot some frames on, while
+  // it flies.
+  s.push_back(zorvanel2_rig::fight_until(k, kBeamFired));
+  zt::RunOptions::Signal fired(kBeamFired, 0, 0);
+  fired.act = [k] { k.from_now(); };
+  s.push_back(fired);
+  for (const zt::RunOptions::Signal &x : k.shot_later("beam", g.shot("beam"))) s.push_back(x);
   s.push_back(zorvanel2_rig::fight_until(k, " battle: over, code "));
   for (const zt::RunOptions::Signal &x : k.shot("black", g.shot("black"), " battle: the screen fade ends at level "))
     s.push_back(x);
@@ -242,6 +254,31 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
     EXPECT_EQ(hue_of(units.at(std::max(b.x0 - 4, 0), (b.y0 + b.y1) / 2)), ARENA);
     EXPECT_EQ(hue_of(units.at(b.x1 + 4, (b.y0 + b.y1) / 2)), ARENA);
   }
+
+  // The beam: its bright cyan strands, none before the attack, fanning out
+  // from the attacker as it stands at its target, the upper enemy.
+  EXPECT_EQ(zt::missing_in_order(r.err, {" takes its turn\n", kBeamFired, " battle: the screen fades out\n"}), "")
+      << r.err;
+  zt::Ppm beam;
+  ASSERT_TRUE(zt::read_ppm(g.shot("beam"), &beam)) << r.err;
+  const auto strands = [](const zt::Ppm &p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, p.h - 1); ++y)
+      for (int x = std::max(x0, 0); x <= std::min(x1, p.w - 1); ++x) n += beam_strand(p.at(x, y));
+    return n;
+  };
+  EXPECT_EQ(strands(units, 0, 0, units.w, units.h), 0) << "no beam before the attack";
+  const int lit = strands(beam, 0, 0, beam.w, beam.h);
+  EXPECT_GT(lit, beam.w * beam.h / 1000) << "the strands of the beam";
+  const zorvanel2_rig::Blob &target = enemies[0];
+  const int pad = beam.w / 32;
+  EXPECT_GT(strands(beam, target.x0 - pad, target.y0 - pad, target.x1 + pad, target.y1 + pad), lit / 20)
+      << "the strands start at the attacker by its target";
+  int left = beam.w, right = -1;
+  for (int y = 0; y < beam.h; ++y)
+    for (int x = 0; x < beam.w; ++x)
+      if (beam_strand(beam.at(x, y))) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(right - left, beam.w / 5) << "a beam reaches out, not a spot";
 
   zt::Ppm black;
   ASSERT_TRUE(zt::read_ppm(g.shot("black"), &black)) << r.err;
