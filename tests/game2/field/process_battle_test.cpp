@@ -344,9 +344,11 @@ TEST(Zorvanel2Battles, ABattleIsFoughtByTurns) {
       " battle: turn ends\n",
       " battle: unit 4 (key 16) takes its turn\n",
       " battle: turn ends\n",
-      " battle: unit 1 (key 12) takes its turn\n",
-      " battle: turn ends\n",
+      // The waits tick by the shared random numbers, which the attacks'
+      // effects draw from too.
       " battle: unit 0 (key 13) takes its turn\n",
+      " battle: turn ends\n",
+      " battle: unit 1 (key 12) takes its turn\n",
       " battle: turn ends\n",
       " battle: over, code 1\n",
       " battle: scene ended, code 1\n",

@@ -33,9 +33,9 @@ TEST(Zorvanel2Effects, TheFieldModeStartsAtBootAndAgainAfterABattle) {
       kFieldMode,
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
-  // The field's pack is read from the disc's effect folder once, and only
-  // mapped again after the battle.
-  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7296 bytes)\n"), 1u) << r.err;
+  // The field's pack is read from the disc's effect folder at boot and
+  // again after the battle, whose reset rebuilt the effect arena.
+  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7296 bytes)\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " effect: mapping esp/cfdef.esp into mapper 0\n"), 2u) << r.err;
 }
 
