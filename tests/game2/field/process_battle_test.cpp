@@ -486,10 +486,16 @@ struct PopNumber {
   std::string digits;
   int x0 = 512, x1 = -1, y0 = 448, y1 = -1;
 };
+// The number is the longest row of glyphs read as digits side by side;
+// other lit runs of the digits' colour (an effect's strands) are not
+// part of it.
 PopNumber pop_number(const Hud &hud) {
-  constexpr int top = 70, bottom = 300;
+  constexpr int top = 70, bottom = 300, most_gap = 6;
   const auto lit = [&](int x, int y) { return near_colour(hud.at(x, y), zt::G2_HUD_DIGIT, 60); };
-  PopNumber n;
+  struct Glyph {
+    int digit, x0, x1, y0, y1;
+  };
+  std::vector<Glyph> glyphs;
   std::vector<int> columns;
   for (int x = 0; x < 512; ++x) {
     int c = 0;
@@ -516,11 +522,21 @@ PopNumber pop_number(const Hud &hud) {
           all = lit(x + (int)(cw * (k + 0.5f)), ya + (int)(ch * (r + 0.5f))) == ((zt::G2_HUD_GLYPHS[d][r] & 4 >> k) != 0);
       if (all) digit = d;
     }
-    n.digits += digit < 0 ? '?' : (char)('0' + digit);
-    n.x0 = std::min(n.x0, x), n.x1 = std::max(n.x1, end), n.y0 = std::min(n.y0, ya), n.y1 = std::max(n.y1, yb);
+    glyphs.push_back({digit, x, end, ya, yb});
     x = end + 1;
   }
-  return n;
+  PopNumber best;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    PopNumber n;
+    for (size_t j = i; j < glyphs.size() && glyphs[j].digit >= 0 && (j == i || glyphs[j].x0 - glyphs[j - 1].x1 <= most_gap);
+         ++j) {
+      const Glyph &g = glyphs[j];
+      n.digits += (char)('0' + g.digit);
+      n.x0 = std::min(n.x0, g.x0), n.x1 = std::max(n.x1, g.x1), n.y0 = std::min(n.y0, g.y0), n.y1 = std::max(n.y1, g.y1);
+    }
+    if (n.digits.size() > best.digits.size()) best = n;
+  }
+  return best;
 }
 
 // What a person sees of the battle's HUD as the second turn is taken: the
