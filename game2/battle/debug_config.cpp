@@ -24,7 +24,7 @@ constexpr s32 PAGE_X = 12, PAGE_Y = 12, LINE = 10, COLUMN = 8;
 constexpr s32 MEMBERS = 10, ETHERS_LAST = 59, PAIRS_LAST = 16, ITEMS_LAST = 40, BOX_MOST = 99;
 constexpr s32 GATTAI_BASE = 0x16000;
 constexpr u32 CLOTH_FIRST = 0x10001, CLOTH_LAST = 0x10028;  // the members' costume files
-constexpr s32 UNIT_LAST = 15, SUB_PILOT_LAST = 10, LEVEL_MOST = 99;
+constexpr s32 UNIT_LAST = 15, SUB_PILOT_LAST = 10, LEVEL_MOST = 99, SKILL_LAST = 64;
 
 BattleConfigState &C = battleConfigState;
 
@@ -149,8 +149,13 @@ s32 sub_pilot() {
   if (val_lr(&v, 0, SUB_PILOT_LAST)) k = (s16)v;
   return 0;
 }
-s32 not_kept() {
-  PC_STUB("battle", "configuration screen: the equipped skills row is shown, not edited");
+// Circle steps the place 1-4; left and right the place's equipped skill 0-64.
+s32 equip_skill() {
+  if (pressed() & ZGL_PAD_CIRCLE) C.equipColumn = C.equipColumn >= 4 ? 1 : C.equipColumn + 1;
+  if (C.equipColumn == 0 || C.unitIndex < 1 || C.unitIndex > BATTLE_SLOTS) return 0;
+  const u8 now = battleSlotTable[C.unitIndex - 1].record.skills[C.equipColumn - 1];
+  s32 v = now > SKILL_LAST ? 0 : now;
+  if (val_lr(&v, 0, SKILL_LAST)) calcSkillEquipOrg(C.unitIndex, C.equipColumn - 1, v);
   return 0;
 }
 // The costume file of a member 1-7 in the party status block.
@@ -176,7 +181,11 @@ s32 lv_up() {
   return 0;
 }
 
-void d_skill(s32 x, s32 y) { zglFontDebugPrintf(x, y, "\v EQUIP SKILL= %2d  %2d  %2d  %2d", 0, 0, 0, 0); }
+void d_skill(s32 x, s32 y) {
+  const BattleEntry *e = C.unitIndex >= 1 && C.unitIndex <= BATTLE_SLOTS ? &battleSlotTable[C.unitIndex - 1] : nullptr;
+  zglFontDebugPrintf(x, y, "\v EQUIP SKILL= %2d  %2d  %2d  %2d", e ? e->record.skills[0] : 0, e ? e->record.skills[1] : 0,
+                     e ? e->record.skills[2] : 0, e ? e->record.skills[3] : 0);
+}
 void d_learn_skill(s32 x, s32 y) {
   const u32 m = unitLearnMaskGet(C.unitIndex);
   zglFontDebugPrintf(x, y, "\v LEARN SKILL= %2x  %2x  %2x  %2x", (unsigned)(m >> 24 & 0xFF), (unsigned)(m >> 16 & 0xFF),
@@ -232,7 +241,7 @@ const ConfigRow configMainRows[CONFIG_MAIN_ROWS] = {
 };
 
 const ConfigRow configEquipRows[CONFIG_EQUIP_ROWS] = {
-    {not_kept, d_skill}, {learn_skill, d_learn_skill}, {accessory, d_acc}, {cloth, d_cloth},
+    {equip_skill, d_skill}, {learn_skill, d_learn_skill}, {accessory, d_acc}, {cloth, d_cloth},
     {sub_pilot, d_sub},  {lv_up, d_level},             {unit_select, d_unit},
 };
 

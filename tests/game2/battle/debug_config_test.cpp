@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/engine/pad_core.h"
 #include "game2/battle/batdat.h"
@@ -112,6 +113,34 @@ TEST_F(DebugConfig, ValuesStepAndWrapInsideTheirRows) {
   ov01PartyListGet()[2].position = 40;  // outside: taken as 0
   frame(ZGL_PAD_LEFT);
   EXPECT_EQ(ov01PartyListGet()[2].position, 31);
+}
+
+// The equip page's skill row: circle steps the place 1-4 (then 1 again),
+// left and right the place's equipped skill within 0-64.
+TEST_F(DebugConfig, TheEquipSkillRowStepsAPlacesSkillWithinItsRange) {
+  zt::StderrCapture quiet;
+  battleConfigState.page = 1;
+  battleConfigState.equipRow = 0;
+  battleConfigState.unitIndex = 2;
+  u8 *skills = battleSlotTable[1].record.skills;
+  memset(skills, 0, 4);
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(std::vector<u8>(skills, skills + 4), (std::vector<u8>{0, 0, 0, 0})) << "column 0 edits nothing";
+  frame(0, ZGL_PAD_CIRCLE);
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(skills[0], 1);
+  frame(0, ZGL_PAD_CIRCLE);
+  frame(ZGL_PAD_LEFT);  // 0 wraps to 64
+  EXPECT_EQ(skills[1], 64);
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(skills[1], 0);
+  skills[3] = 200;  // outside: taken as 0
+  frame(0, ZGL_PAD_CIRCLE);
+  frame(0, ZGL_PAD_CIRCLE);
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(skills[3], 1);
+  frame(0, ZGL_PAD_CIRCLE);
+  EXPECT_EQ(battleConfigState.equipColumn, 1);
 }
 
 // The equip page's costume row steps the member's costume file within the
