@@ -372,7 +372,10 @@ void svDrawScene(void) {
         last = m;
       }
       svSetZTestEnv(!(r->flags & SV_RECORD_NO_ZTEST));
-      if (r->visible) svDrawEntry(e.number);
+      if (r->visible) {
+        svDrawEntry(e.number);
+        sdvDrawOwnerAlters(e.number);  // its trails right after it, in its depth
+      }
     }
     return;
   }

@@ -17,6 +17,7 @@
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_engine.h"
+#include "game2/effect/sdv_alter.h"
 #include "game2/engine/camera.h"
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
@@ -184,6 +185,45 @@ TEST_F(DrawScene, DepthOrderUploadsAMapperWheneverItChanges) {
   EXPECT_EQ(uploads(), (std::vector<s32>{1, 2, 3, 5}));
   EXPECT_EQ(drawn(), (std::vector<s32>{1, 2, 0, 3}));
   svSceneFlagsClear(~0u);
+}
+
+// In depth order a record's own trails are drawn right after it; the pass
+// by mapper draws them with their mapper instead.
+TEST_F(DrawScene, DepthOrderDrawsARecordsTrailsAfterIt) {
+  zt::effect_vu1_fill(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
+  sdvInitAlters();
+  AlterRequest q = {};
+  q.life = SDV_ALTER_ENDLESS;
+  q.maxPoints = 64;
+  q.mapper = 2;
+  q.blend = 1;
+  q.colour[3] = 128;
+  q.ownerIndex = 1;
+  AlterRecord &a = sdvAlterTable[sdvCreateAlter(&q) & 0xFFFF];
+  for (s32 k = 0; k < 3; ++k) {
+    a.ringA[k] = {f32(k), 0, 0, 1};
+    a.ringB[k] = {f32(k), 1, 0, 1};
+  }
+  a.count = a.ringStart = 3;
+  record(0, 0, 4, SV_RECORD_PLACED);
+  record(1, 0, 3, SV_RECORD_PLACED);
+  sefCullSchedulerEntries();
+  svSceneFlagsSet(SV_SCENE_DEPTH_ORDER);
+  const auto strips = [](const std::vector<zt::VifEvent> &ev) {
+    s32 n = 0;
+    for (const zt::VifEvent &e : ev) n += e.kind == zt::VifEvent::REF && e.qwc == 33 ? 1 : 0;
+    return n;
+  };
+  const u32 *from = zt::draw_chain_mark();
+  svDrawScene2D();
+  EXPECT_EQ(strips(zt::draw_chain_since(from)), 2) << "two segments of record 1's trail";
+  a.request.ownerIndex = 5;  // no visible record owns it
+  from = zt::draw_chain_mark();
+  svDrawScene2D();
+  EXPECT_EQ(strips(zt::draw_chain_since(from)), 0);
+  svSceneFlagsClear(~0u);
+  sdvInitAlters();
+  zt::effect_vu1_clear(svEffectMicrocodeData, sizeof svEffectMicrocodeData, svEffectMicrocodeQuadwords);
 }
 
 TEST_F(DrawScene, MapperZeroIsDrawnFirstAndUploadedForActiveSlots) {
