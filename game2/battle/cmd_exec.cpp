@@ -17,7 +17,7 @@
 #include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
 #include "game2/battle/pair.h"
-#include "game2/battle/special.h"
+#include "game2/battle/technique_flows.h"
 #include "game2/battle/stock.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"

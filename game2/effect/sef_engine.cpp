@@ -17,7 +17,7 @@
 #include "game2/effect/resource_slot.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sdv_alter.h"
-#include "game2/effect/sdv_special.h"
+#include "game2/effect/sdv_filter.h"
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_group.h"
 #include "game2/effect/sef_light.h"

@@ -5,7 +5,7 @@
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sdv_camera.h"
 #include "game2/effect/sdv_seq.h"
-#include "game2/effect/sdv_special.h"
+#include "game2/effect/sdv_filter.h"
 #include "game2/effect/sef_data.h"
 
 struct SefSchedules {

@@ -1,7 +1,7 @@
 // Special screen effects: rows of a record's special schedule start tracks
 // in the shared work table; their values are interpolated key to key and
 // handed to the defocus slots.
-#include "game2/effect/sdv_special.h"
+#include "game2/effect/sdv_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The special flows: what each technique does once its effect has hit,
 // when each one's action is finished, the analysis record, and the attack
 // run stepping a special action to its end.
-#include "game2/battle/special.h"
+#include "game2/battle/technique_flows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game2/effect/sdv_special.h"
+#include "game2/effect/sdv_filter.h"
 
 #include <cmath>
 #include <cstdlib>

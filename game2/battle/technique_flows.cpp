@@ -1,7 +1,7 @@
 // The special flows. A special technique without a flow of its own ends
 // once its user has no commands left and no effect of it runs; the attack
 // run's step bound ends it in any case.
-#include "game2/battle/special.h"
+#include "game2/battle/technique_flows.h"
 
 #include <cstring>
 
