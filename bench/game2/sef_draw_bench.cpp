@@ -24,6 +24,7 @@
 #include "game2/engine/render.h"
 #include "game2/engine/studio.h"
 #include "game2/render/mmath.h"
+#include "bench/game2/sef_sprite_line.h"
 #include "support/console_memory.h"
 #include "support/effect_vu1.h"
 
@@ -64,24 +65,8 @@ bool set_up() {
     lines[0].flags = SEF_LINE_RAN;
     lines[0].slots[0] = s8(r);
     lines[0].drawOrder[0] = 0;
-    SefLineData &l = sefLineDataPool[r];
-    std::memset((void *)&l, 0, sizeof l);
-    std::memset(l.particles, 0xFF, sizeof l.particles);
-    l.headsA[SEF_A_START] = &start;
-    l.headsB[SEF_B_ALPHA] = &alphaHead;
-    for (s32 j = 0; j < PER_RECORD; ++j) {
-      const s32 i = r * PER_RECORD + j;
-      SefParticle &p = sefParticles[i];
-      std::memset((void *)&p, 0, sizeof p);
-      for (int k = 0; k < 4; ++k) p.frame.matrix.m[k][k] = 1.0f;
-      p.frame.position = {0.01f * f32(j), 1.0f, -0.01f * f32(j), 1.0f};
-      p.frame.scale = {1, 1, 1, 1};
-      p.colour[0] = p.colour[1] = p.colour[2] = 128;
-      p.colour[3] = 100;
-      p.descriptor = &image;
-      l.particles[j] = s16(i);
-    }
-    l.liveCount = PER_RECORD;
+    sef_bench_sprite_line(sefLineDataPool[r], r * PER_RECORD, PER_RECORD, &start, &alphaHead, &image, 0,
+                          [](s32, s32 j) { return ZglVector{0.01f * f32(j), 1.0f, -0.01f * f32(j), 1.0f}; });
   }
   std::memset((void *)sefResourceTable, 0, sizeof sefResourceTable);
   s32 h = 1;

@@ -17,6 +17,7 @@
 #include "game2/effect/sef_engine.h"
 #include "game2/engine/render.h"
 #include "platform/console/vif1_packet.h"
+#include "bench/game2/sef_sprite_line.h"
 #include "support/console_memory.h"
 #include "support/effect_vu1.h"
 #include "support/vu1_rig.h"
@@ -37,27 +38,9 @@ bool set_up() {
   std::memset(sefEntryCounts, 0, sizeof sefEntryCounts);
   sefEntryCounts[SEF_COUNT_TOTALS][0] = RECORD_QWC * LINES * PER_LINE;
   alphaHead.code0 = 1;
-  for (s32 k = 0; k < LINES; ++k) {
-    SefLineData &l = sefLineDataPool[k];
-    std::memset((void *)&l, 0, sizeof l);
-    std::memset(l.particles, 0xFF, sizeof l.particles);
-    l.headsA[SEF_A_START] = &start;
-    l.headsB[SEF_B_ALPHA] = &alphaHead;
-    for (s32 j = 0; j < PER_LINE; ++j) {
-      const s32 i = k * PER_LINE + j;
-      SefParticle &p = sefParticles[i];
-      std::memset((void *)&p, 0, sizeof p);
-      for (int r = 0; r < 4; ++r) p.frame.matrix.m[r][r] = 1.0f;
-      p.frame.position = {0.01f * f32(i), 1.0f, -2.0f - 0.001f * f32(i), 1.0f};
-      p.frame.scale = {1, 1, 1, 1};
-      p.colour[0] = p.colour[1] = p.colour[2] = 128;
-      p.colour[3] = 100;
-      p.alphaHead = 1;
-      p.descriptor = &image;
-      l.particles[j] = s16(i);
-    }
-    l.liveCount = PER_LINE;
-  }
+  for (s32 k = 0; k < LINES; ++k)
+    sef_bench_sprite_line(sefLineDataPool[k], k * PER_LINE, PER_LINE, &start, &alphaHead, &image, 1,
+                          [](s32 i, s32) { return ZglVector{0.01f * f32(i), 1.0f, -2.0f - 0.001f * f32(i), 1.0f}; });
   return true;
 }
 
