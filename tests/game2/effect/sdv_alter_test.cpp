@@ -266,16 +266,8 @@ struct AlterStrips : Alters {
   }
 };
 
-u32 qword(const u128 *q, int i) {
-  u32 w[4];
-  memcpy(w, q, 16);
-  return w[i];
-}
-f32 qfloat(const u128 *q, int i) {
-  f32 f[4];
-  memcpy(f, q, 16);
-  return f[i];
-}
+u32 qword(const u128 *q, int i) { return zt::word(*q, i); }
+f32 qfloat(const u128 *q, int i) { return zt::fl(*q, i); }
 
 TEST_F(AlterStrips, ARibbonIsOneStripBlockPerSegmentAfterItsEnvironment) {
   static const struct {
