@@ -10,6 +10,7 @@
 #include "game2/battle/batdat.h"
 #include "game2/battle/calc_para.h"
 #include "game2/battle/entry.h"
+#include "game2/menu/file.h"
 #include "game2/menu/menu_block.h"
 #include "game2/menu/menu_pages.h"
 #include "game2/menu/selection.h"
@@ -23,7 +24,6 @@
 #include "game2/ui/msg_widgets.h"
 #include "common/engine/clock.h"
 #include "game2/engine/render.h"
-#include "game2/menu/display_setting.h"
 #include "game2/ui/font_obj.h"
 #include "game2/ui/text_draw.h"
 #include "platform/console/log.h"
@@ -564,15 +564,14 @@ void menuDrawPartyPage(MenuSlotRecord *) {
 void menuDrawPlayTime(s32 x, s32 y) {
   sZglDate now{};
   zglClockRead(&now);
-  sZglDate d{};
-  zglClockUInt2DayTime(&d, zglClockDayTime2UInt(&now) - ptProgressRecord.playStart);
-  PartyTimeDispChange(&d);
+  s32 hours, minutes, seconds;
+  save_play_time_shown((s32)(zglClockDayTime2UInt(&now) - ptProgressRecord.playStart), &hours, &minutes, &seconds);
   menuDrawTitledFrame(x, y, 107, 33, "  Time");
-  textDrawDigits(x + 16, y + 15, d.hour, 2);
+  textDrawDigits(x + 16, y + 15, hours, 2);
   list_text(x + 35, y + 15, ":", 0);
-  textDrawDigitsZero(x + 45, y + 15, d.minute, 2);
+  textDrawDigitsZero(x + 45, y + 15, minutes, 2);
   list_text(x + 63, y + 15, ":", 0);
-  textDrawDigitsZero(x + 73, y + 15, d.second, 2);
+  textDrawDigitsZero(x + 73, y + 15, seconds, 2);
 }
 
 }
