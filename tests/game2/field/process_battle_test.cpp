@@ -557,12 +557,14 @@ TEST(Zorvanel2Battles, TheBattleHudShowsThePartysStatusPanelsAndTheTurnStock) {
   // The first mech's turn fought: a shot at its hit; then the shot as the
   // second's opens (no press before it).
   s.push_back(zorvanel2_rig::fight_until(k, " hits unit "));
-  // With the hit's shot, the GS lists of the next two frames recorded: the
-  // shot shows the frame built at the asking, read out in one of them.
+  // With the hit's shot, the GS lists of the next 30 blanks recorded: the
+  // shot shows the frame built at the asking, read out in one of them. The
+  // shot waits two flips, the recording counts blanks: a loaded machine
+  // takes several blanks a frame.
   zt::RunOptions::Signal ask(" hits unit ", 0, 0);
   const std::string control = g.control;
   ask.act = [control] {
-    zt::control_append(control, "record hit 2");
+    zt::control_append(control, "record hit 30");
     zt::control_append(control, "shot hit");
   };
   s.push_back(ask);
