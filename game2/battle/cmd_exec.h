@@ -92,4 +92,11 @@ void cmdAttackQueueAndSpend(BattleUnit *unit, const BattleCommand *command, cons
 s32 attackEffectsFinished(const BattleCalc *calc);
 // 1 when the user's effect has hit (actions, ethers and items only).
 s32 attackSefFlag1Check(const BattleCalc *calc);
+// The scene flags the action's effect set on its user this step, applied:
+// part actors, the enemies' and arena's showing, the HUD, the selector.
+void scenarioMtd(const BattleCalc *calc);
 }
+
+// Whose effect an action's is: a pair technique's belongs to the pair's
+// first member, every other action's to its user.
+BattleUnit *attack_effect_owner(const BattleCalc *calc);
