@@ -37,6 +37,7 @@ extern "C" {
 PC_OVL_BSS(01) CmdListEntry cmdList[CMD_LIST_ENTRIES];
 PC_OVL_BSS(01) sFifo cmdFifo;
 PC_OVL_BSS(01) BattleUnit *ov01LastUnit;
+PC_OVL_BSS(01) DataEntryBlock *ov01ModelEntry;
 PC_OVL_BSS(01) s32 attackStartedState, attackStep, attackFillWait, attackLastActions, attackLastHits;
 }
 
@@ -307,6 +308,7 @@ void cmdSystemInit(void) {
   fifoInit(&cmdFifo, CMD_LIST_ENTRIES);
   eventQueueClear(1);
   ov01LastUnit = nullptr;
+  ov01ModelEntry = nullptr;
   attackStartedState = attackStep = attackFillWait = attackLastActions = attackLastHits = 0;
   fullSaid = bigEffectSaid = false;
   pair_battle_reset();
@@ -719,15 +721,33 @@ s32 eventAttackHitSkip(BattleEvent *) { return 1; }
 s32 actionResourcesLoad(BattleEvent *e) {
   BattleUnit *u = event_unit(e, 1);
   const TecRecord *t = tecRecordGet(e->word[1]);
+  ov01ModelEntry = nullptr;
   if (!u || !t) return 1;
+  if (t->motion) {
+    // A pair's motion once for each member, each in the form of its part
+    // of the pair (the first member's or the other's).
+    if (t->category == CATEGORY_PAIR) {
+      const PairLinkRecord *p = pairLinkGet(e->word[2]);
+      BattleUnit *partner = unitPairPartnerFind(u, e->word[2]);
+      dataMotEntryLoad(t->motion, 0, p && key_of(u) != p->firstKey);
+      dataMotEntryLoad(t->motion, 1, p && partner && key_of(partner) != p->firstKey);
+    } else {
+      dataMotEntryLoad(t->motion, 0, 0);
+    }
+    ov01ModelEntry = dataEntryBlockGet();
+  }
   const s32 key = (tecEffectGroupGet(u, e->word[1]) & 0xFFFFFF) << 12 | ((u16)t->variant & 0xFFF);
   sefLoadEffect(key);
   return 1;
 }
 void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind) { objDmgNumCreate(target, value, kind, 0); }
 
-s32 unitAttachRequest(BattleEvent *) {
-  PC_STUB("battle", "unitAttachRequest: no action models yet");
+s32 unitAttachRequest(BattleEvent *e) {
+  BattleUnit *u = e ? event_unit(e, 1) : nullptr;
+  if (!ov01ModelEntry || unitNoGet(u) < 0) return 1;
+  unitAttachChild(u, ov01ModelEntry, 0);
+  if (pair_action({u, CALC_KIND_ACTION, e->word[1], e->word[2]}))
+    if (BattleUnit *partner = unitPairPartnerFind(u, e->word[2])) unitAttachChild(partner, ov01ModelEntry, 1);
   return 1;
 }
 }

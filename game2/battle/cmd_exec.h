@@ -11,6 +11,7 @@ struct BattleEvent;
 struct BattleCalc;
 struct BattleHit;
 struct TecRecord;
+struct DataEntryBlock;
 
 // Command types (they double as the unit command that plays them).
 enum : s32 {
@@ -78,6 +79,9 @@ void counterProc(const BattleCalc *calc, const BattleHit *hit);
 // A hit's number over its target (kind: the hit type).
 void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind);
 extern s32 attackStartedState, attackStep, attackFillWait, attackLastActions, attackLastHits;
+// The motions (and model) loaded for the running action; none when its
+// technique has no action motion.
+extern DataEntryBlock *ov01ModelEntry;
 
 s32 eventAttackRun(BattleEvent *event);
 s32 eventAttackActionSkip(BattleEvent *event);

@@ -299,6 +299,27 @@ TEST_F(Transform, ATransformedKeyWithoutDataEndsTheActionWithTheUnitBack) {
   EXPECT_EQ(tgtSelectState.transformKey, 0);
 }
 
+TEST_F(Transform, TheTransformedUnitTakesTheActionsMotion) {
+  ASSERT_NO_FATAL_FAILURE(stand(0, 0.5f));
+  static u8 motion[16];
+  DataEntryBlock block{};
+  block.motion[0].address = motion;
+  ov01ModelEntry = &block;
+  zt::StderrCapture quiet;
+  ASSERT_EQ(unitTransformBegin(u, 727), 1);
+  BattleUnit *t = ov01LastUnit;
+  ASSERT_TRUE(t && t->actor);
+  ASSERT_NE(dataSlotFind(143), nullptr);
+  const BattleCalc calc = {t, CALC_KIND_ACTION, 727, 0};
+  BattleEvent action = {EVENT_ATTACK_ACTION, {}};
+  memcpy(action.word, &calc, sizeof calc);
+  attackStep = 0;
+  for (s32 n = 0; attackStep == 0 && n < 100; ++n) ASSERT_EQ(unitTransformStep(&action, 0), 0);
+  EXPECT_EQ(attackStep, 1);
+  EXPECT_EQ(t->actor->animTables[1], motion);
+  ov01ModelEntry = nullptr;
+}
+
 TEST_F(Pair, PartControlsShowAndHideThePartActorAndDoNothingOnAnEmptyPlace) {
   BattleUnit *u = party(1);
   ASSERT_TRUE(u);
@@ -397,6 +418,49 @@ TEST_F(Pair, APairAttackActsForBothMembersWithOneEffectOwnedByThePairsFirstMembe
     EXPECT_EQ(zt::occurrences(text, " hits unit " + std::to_string(unitNoGet(target)) + " for "), 1u) << text;
     EXPECT_EQ(text.find("(repeated"), std::string::npos) << text;
   }
+}
+
+// The action's motion (animation slot 1) goes to the user from place 0
+// and, for a pair, to the partner from place 1; no action model, nothing.
+TEST_F(Pair, TheActionsMotionGoesToTheUserAndAPairsSecondOneToThePartner) {
+  BattleUnit *user = party(1), *partner = party(2);
+  ASSERT_TRUE(user && partner && user->actor && partner->actor);
+  link()->firstKey = 1, link()->secondKey = 2;
+  static u8 motion0[16], motion1[16];
+  DataEntryBlock block{};
+  block.motion[0].address = motion0;
+  block.motion[1].address = motion1;
+  const struct {
+    const char *what;
+    u8 category;
+    bool model;
+    const void *userGets, *partnerGets;
+  } cases[] = {
+      {"a pair technique", 1, true, motion0, motion1},
+      {"a plain technique", 0, true, motion0, nullptr},
+      {"no action model", 1, false, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    user->actor->animTables[1] = partner->actor->animTables[1] = nullptr;
+    tec()->category = c.category;
+    ov01ModelEntry = c.model ? &block : nullptr;
+    BattleEvent e = {EVENT_ATTACH_REQUEST, {event_word_of(user), TECHNIQUE, PAIR, 0}};
+    EXPECT_EQ(unitAttachRequest(&e), 1);
+    EXPECT_EQ(user->actor->animTables[1], c.userGets);
+    EXPECT_EQ(partner->actor->animTables[1], c.partnerGets);
+  }
+  // The loads say whether the action has a model: a technique without an
+  // action motion has none.
+  zt::StderrCapture quiet;
+  BattleEvent load = {EVENT_RESOURCES_LOAD, {event_word_of(user), TECHNIQUE, PAIR, 0}};
+  for (const s16 motion : {(s16)0, (s16)7}) {
+    tec()->motion = motion;
+    ov01ModelEntry = &block;
+    EXPECT_EQ(actionResourcesLoad(&load), 1);
+    EXPECT_EQ(ov01ModelEntry, motion ? dataEntryBlockGet() : nullptr) << motion;
+  }
+  ov01ModelEntry = nullptr;
 }
 
 // The scene flags an effect sets on its user's entry drive the part
