@@ -217,7 +217,6 @@ void cmdAttackQueueAndSpend(BattleUnit *unit, const BattleCommand *c, const TecR
 
 namespace {
 
-
 // The effect of one action on its user, -1 when none started. `partner`:
 // the pair's other member when the action is a pair technique's. The
 // user's part actors ride in the request's words 3-5; a pair's effect has

@@ -43,6 +43,14 @@ struct Pair : zt::BattleTurnRig {
   static PairLinkRecord *link() { return const_cast<PairLinkRecord *>(pairLinkGet(PAIR)); }
   static TecRecord *tec() { return const_cast<TecRecord *>(tecRecordGet(TECHNIQUE)); }
 
+  // No unit, actor or entry left from an earlier case.
+  static void fresh_units() {
+    ov01ResetAll();
+    zorv_actor_reset_for_tests();
+    ZorvActorPoolInitDefault();
+    unitInit();
+    battleEntryPoolsClear();
+  }
   // Faded in, as a unit standing in the fight is.
   static BattleUnit *standing(BattleUnit *u) {
     if (u && u->actor) {
@@ -102,11 +110,7 @@ TEST_F(Pair, APairSceneStandsItsThreeOnTheStageHidesTheRestAndPutsEveryoneBackEx
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    ov01ResetAll();
-    zorv_actor_reset_for_tests();
-    ZorvActorPoolInitDefault();
-    unitInit();
-    battleEntryPoolsClear();
+    fresh_units();
     BattleUnit *user = standing(party(1)), *partner = standing(party(2)), *by = standing(party(3)),
                *target = standing(enemy(c.targetKey)), *fallen = enemy(ENEMY + 1);
     ASSERT_TRUE(user && partner && by && target && fallen);
@@ -360,11 +364,7 @@ TEST_F(Pair, APairAttackActsForBothMembersWithOneEffectOwnedByThePairsFirstMembe
   } cases[] = {{"the user is the pair's first member", true}, {"the partner is", false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    ov01ResetAll();
-    zorv_actor_reset_for_tests();
-    ZorvActorPoolInitDefault();
-    unitInit();
-    battleEntryPoolsClear();
+    fresh_units();
     cmdSystemInit();
     BattleUnit *user = standing(party(1)), *partner = standing(party(2)), *target = standing(enemy());
     ASSERT_TRUE(user && partner && target);
