@@ -6,6 +6,7 @@
 #include "game2/battle/cmd_exec.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "game2/battle/batdat.h"
 #include "game2/battle/calc_hit.h"
@@ -14,17 +15,21 @@
 #include "game2/battle/entry.h"
 #include "game2/battle/event_queue.h"
 #include "game2/battle/hud_panels.h"
+#include "game2/battle/hud_services.h"
 #include "game2/battle/hud_status.h"
 #include "game2/battle/load.h"
 #include "game2/battle/pair.h"
+#include "game2/battle/script_events.h"
 #include "game2/battle/technique_flows.h"
 #include "game2/battle/stock.h"
+#include "game2/battle/tables.h"
 #include "game2/battle/turn.h"
 #include "game2/battle/unit.h"
 #include "game2/battle/unit_cmd.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_entry.h"
 #include "game2/effect/sef_start.h"
+#include "game2/motion/zorv_actor.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
@@ -32,6 +37,7 @@ extern "C" {
 PC_OVL_BSS(01) CmdListEntry cmdList[CMD_LIST_ENTRIES];
 PC_OVL_BSS(01) sFifo cmdFifo;
 PC_OVL_BSS(01) BattleUnit *ov01LastUnit;
+PC_OVL_BSS(01) DataEntryBlock *ov01ModelEntry;
 PC_OVL_BSS(01) s32 attackStartedState, attackStep, attackFillWait, attackLastActions, attackLastHits;
 }
 
@@ -42,6 +48,7 @@ constexpr u8 CLOSE_IN_RAISED = 0x02;  // technique byte 9
 constexpr s32 CATEGORY_PLAIN = 0, CATEGORY_PAIR = 1, CATEGORY_DISABLES_ETHER = 2, CATEGORY_COMBINED = 3,
               CATEGORY_LEVEL = 4, CATEGORY_TARGET_MODEL = 5, CATEGORY_DRAIN_BOOST = 10, CATEGORY_GROUP_200 = 9;
 constexpr s32 EFFECT_TYPE_QUEUES_NONE = 8;
+constexpr s32 SCRIPT_EVENT_SCENE = 12;
 constexpr s32 KEY_COUNTER_TECHNIQUE = 2;
 constexpr s32 AURA_GROUP = 300, AURA_GROUP1 = 1, AURA_GROUP2 = 2, AURA_SERIOUS = 3, OWN_EFFECT_VARIANT = 8;
 constexpr s32 MECH_FIRST = 11, MECH_LAST = 15;
@@ -74,6 +81,10 @@ BattleCalc calc_of(const BattleEvent *e) {
   BattleCalc c;
   memcpy(&c, e->word, sizeof c);
   return c;
+}
+bool pair_action(const BattleCalc &c) {
+  const TecRecord *t = c.kind != CALC_KIND_ITEM ? tecRecordGet(c.technique) : nullptr;
+  return t && t->category == CATEGORY_PAIR;
 }
 BattleHit hit_of(const BattleEvent *e) {
   BattleHit h;
@@ -160,11 +171,21 @@ void unit_job_type_atk(const BattleCalc &calc, BattleUnit *first, const TecRecor
     eventQueueAddAttackHit(&h);
     ++hits;
   }
+  // A pair's partner acts too; its action goes first so that the nearest,
+  // the run's first action, stays the user's.
+  s32 actions = 1;
+  if (t->category == CATEGORY_PAIR) {
+    if (BattleUnit *partner = unitPairPartnerFind(calc.user, calc.source)) {
+      const BattleCalc second = {partner, calc.kind, calc.technique, calc.source};
+      eventQueueAddAttackAction(&second);
+      ++actions;
+    }
+  }
   eventQueueAddAttackAction(&calc);
   if (calc.user->entry) calc.user->entry->actionDelay += (s16)unitRecordStateGet(calc.user->entry, calc.technique);
   // A transformation starts its effects once the transformed unit stands.
   attackStartedState = actionTransformSlotGet(calc.technique) != 0 ? 1 : 0;
-  const s32 w[4] = {1, hits, 0, 0};
+  const s32 w[4] = {actions, hits, 0, 0};
   eventQueueAdd(EVENT_ATTACK_RUN, w);
 }
 
@@ -196,10 +217,23 @@ void cmdAttackQueueAndSpend(BattleUnit *unit, const BattleCommand *c, const TecR
 
 namespace {
 
-// The effect of one action on its user, -1 when none started.
-s32 action_effect_start(const BattleCalc &calc, const BattleEvent *hits[], s32 h) {
+// The effect of one action on its user, -1 when none started. `partner`:
+// the pair's other member when the action is a pair technique's. The
+// user's part actors ride in the request's words 3-5; a pair's effect has
+// two owners, the pair's first member and the other as the second actor,
+// with parts 0 and 1 of each (words 3-4, 5-6).
+s32 action_effect_start(const BattleCalc &calc, BattleUnit *partner, const BattleEvent *hits[], s32 h) {
   EffectRequest r = {};
-  r.firstActor = actor_of(calc.user);
+  BattleUnit *first = attack_effect_owner(&calc), *second = partner && first == calc.user ? partner : calc.user;
+  r.firstActor = actor_of(first);
+  if (partner) {
+    r.secondActor = actor_of(second);
+    r.model = first->part[0], r.vector = first->part[1];
+    r.callback = second->part[0];
+    r.word6 = (s32)(uintptr_t)second->part[1];
+  } else if (first) {
+    r.model = first->part[0], r.vector = first->part[1], r.callback = first->part[2];
+  }
   const TecRecord *t = tecRecordGet(calc.technique);
   r.key = (tecEffectGroupGet(calc.user, calc.technique) & 0xFFFFFF) << 12 | (t ? (u16)t->variant & 0xFFF : 0);
   r.unitMode = calc.user && calc.user->entry ? calc.user->entry->record.sizeClass : 0;
@@ -273,6 +307,7 @@ void cmdSystemInit(void) {
   fifoInit(&cmdFifo, CMD_LIST_ENTRIES);
   eventQueueClear(1);
   ov01LastUnit = nullptr;
+  ov01ModelEntry = nullptr;
   attackStartedState = attackStep = attackFillWait = attackLastActions = attackLastHits = 0;
   fullSaid = bigEffectSaid = false;
   pair_battle_reset();
@@ -311,6 +346,18 @@ BattleUnit *cmdFindFirstTarget(BattleUnit *unit, const BattleCommand *command) {
   const TgtSearch s = {unit, command->targeting, command->technique};
   return tgtFindFirst(&s, command->target && unitNoGet(command->target) >= 0 ? command->target : nullptr);
 }
+
+}
+
+BattleUnit *attack_effect_owner(const BattleCalc *calc) {
+  if (!calc || !pair_action(*calc)) return calc ? calc->user : nullptr;
+  const PairLinkRecord *p = pairLinkGet(calc->source);
+  if (!p || key_of(calc->user) == p->firstKey) return calc->user;
+  BattleUnit *partner = unitPairPartnerFind(calc->user, calc->source);
+  return partner && key_of(partner) == p->firstKey ? partner : calc->user;
+}
+
+extern "C" {
 
 BattleUnit *unitPairPartnerFind(BattleUnit *unit, s32 pair) {
   const PairLinkRecord *p = pairLinkGet(pair);
@@ -407,14 +454,49 @@ s32 attackEffectsFinished(const BattleCalc *calc) {
   if (!calc) return 1;
   const TecRecord *t = tecRecordGet(calc->technique);
   const s32 key = (tecEffectGroupGet(calc->user, calc->technique) & 0xFFFFFF) << 12 | (t ? (u16)t->variant & 0xFFF : 0);
-  return !sefOwnerPairInUse(actor_of(calc->user), key);
+  return !sefOwnerPairInUse(actor_of(attack_effect_owner(calc)), key);
 }
 
 s32 attackSefFlag1Check(const BattleCalc *calc) {
   if (!calc || (calc->kind != CALC_KIND_ACTION && calc->kind != CALC_KIND_ETHER && calc->kind != CALC_KIND_ITEM))
     return 0;
   // An effect that never started (no effect file) counts as having hit.
-  return sefIsHitActor(actor_of(calc->user)) || attackEffectsFinished(calc);
+  return sefIsHitActor(actor_of(attack_effect_owner(calc))) || attackEffectsFinished(calc);
+}
+
+void scenarioMtd(const BattleCalc *calc) {
+  BattleUnit *u = calc ? calc->user : nullptr;
+  const SefEntry *entry = u && u->actor ? sefFindEntryById(u->actor) : nullptr;
+  if (!entry || !entry->flags) return;
+  const u32 f = entry->flags;
+  if (f & 0x10) unitSlotHideShowPart(u, 0);
+  if (f & 0x40) unitSlotHideShowPart(u, 1);
+  if (f & 0x20) unitSlotShowHidePart(u, 0);
+  if (f & 0x80) unitSlotShowHidePart(u, 1);
+  if (f & 0x10000) unitSlotHidePart(u);
+  if (f & 0x20000) unitSlotShowPart(u);
+  const bool fades = f & 0x4000;
+  for (s32 place = 0; place < 2; ++place) {
+    if (f & (0x100u << (2 * place))) fades ? unitSlotFadeOutStart(u, place) : unitSlotPause(u, place);
+    if (f & (0x200u << (2 * place))) fades ? unitSlotFadeInStart(u, place) : unitSlotResume(u, place);
+  }
+  if ((f & 0x40000) && monsActiveSlots[0] && monsActiveSlots[0]->actor)
+    for (const char *part : {"ck_sc3m01", "ck_sc3m02"}) ZorvActorHidePart(monsActiveSlots[0]->actor, part);
+  if (f & 0xF000000) unitSetSelector(u, (s32)((f & 0xF000000) >> 24) - 1);
+  if (f & 0x10800000) {
+    BattleUnit **t = nullptr;
+    const s32 n = unitTblGet(1, &t);
+    for (s32 i = 0; i < n; ++i) {
+      if (!t[i]) continue;
+      if (f & 0x800000) unitUnbind(t[i]);
+      if (f & 0x10000000) unitBindSetup(t[i]);
+    }
+  }
+  if (f & 0x20000000) monsSlotHide(monsActiveSlots[1]);
+  if (f & 0x40000000) decoFlagsSetAll();
+  if (f & 0x2) decoFlagsClearAll();
+  if (f & 0x1000) unitScriptEventSend(u, SCRIPT_EVENT_SCENE, 0, 0);
+  if (f & 0x2000) unitPlayActionSound(u, calc->technique);
 }
 
 s32 tecEffectGroupGet(BattleUnit *unit, s32 technique) {
@@ -574,8 +656,12 @@ s32 eventAttackRun(BattleEvent *e) {
   for (s32 j = 0; j < h; ++j) ordered[j] = hits[h - 1 - j];
   if (attackStartedState == 0) {
     for (s32 j = 0; j < EVENT_QUEUE_EVENTS; ++j) hitShown[j] = false;
+    // A pair's one effect starts with its first action, for both members.
+    const bool pair = actions[0] && pair_action(calc_of(actions[0]));
+    BattleUnit *partner = pair && a > 1 && actions[1] ? calc_of(actions[1]).user : nullptr;
     for (s32 i = 0; i < a; ++i) {
-      actionEffect[i] = actions[i] ? action_effect_start(calc_of(actions[i]), ordered, h) : -1;
+      actionEffect[i] = actions[i] && (!pair || i == 0) ? action_effect_start(calc_of(actions[i]), partner, ordered, h)
+                                                         : -1;
       if (actions[i]) statEffOff(calc_of(actions[i]).user);
     }
     attackStartedState = 1;
@@ -585,8 +671,15 @@ s32 eventAttackRun(BattleEvent *e) {
   for (s32 i = 0; i < a; ++i) {
     if (!actions[i]) continue;
     BattleCalc c = calc_of(actions[i]);
+    scenarioMtd(&c);
     bool finished;
     bool shows = true;
+    if (i > 0 && pair_action(c) && actions[0]) {
+      // The partner's part of a pair ends with the pair's effect; the
+      // hits are the first action's.
+      all = all && action_finished(calc_of(actions[0]), 0);
+      continue;
+    }
     if (c.kind != CALC_KIND_ITEM && tec_has_special_flow(c.technique)) {
       finished = special_step(e, const_cast<BattleEvent *>(actions[i]));
       if (attackStartedState == 0) return 0;  // a transformed unit starts its effects
@@ -598,8 +691,8 @@ s32 eventAttackRun(BattleEvent *e) {
     }
     for (s32 j = 0; j < h; ++j)
       if (ordered[j]) hit_pop(ordered[j]);
-    const bool reached =
-        shows && (finished || sefIsHitActor(actor_of(c.user)) || (sefGetEntryFlags(actor_of(c.user)) & SELF_HIT_MARK));
+    void *owner = actor_of(attack_effect_owner(&c));
+    const bool reached = shows && (finished || sefIsHitActor(owner) || (sefGetEntryFlags(owner) & SELF_HIT_MARK));
     for (s32 j = 0; j < h && reached; ++j)
       if (ordered[j] && !hitShown[j]) hit_show(const_cast<BattleEvent *>(ordered[j]), j);
     all = all && finished;
@@ -627,15 +720,33 @@ s32 eventAttackHitSkip(BattleEvent *) { return 1; }
 s32 actionResourcesLoad(BattleEvent *e) {
   BattleUnit *u = event_unit(e, 1);
   const TecRecord *t = tecRecordGet(e->word[1]);
+  ov01ModelEntry = nullptr;
   if (!u || !t) return 1;
+  if (t->motion) {
+    // A pair's motion once for each member, each in the form of its part
+    // of the pair (the first member's or the other's).
+    if (t->category == CATEGORY_PAIR) {
+      const PairLinkRecord *p = pairLinkGet(e->word[2]);
+      BattleUnit *partner = unitPairPartnerFind(u, e->word[2]);
+      dataMotEntryLoad(t->motion, 0, p && key_of(u) != p->firstKey);
+      dataMotEntryLoad(t->motion, 1, p && partner && key_of(partner) != p->firstKey);
+    } else {
+      dataMotEntryLoad(t->motion, 0, 0);
+    }
+    ov01ModelEntry = dataEntryBlockGet();
+  }
   const s32 key = (tecEffectGroupGet(u, e->word[1]) & 0xFFFFFF) << 12 | ((u16)t->variant & 0xFFF);
   sefLoadEffect(key);
   return 1;
 }
 void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind) { objDmgNumCreate(target, value, kind, 0); }
 
-s32 unitAttachRequest(BattleEvent *) {
-  PC_STUB("battle", "unitAttachRequest: no action models yet");
+s32 unitAttachRequest(BattleEvent *e) {
+  BattleUnit *u = e ? event_unit(e, 1) : nullptr;
+  if (!ov01ModelEntry || unitNoGet(u) < 0) return 1;
+  unitAttachChild(u, ov01ModelEntry, 0);
+  if (pair_action({u, CALC_KIND_ACTION, e->word[1], e->word[2]}))
+    if (BattleUnit *partner = unitPairPartnerFind(u, e->word[2])) unitAttachChild(partner, ov01ModelEntry, 1);
   return 1;
 }
 }

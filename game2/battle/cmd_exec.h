@@ -11,6 +11,7 @@ struct BattleEvent;
 struct BattleCalc;
 struct BattleHit;
 struct TecRecord;
+struct DataEntryBlock;
 
 // Command types (they double as the unit command that plays them).
 enum : s32 {
@@ -78,6 +79,9 @@ void counterProc(const BattleCalc *calc, const BattleHit *hit);
 // A hit's number over its target (kind: the hit type).
 void hitPopNumCreate(BattleUnit *target, s32 value, s32 kind);
 extern s32 attackStartedState, attackStep, attackFillWait, attackLastActions, attackLastHits;
+// The motions (and model) loaded for the running action; none when its
+// technique has no action motion.
+extern DataEntryBlock *ov01ModelEntry;
 
 s32 eventAttackRun(BattleEvent *event);
 s32 eventAttackActionSkip(BattleEvent *event);
@@ -92,4 +96,11 @@ void cmdAttackQueueAndSpend(BattleUnit *unit, const BattleCommand *command, cons
 s32 attackEffectsFinished(const BattleCalc *calc);
 // 1 when the user's effect has hit (actions, ethers and items only).
 s32 attackSefFlag1Check(const BattleCalc *calc);
+// The scene flags the action's effect set on its user this step, applied:
+// part actors, the enemies' and arena's showing, the HUD, the selector.
+void scenarioMtd(const BattleCalc *calc);
 }
+
+// Whose effect an action's is: a pair technique's belongs to the pair's
+// first member, every other action's to its user.
+BattleUnit *attack_effect_owner(const BattleCalc *calc);

@@ -342,7 +342,7 @@ s32 unitTransformStep(BattleEvent *action, s32 effectEnded) {
       unitUnbind(t);
       attackStartedState = 0;
       action_user_set(action, t);
-      unitAttachChild(t, nullptr, 0);
+      unitAttachChild(t, ov01ModelEntry, 0);
       unitSetTimedPhase(t, 1);
       attackFillWait = 0;
       attackStep = 1;

@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "battle_turn_rig.h"
 #include "game2/battle/calc_hit.h"
+#include "game2/battle/cmd_exec.h"
 #include "game2/battle/load.h"
 #include "game2/battle/stock.h"
+#include "game2/battle/tables.h"
+#include "game2/effect/sef_entry.h"
+#include "game2/effect/sef_start.h"
 
 namespace {
 
@@ -37,6 +43,14 @@ struct Pair : zt::BattleTurnRig {
   static PairLinkRecord *link() { return const_cast<PairLinkRecord *>(pairLinkGet(PAIR)); }
   static TecRecord *tec() { return const_cast<TecRecord *>(tecRecordGet(TECHNIQUE)); }
 
+  // No unit, actor or entry left from an earlier case.
+  static void fresh_units() {
+    ov01ResetAll();
+    zorv_actor_reset_for_tests();
+    ZorvActorPoolInitDefault();
+    unitInit();
+    battleEntryPoolsClear();
+  }
   // Faded in, as a unit standing in the fight is.
   static BattleUnit *standing(BattleUnit *u) {
     if (u && u->actor) {
@@ -96,11 +110,7 @@ TEST_F(Pair, APairSceneStandsItsThreeOnTheStageHidesTheRestAndPutsEveryoneBackEx
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    ov01ResetAll();
-    zorv_actor_reset_for_tests();
-    ZorvActorPoolInitDefault();
-    unitInit();
-    battleEntryPoolsClear();
+    fresh_units();
     BattleUnit *user = standing(party(1)), *partner = standing(party(2)), *by = standing(party(3)),
                *target = standing(enemy(c.targetKey)), *fallen = enemy(ENEMY + 1);
     ASSERT_TRUE(user && partner && by && target && fallen);
@@ -293,6 +303,27 @@ TEST_F(Transform, ATransformedKeyWithoutDataEndsTheActionWithTheUnitBack) {
   EXPECT_EQ(tgtSelectState.transformKey, 0);
 }
 
+TEST_F(Transform, TheTransformedUnitTakesTheActionsMotion) {
+  ASSERT_NO_FATAL_FAILURE(stand(0, 0.5f));
+  static u8 motion[16];
+  DataEntryBlock block{};
+  block.motion[0].address = motion;
+  ov01ModelEntry = &block;
+  zt::StderrCapture quiet;
+  ASSERT_EQ(unitTransformBegin(u, 727), 1);
+  BattleUnit *t = ov01LastUnit;
+  ASSERT_TRUE(t && t->actor);
+  ASSERT_NE(dataSlotFind(143), nullptr);
+  const BattleCalc calc = {t, CALC_KIND_ACTION, 727, 0};
+  BattleEvent action = {EVENT_ATTACK_ACTION, {}};
+  memcpy(action.word, &calc, sizeof calc);
+  attackStep = 0;
+  for (s32 n = 0; attackStep == 0 && n < 100; ++n) ASSERT_EQ(unitTransformStep(&action, 0), 0);
+  EXPECT_EQ(attackStep, 1);
+  EXPECT_EQ(t->actor->animTables[1], motion);
+  ov01ModelEntry = nullptr;
+}
+
 TEST_F(Pair, PartControlsShowAndHideThePartActorAndDoNothingOnAnEmptyPlace) {
   BattleUnit *u = party(1);
   ASSERT_TRUE(u);
@@ -321,6 +352,180 @@ TEST_F(Pair, PartControlsShowAndHideThePartActorAndDoNothingOnAnEmptyPlace) {
     c.control(u, 5);  // not a place
     c.control(nullptr, 0);
   }
+}
+
+// The attack of a pair technique: an action for each member (the user's
+// the run's first), one effect with two owners, the pair's first member
+// first, and each hit applied once.
+TEST_F(Pair, APairAttackActsForBothMembersWithOneEffectOwnedByThePairsFirstMember) {
+  const struct {
+    const char *what;
+    bool userFirst;
+  } cases[] = {{"the user is the pair's first member", true}, {"the partner is", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_units();
+    cmdSystemInit();
+    BattleUnit *user = standing(party(1)), *partner = standing(party(2)), *target = standing(enemy());
+    ASSERT_TRUE(user && partner && target);
+    for (BattleUnit *u : {user, partner})
+      for (s32 i = 0; i < 2; ++i)
+        if (!u->part[i]) u->part[i] = ZorvActorAlloc();
+    ASSERT_TRUE(user->part[1] && partner->part[1]);
+    link()->firstKey = c.userFirst ? 1 : 2, link()->secondKey = c.userFirst ? 2 : 1;
+    tec()->category = 1, tec()->effectType = 1, tec()->targetFlags = 0;
+    user->cmdTechnique = TECHNIQUE;
+    user->cmdTarget = target;
+    const BattleCommand command = {CMD_TYPE_TECHNIQUE, 0, TECHNIQUE, target, PAIR, 0};
+    zt::StderrCapture said;
+    cmdAttackQueueAndSpend(user, &command, tecRecordGet(TECHNIQUE));
+    std::vector<BattleUnit *> acting;
+    const BattleEvent *run = nullptr;
+    for (s32 i = 0; i < eventQueueCount; ++i) {
+      const BattleEvent &e = eventQueueTable[i];
+      if (e.kind == EVENT_ATTACK_ACTION) {
+        BattleCalc calc;
+        memcpy(&calc, e.word, sizeof calc);
+        EXPECT_EQ(calc.technique, TECHNIQUE);
+        EXPECT_EQ(calc.source, PAIR);
+        acting.push_back(calc.user);
+      }
+      if (e.kind == EVENT_ATTACK_RUN) run = &e;
+    }
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->word[0], 2) << "two actions";
+    EXPECT_EQ(run->word[1], 1) << "one hit";
+    const std::vector<BattleUnit *> order = {partner, user};
+    EXPECT_EQ(acting, order) << "the user's action nearest the run";
+
+    memset(&sefRequestBuffer, 0, sizeof sefRequestBuffer);
+    ASSERT_EQ(eventQueueRun(), 0) << "the effects start";
+    BattleUnit *first = c.userFirst ? user : partner, *second = c.userFirst ? partner : user;
+    const EffectRequest &r = sefRequestBuffer;
+    EXPECT_EQ(r.key, 50 << 12 | (tec()->variant & 0xFFF)) << "one pair effect";
+    EXPECT_EQ(r.firstActor, first->actor);
+    EXPECT_EQ(r.secondActor, second->actor);
+    EXPECT_EQ(r.model, first->part[0]);
+    EXPECT_EQ(r.vector, first->part[1]);
+    EXPECT_EQ(r.callback, second->part[0]);
+    EXPECT_EQ(r.word6, (s32)(uintptr_t)second->part[1]);
+    EXPECT_EQ(r.attachment, target->actor);
+    s32 steps = 0;
+    while (!eventQueueRun() && ++steps < 10) {
+    }
+    ASSERT_LT(steps, 10);
+    const std::string text = said.take();
+    EXPECT_EQ(zt::occurrences(text, " hits unit " + std::to_string(unitNoGet(target)) + " for "), 1u) << text;
+    EXPECT_EQ(text.find("(repeated"), std::string::npos) << text;
+  }
+}
+
+// The action's motion (animation slot 1) goes to the user from place 0
+// and, for a pair, to the partner from place 1; no action model, nothing.
+TEST_F(Pair, TheActionsMotionGoesToTheUserAndAPairsSecondOneToThePartner) {
+  BattleUnit *user = party(1), *partner = party(2);
+  ASSERT_TRUE(user && partner && user->actor && partner->actor);
+  link()->firstKey = 1, link()->secondKey = 2;
+  static u8 motion0[16], motion1[16];
+  DataEntryBlock block{};
+  block.motion[0].address = motion0;
+  block.motion[1].address = motion1;
+  const struct {
+    const char *what;
+    u8 category;
+    bool model;
+    const void *userGets, *partnerGets;
+  } cases[] = {
+      {"a pair technique", 1, true, motion0, motion1},
+      {"a plain technique", 0, true, motion0, nullptr},
+      {"no action model", 1, false, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    user->actor->animTables[1] = partner->actor->animTables[1] = nullptr;
+    tec()->category = c.category;
+    ov01ModelEntry = c.model ? &block : nullptr;
+    BattleEvent e = {EVENT_ATTACH_REQUEST, {event_word_of(user), TECHNIQUE, PAIR, 0}};
+    EXPECT_EQ(unitAttachRequest(&e), 1);
+    EXPECT_EQ(user->actor->animTables[1], c.userGets);
+    EXPECT_EQ(partner->actor->animTables[1], c.partnerGets);
+  }
+  // The loads say whether the action has a model: a technique without an
+  // action motion has none.
+  zt::StderrCapture quiet;
+  BattleEvent load = {EVENT_RESOURCES_LOAD, {event_word_of(user), TECHNIQUE, PAIR, 0}};
+  for (const s16 motion : {(s16)0, (s16)7}) {
+    tec()->motion = motion;
+    ov01ModelEntry = &block;
+    EXPECT_EQ(actionResourcesLoad(&load), 1);
+    EXPECT_EQ(ov01ModelEntry, motion ? dataEntryBlockGet() : nullptr) << motion;
+  }
+  ov01ModelEntry = nullptr;
+}
+
+// The scene flags an effect sets on its user's entry drive the part
+// actors, the enemies' showing and the selector; no entry, no change.
+TEST_F(Pair, TheEffectsSceneFlagsDriveTheUsersPartsAndTheEnemies) {
+  BattleUnit *u = standing(party(1)), *foe = standing(enemy());
+  ASSERT_TRUE(u && foe);
+  for (s32 i = 0; i < 2; ++i)
+    if (!u->part[i]) u->part[i] = ZorvActorAlloc();
+  ASSERT_TRUE(u->part[0] && u->part[1]);
+  struct Look {
+    bool hidden, translucent;
+    f32 alpha;
+    bool fadeTask;
+  };
+  const Look kept = {false, false, 0.5f, false}, paused = {true, false, 0.0f, false},
+             resumed = {false, false, 1.0f, false}, armShown = {false, true, 0.0f, false};
+  const struct Case {
+    const char *what;
+    u32 flags;
+    bool entry;
+    Look part0, part1;
+    bool foeBound;
+  } cases[] = {
+      {"no flags", 0, true, kept, kept, false},
+      {"no entry", 0x100 | 0x400, false, kept, kept, false},
+      {"pause part 0", 0x100, true, paused, kept, false},
+      {"resume part 0", 0x200, true, resumed, kept, false},
+      {"pause part 1", 0x400, true, kept, paused, false},
+      {"resume part 1", 0x800, true, kept, resumed, false},
+      {"part 0 out, the arm shown", 0x10, true, armShown, kept, false},
+      {"part 1 out, the arm shown", 0x40, true, kept, armShown, false},
+      {"part 0 in, the arm hidden", 0x20, true, resumed, kept, false},
+      {"part 1 in, the arm hidden", 0x80, true, kept, resumed, false},
+      {"fade part 0 out", 0x100 | 0x4000, true, {false, false, 0.5f, true}, kept, false},
+      {"fade part 1 in", 0x800 | 0x4000, true, kept, {false, true, 0.5f, true}, false},
+      {"bind every enemy", 0x10000000, true, kept, kept, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ov01TaskClearAll();
+    unitUnbind(foe);
+    for (ZorvActor *p : {u->part[0], u->part[1]}) {
+      p->drawFlags &= ~(ZORV_DRAW_HIDDEN | ZORV_DRAW_ALPHA);
+      p->alpha = 0.5f;
+    }
+    sefRebuildEntryTable();
+    if (c.entry) sefRegisterEntry(u->actor, SEF_ENTRY_ACTOR);
+    sefOrEntryFlags(u->actor, c.flags);
+    const BattleCalc calc = {u, CALC_KIND_ACTION, TECHNIQUE, 0};
+    scenarioMtd(&calc);
+    for (s32 place = 0; place < 2; ++place) {
+      const ZorvActor *p = u->part[place];
+      const Look &want = place == 0 ? c.part0 : c.part1;
+      EXPECT_EQ((p->drawFlags & ZORV_DRAW_HIDDEN) != 0, want.hidden) << "part " << place;
+      EXPECT_EQ((p->drawFlags & ZORV_DRAW_ALPHA) != 0, want.translucent) << "part " << place;
+      EXPECT_EQ(p->alpha, want.alpha) << "part " << place;
+      bool fading = false;
+      for (const Ov01Task &t : ov01TaskTable) fading = fading || ((t.head.flags & OV01_SLOT_USED) && t.work[0].p == p);
+      EXPECT_EQ(fading, want.fadeTask) << "part " << place;
+    }
+    EXPECT_EQ((foe->flags & UNIT_BOUND) != 0, c.foeBound);
+  }
+  unitUnbind(foe);
+  sefRebuildEntryTable();
 }
 
 }  // namespace
