@@ -24,8 +24,9 @@ GameDisc game2_movie_disc() {
              " push " + std::to_string(sb_text_key(4)) + "\n push 3\n push 1\n native mpeg\n drop\n");
   src = ".import mpeg runtime mpeg2\n" + src;
   const std::vector<uint8_t> image = sb_assemble(src).bytes;
-  const std::vector<uint8_t> lib =
-      sb_library({game2_scene_name(7001), "The keeper waves from the quay.", "", "harbour", G2_MOVIE_NAME});
+  std::vector<std::string> texts = game2_scene_texts(7001);
+  texts[4] = G2_MOVIE_NAME;
+  const std::vector<uint8_t> lib = sb_library(texts);
   bool placed = false;
   for (ArcFile &f : d.archives[0].second) {
     if (f.path == "cf/sc7001.sb") f.data.assign(image.begin(), image.end()), placed = true;

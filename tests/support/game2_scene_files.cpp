@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "support/game2_collision.h"
+#include "support/game2_talk.h"
 #include "support/iso.h"
 #include "support/sb_asm.h"
 
@@ -39,6 +40,15 @@ static std::string short_of_save_point() {
          std::to_string(G2_GIMMICKS.save_point_at[2] + 100) + "\n gt\n";
 }
 
+// Scene 7001's globals of its conversation: the choice, and non-zero while
+// it runs (its presses are the conversation's, not the scene's steps').
+constexpr int TALK_CHOICE_GLOBAL = 30, TALK_BUSY_GLOBAL = 31;
+
+// True while no conversation runs and the player stands short of the save point.
+static std::string steps_count_presses() {
+  return short_of_save_point() + " pushg " + std::to_string(TALK_BUSY_GLOBAL) + "\n push 0\n eq\n land\n";
+}
+
 // Scene 7001's camera surface, member 0, bound each frame: the map's
 // collision data comes in some frames after the script starts, and a
 // camera restart or an area's change unbinds it; bound already, the call
@@ -52,10 +62,10 @@ static std::string game2_scene_runtime_steps() {
   auto text = [](const std::string &native, int i) {
     return " push " + std::to_string(sb_text_key(i)) + "\n push 3\n push 1\n native " + native + "\n drop\n";
   };
-  return " jmp steps\n" + circle("steps", camera_surface(), short_of_save_point()) + call("sf", {400, 8, 77}) +
+  return " jmp steps\n" + circle("steps", camera_surface(), steps_count_presses()) + call("sf", {400, 8, 77}) +
          call("gf", {400, 8}) +
          call("fade", {255, 0, 0, 255, 10}) + text("bgm", 2) + text("bgm", 3) + " yield\n" +
-         circle("again", camera_surface(), short_of_save_point()) +
+         circle("again", camera_surface(), steps_count_presses()) +
          call("jump", {7002, 1, 1, 0}) + "idle:\n yield\n jmp idle\n";
 }
 
@@ -102,10 +112,12 @@ static std::string game2_scene_enemy_steps() {
 static std::string game2_scene_gimmick_steps() {
   const G2Gimmicks &g = G2_GIMMICKS;
   auto at = [](int key, const int p[3]) { return call("move", {key, 0, p[0], p[1], p[2]}); };
-  std::string s = " push events\n spawn\n push 2\n const1\n push events\n const1\n push 2\n native msg\n drop\n" +
+  std::string s = " push talk\n spawn\n push events\n spawn\n push 2\n const1\n push events\n const1\n push 2\n native msg\n drop\n" +
                   call("loc", {g.locator, g.locator_at[0], g.locator_at[1], g.locator_at[2],
                                g.locator_at[0] + g.locator_radius, g.locator_at[1], g.locator_at[2], 3, 0, 36000}) +
                   call("num", {g.item, 8, G2_ITEM_KIND, g.item_row, 0}) + at(g.item, g.item_at);
+  const G2DoorExit &x = G2_DOOR_EXIT;
+  s += call("loc", {x.locator, x.at[0], x.at[1], x.at[2], x.at[0] + x.radius, x.at[1], x.at[2], 3, 0, 36000});
   // The leaves are entries of the map's object table, standing where it places them.
   for (int leaf = 0; leaf < 2; ++leaf) s += call("num", {g.door[leaf], 2, G2_DOOR_LEAF_ENTRY[leaf]});
   s += call("pair", {g.door[0], g.door[1]});
@@ -119,9 +131,16 @@ static std::string game2_scene_gimmick_steps() {
 // locator's key) becomes flag row 403's value ("setFlag"), and the door
 // pair is sent signal 2 (open when closed, close when open).
 static std::string game2_scene_event_thread() {
-  return "events:\n push 4\n push events\n recv\n jz events_wait\n"
+  return "events:\n push 4\n push events\n recv\n jz events_wait\n pushg 7\n push " +
+         std::to_string(G2_DOOR_EXIT.locator) + "\n eq\n jnz events_exit\n"
          " push 403\n const1\n push 8\n const1\n pushg 7\n const1\n push 3\n native sf\n drop\n" +
-         call("signal", {G2_GIMMICKS.door[0], 2}) + " jmp events\nevents_wait:\n yield\n jmp events\n";
+         call("signal", {G2_GIMMICKS.door[0], 2}) + " jmp events\nevents_wait:\n yield\n jmp events\n" +
+         "events_exit:\n" + call("jump", {G2_DOOR_EXIT.scene, 1, 1, 0}) + "events_gone:\n yield\n jmp events_gone\n";
+}
+
+// The conversation's thread: SELECT starts it (support/game2_talk.h).
+static std::string game2_scene_talk_thread() {
+  return game2_talk_opening(G2_SCENE_TALK_TEXT, TALK_CHOICE_GLOBAL, TALK_BUSY_GLOBAL) + " jmp talk\n";
 }
 
 namespace {
@@ -150,8 +169,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
                                      ".import msg runtime message\n"
                                      ".import item runtime Item\n"
                                      ".import pair objx setPair\n.import door uwamono setDoorAll\n"
-                                     ".import signal uwamono SendSignal\n.import gp objx getParam\n.globals 8\n" +
-                                         game2_scene_enemy_imports()
+                                     ".import signal uwamono SendSignal\n.import gp objx getParam\n.globals 40\n" +
+                                         game2_talk_imports() + game2_scene_enemy_imports()
                                    : "") +
          std::string(map == -1 ? "" : ".import mc runtime mapChange\n") +
          ".main start\n"
@@ -175,7 +194,7 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          (scene == 7001 ? game2_scene_menu_items() : std::string()) +
          "main:\n yield\n" +
          (scene == 7001 ? game2_scene_runtime_steps() : std::string()) +
-         (cut ? circle("cut") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +
+         (cut ? circle("cut", " push 1\n const1\n push 1\n native pad\n push 256\n and\n jnz far\n") + cutscene_steps(G2_LAMP, 7001, false, 1, G2_SCENE_CUTSCENE_END) : std::string()) +
          " jmp main\n"
          "mapjump:\n jmp cases\n"
          "exit1:\n"
@@ -188,7 +207,8 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          " end\n"
          "cases:\n switch done, 1:exit1\n"
          "done:\n end\n" +
-         (scene == 7001 ? game2_scene_event_thread() : std::string());
+         (scene == 7001 ? game2_scene_event_thread() + game2_scene_talk_thread() : std::string()) +
+         (cut ? "far:\n" + call("jump", {G2_FAR_SCENE, 1, 1, 0}) + "far_idle:\n yield\n jmp far_idle\n" : std::string());
 }
 
 namespace {
@@ -262,7 +282,18 @@ std::string game2_cutscene_image_source(int actor, int next, bool fade) {
 
 std::vector<std::string> game2_cutscene_texts() { return {"The lamp is lit for the night."}; }
 
-std::string game2_scene_name(int scene) { return scene == 7001 ? "Old Harbour" : "Lighthouse Road"; }
+std::string game2_scene_name(int scene) {
+  return scene == 7001 ? "Old Harbour" : scene == G2_FAR_SCENE ? "Far Shore" : "Lighthouse Road";
+}
+
+std::vector<std::string> game2_scene_texts(int scene) {
+  if (scene != 7001) return {game2_scene_name(scene)};
+  std::vector<std::string> t = {game2_scene_name(7001), "The keeper waves from the quay.", "", "harbour", ""};
+  t.resize(G2_SCENE_TALK_TEXT);
+  for (const std::string &x : game2_talk_texts()) t.push_back(x);
+  t.resize(G2_SCENE_TALK_TEXT + 3);  // the greeting, the question and its choices
+  return t;
+}
 
 const std::vector<Game2File> &game2_scene_files() {
   static const std::vector<Game2File> files = [] {
@@ -277,7 +308,7 @@ const std::vector<Game2File> &game2_scene_files() {
          7002,
          {"; the quay and its keeper", "map\tmap01", "act\tpc01H2", "mot walk", "mapse\tharbour", "foot\tkon",
           "bgm\tharbour", "bgmvol 200"},
-         {game2_scene_name(7001), "The keeper waves from the quay.", "", "harbour"}},
+         game2_scene_texts(7001)},
         {7002,
          7001,
          {"map\tmap01", "act\tpc001", "mapse\tharbour", "foot\tkon,grs"},
@@ -295,6 +326,12 @@ const std::vector<Game2File> &game2_scene_files() {
     f.push_back({"cf\\sc" + std::to_string(G2_CUTSCENE) + ".sb",
                  bytes(sb_assemble(game2_cutscene_image_source(G2_LAMP, 7001, true)).bytes)});
     f.push_back({"cf\\en\\sc" + std::to_string(G2_CUTSCENE) + ".sbl", bytes(sb_library(game2_cutscene_texts()))});
+    // The far scene, on the second disc: its resource script asks for it.
+    const std::string far = std::to_string(G2_FAR_SCENE);
+    f.push_back({"cf\\cf" + far + ".txt", scn_text({"map\tmap01", "act\tpc001", "mapse\tharbour", "foot\tkon,grs", "disk\t2"},
+                                                  true, "scene " + far)});
+    f.push_back({"cf\\sc" + far + ".sb", bytes(sb_assemble(game2_scene_image_source(7001, G2_FAR_SCENE, G2_MAP)).bytes)});
+    f.push_back({"cf\\en\\sc" + far + ".sbl", bytes(sb_library(game2_scene_texts(G2_FAR_SCENE)))});
     // The field event table: row G2_GIMMICKS.item_row gives the pickup's items.
     const int16_t row[4] = {0, 2, (int16_t)G2_GIMMICKS.item_id, (int16_t)G2_GIMMICKS.item_count};
     std::string events(G2_GIMMICKS.item_row * sizeof row, '\0');

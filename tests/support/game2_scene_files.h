@@ -69,12 +69,27 @@ constexpr G2Gimmicks G2_GIMMICKS = {90, {0, 0, -150},
                                     60, {0, 0, -300}, 50,
                                     70, {0, 0, -420}, 0, 1, 2,
                                     {80, 81}, {{-50, 0, -700}, {50, 0, -700}}, {-100, 100}, 30};
+// Beyond the door, before its leaves, a second circle locator (`locator`,
+// round `at`, `radius`): entering it the script's thread jumps to `scene`.
+struct G2DoorExit {
+  int locator, at[3], radius, scene;
+};
+constexpr G2DoorExit G2_DOOR_EXIT = {61, {0, 0, -630}, 40, 7002};
+// Scene 7001 also runs the conversation's opening (support/game2_talk.h)
+// on SELECT, its texts from G2_SCENE_TALK_TEXT of its library; while it
+// runs, CIRCLE moves none of its steps on. Scene 7002, waiting for CIRCLE,
+// jumps to G2_FAR_SCENE on SELECT instead: a plain scene of the same map
+// whose resource script asks for disc 2 (both discs carry its files).
+constexpr int G2_SCENE_TALK_TEXT = 5, G2_FAR_SCENE = 7010;
 std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.
 const std::vector<Game2File> &game2_scene_files();
-// The first text of scene n's library (its name).
+// The first text of scene n's library (its name), and the library's texts:
+// 7001's name, caption, two music names, text 4 left empty (a variant's
+// movie name), then the conversation's.
 std::string game2_scene_name(int scene);
+std::vector<std::string> game2_scene_texts(int scene);
 // Rows of `player_group` and `foot_material`.
 std::string game2_scene_rows();
 // A cut-scene image's source: "init", the actor of set `actor` moved along

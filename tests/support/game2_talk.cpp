@@ -5,7 +5,9 @@
 #include "support/iso.h"
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
+#if defined(__i386__)
 #include "support/korg_module.h"
+#endif
 #include "support/sb_asm.h"
 
 namespace zt {
@@ -28,14 +30,7 @@ constexpr int WARES_AT = 10, COSTS_AT = 12;
 std::string conversation() {
   std::string s = call("setflag", num_arg(G2_TALK_PATH_COMMAND_FLAG) + num_arg(1) + num_arg(1), 3) +
                   call("setflag", num_arg(G2_TALK_TREASURE_COMMAND_FLAG) + num_arg(1) + num_arg(1), 3) +
-      "talk:\n push 1\n push 1\n push 1\n native pad\n push 256\n and\n jnz talk_go\n yield\n jmp talk\n"
-      "talk_go:\n";
-  s += call("smsg", text_arg(0), 1);
-  s += call("wait", "", 0);
-  s += call("setq", num_arg(G2_TALK_QUEST) + num_arg(1), 2);
-  s += call("smsg", text_arg(1), 1);
-  s += call("additem", num_arg(0) + text_arg(2), 2);
-  s += call("result", num_arg(0), 1, 1);
+                  game2_talk_opening(0, 1, -1);
   s += call("smsg", text_arg(3), 1);
   s += call("slotopen", num_arg(G2_TALK_ENTRY_START) + num_arg(G2_TALK_ENTRY_DIGITS), 2);
   s += call("slotget", "", 0, 2);
@@ -47,6 +42,31 @@ std::string conversation() {
 }
 
 }  // namespace
+
+std::string game2_talk_imports() {
+  return ".import smsg talk smsg\n.import wait talk wait\n.import setq g2path setQuestFlag\n"
+         ".import additem talk menuAddItem\n.import result talk menuGetResult\n";
+}
+
+std::string game2_talk_opening(int texts, int choice, int busy) {
+  auto store = [busy](int v) {
+    return busy < 0 ? std::string() : " push " + std::to_string(v) + "\n push " + std::to_string(busy) + "\n stg\n";
+  };
+  std::string s = "talk:\n push 1\n push 1\n push 1\n native pad\n push 256\n and\n jnz talk_go\n yield\n jmp talk\n"
+                  "talk_go:\n" + store(1);
+  s += call("smsg", text_arg(texts), 1);
+  s += call("wait", "", 0);
+  s += call("setq", num_arg(G2_TALK_QUEST) + num_arg(1), 2);
+  s += call("smsg", text_arg(texts + 1), 1);
+  s += call("additem", num_arg(0) + text_arg(texts + 2), 2);
+  s += call("result", num_arg(0), 1, choice);
+  // Still busy for 30 frames more (the count goes on from 1): the choosing
+  // press is let go of before the scene's own steps count presses again.
+  if (busy >= 0)
+    s += "talk_settle:\n yield\n pushg " + std::to_string(busy) + "\n push 1\n add\n push " + std::to_string(busy) +
+         "\n stg\n pushg " + std::to_string(busy) + "\n push 30\n gt\n jz talk_settle\n" + store(0);
+  return s;
+}
 
 std::vector<std::string> game2_talk_texts() {
   return {G2_TALK_GREETING, G2_TALK_QUESTION, G2_TALK_CHOICES, G2_TALK_COUNT, G2_TALK_SHOP, G2_TALK_WARES[0],
@@ -62,8 +82,7 @@ std::string game2_talk_scene_source() {
   if (at == std::string::npos) throw std::runtime_error("game2_talk_scene_source: no idle loop in the scene source");
   src.replace(at, idle.size(), "main:\n yield\n" + conversation());
   std::string head =
-      ".import pad samp padRead\n.import smsg talk smsg\n.import wait talk wait\n"
-      ".import setq g2path setQuestFlag\n.import additem talk menuAddItem\n.import result talk menuGetResult\n"
+      ".import pad samp padRead\n" + game2_talk_imports() +
       ".import slotopen talk slotWinOpen\n.import slotget talk slotWinGetResult\n"
       ".import dept talk menuDeptQuest\n.import deptget talk menuDeptGetResult\n"
       ".import setflag runtime setFlag\n.globals 64\n";

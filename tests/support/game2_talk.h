@@ -35,6 +35,16 @@ inline const char *const G2_QUEST_IN_PROGRESS = "Find the lamp Mira lost on the 
 inline const char *const G2_FIELD_INFO_FOLDER = "fieldinfo";
 inline const char *const G2_PORTRAIT_FILE = "fieldinfo/img/citizen/c01.ztx";
 
+// The conversation's opening, shared with the demo disc's scene 7001: the
+// natives it imports (samp's padRead as "pad" is the scene's own), and its
+// steps from the label "talk": SELECT awaited, the greeting (library text
+// `texts`) until CIRCLE, quest 1 set, the question (`texts` + 1) with its
+// yes/no list (`texts` + 2), the choice stored in global `choice`. Global
+// `busy` (when not -1) is non-zero from SELECT until 30 frames after the
+// choice.
+std::string game2_talk_imports();
+std::string game2_talk_opening(int texts, int choice, int busy);
+
 // Scene 7001's image source with the conversation.
 std::string game2_talk_scene_source();
 std::vector<std::string> game2_talk_texts();

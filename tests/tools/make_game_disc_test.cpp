@@ -15,7 +15,11 @@ TEST(MakeGameDisc, WritesEachGamesDiscAsTheTestsBuildIt) {
     std::vector<std::string> game;  // the optional argument
     zt::GameDisc disc;
   };
-  const Case cases[] = {{{}, first}, {{"1"}, first}, {{"2"}, zt::game2_disc_with_sound(1)}};
+  const Case cases[] = {{{}, first},
+                        {{"1"}, first},
+                        {{"2"}, zt::game2_disc_with_sound(1)},
+                        {{"2", "1"}, zt::game2_disc_with_sound(1)},
+                        {{"2", "2"}, zt::game2_disc_with_sound(2)}};
   for (const Case &c : cases) {
     zt::TempDir dir;
     zt::RunOptions o;
@@ -26,14 +30,16 @@ TEST(MakeGameDisc, WritesEachGamesDiscAsTheTestsBuildIt) {
     bool ok = false;
     const std::string wrote = zt::read_file(dir / "d.iso", &ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(wrote, zt::read_file(zt::game_disc_image(c.disc))) << (c.game.empty() ? "" : c.game[0]);
+    // (Compared whole, not printed: the images are megabytes.)
+    EXPECT_TRUE(wrote == zt::read_file(zt::game_disc_image(c.disc))) << (c.game.empty() ? "" : c.game[0] + " " + c.game.back());
   }
 }
 
 TEST(MakeGameDisc, AnUnknownGameOrNoOutputIsAUsageError) {
   zt::TempDir dir;
   for (const std::vector<std::string> &args :
-       {std::vector<std::string>{}, {dir / "d.iso", "3"}, {dir / "d.iso", "2", "x"}}) {
+       {std::vector<std::string>{}, {dir / "d.iso", "3"}, {dir / "d.iso", "2", "x"}, {dir / "d.iso", "1", "2"},
+        {dir / "d.iso", "2", "2", "2"}}) {
     zt::RunOptions o;
     o.args = args;
     auto r = zt::run(zt::program("make_game_disc"), o);

@@ -214,21 +214,6 @@ TEST(Zorvanel2Saves, AnAutosaveIsWrittenThirtyIdleFramesIntoTheSecondScene) {
   EXPECT_EQ(in_card, 0u) << "the card's folder untouched";
 }
 
-// Short steps of the held stick, one each time the last one is over, until
-// the log says `done`.
-Signal walk_until(const zt::Presses &k, const std::string &stick, const std::string &done) {
-  Signal s("", 0, 0);
-  s.ready = [k, stick, done](const std::string &err) {
-    if (err.find(done) != std::string::npos) return true;
-    if (k.spaced(err)) {
-      zt::control_append(k.control, stick);
-      *k.last = zt::control_frame(k.control);
-    }
-    return false;
-  };
-  return s;
-}
-
 TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   Game g;
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});

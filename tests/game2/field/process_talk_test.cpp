@@ -25,27 +25,6 @@
 
 namespace {
 
-// What OCR reads of the shot at `path` in an area, lower-cased: the
-// letters are the bright pixels over the pale window, the field and the
-// menu's models, so the picture is first made black and white, as they
-// stand out to a person: white letters (`white`: each channel bright; the
-// models' saturated colours are not) or the coloured name and highlighted
-// row (one channel bright).
-std::string read_area(const std::string &path, const zt::OcrArea &area, bool white = true) {
-  zt::Ppm p;
-  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
-  if (p.w != 512 || p.h != 448) {
-    ADD_FAILURE() << path << ": " << p.w << " x " << p.h;
-    return "";
-  }
-  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
-    const unsigned char *c = (const unsigned char *)p.rgb.data() + i;
-    const unsigned char v = white ? std::min({c[0], c[1], c[2]}) : std::max({c[0], c[1], c[2]});
-    p.rgb[i] = p.rgb[i + 1] = p.rgb[i + 2] = v >= 200 ? (char)255 : 0;
-  }
-  return zt::ocr_plain(zt::ocr_text(p, area));
-}
-
 // What OCR reads of the shot as it is (light letters on a dark ground).
 std::string read_plain(const std::string &path, const zt::OcrArea &area) {
   zt::Ppm p;
@@ -131,10 +110,10 @@ TEST(Zorvanel2Talk, SelectStartsTheConversationItsWindowNameAndTextShowThenChoic
   EXPECT_GT(changed(g.shot("open"), g.shot("field"), {0, 300, 512, 448}), 40000u);
   EXPECT_LT(changed(g.shot("open"), g.shot("field"), {0, 0, 512, 270}), 100u);
   // The name above the window and the whole text in it, as a person reads them.
-  EXPECT_EQ(read_area(g.shot("shown"), {16, 286, 170, 320}, false), "mira");
-  EXPECT_EQ(read_area(g.shot("shown"), {16, 325, 510, 400}), "welcome to the harbour, traveller. the tide is low today.");
+  EXPECT_EQ(read_bright(g.shot("shown"), {16, 286, 170, 320}, false), "mira");
+  EXPECT_EQ(read_bright(g.shot("shown"), {16, 325, 510, 400}), "welcome to the harbour, traveller. the tide is low today.");
   // The choice list's two rows; the number entry's and the shop list's windows.
-  EXPECT_EQ(read_area(g.shot("choice"), {212, 172, 300, 280}, false), "yes no");
+  EXPECT_EQ(read_bright(g.shot("choice"), {212, 172, 300, 280}, false), "yes no");
   EXPECT_GT(changed(g.shot("entry"), g.shot("field"), {180, 192, 334, 258}), 5000u);
   EXPECT_GT(changed(g.shot("shop"), g.shot("field"), {68, 135, 444, 270}), 30000u);
   // The quest-path page: the achievements help on the main choice, quest
@@ -147,11 +126,11 @@ TEST(Zorvanel2Talk, SelectStartsTheConversationItsWindowNameAndTextShowThenChoic
   // The grid numbers only the started path: its cell, none beside it.
   EXPECT_GT(white_in(g.shot("grid"), {18, 74, 62, 118}), 30u);
   EXPECT_EQ(white_in(g.shot("grid"), {62, 74, 370, 340}), 0u);
-  EXPECT_EQ(read_area(g.shot("page"), {30, 56, 260, 80}), "the lost lamp");
-  EXPECT_EQ(read_area(g.shot("page"), {270, 56, 512, 80}), "old harbour");
+  EXPECT_EQ(read_bright(g.shot("page"), {30, 56, 260, 80}), "the lost lamp");
+  EXPECT_EQ(read_bright(g.shot("page"), {270, 56, 512, 80}), "old harbour");
   // (Its full stop lies past the screen's right edge.)
-  EXPECT_EQ(read_area(g.shot("page"), {215, 166, 512, 188}), "find the lamp mira lost on the quay");
-  EXPECT_EQ(read_area(g.shot("page"), {50, 308, 200, 332}), "mira");
+  EXPECT_EQ(read_bright(g.shot("page"), {215, 166, 512, 188}), "find the lamp mira lost on the quay");
+  EXPECT_EQ(read_bright(g.shot("page"), {50, 308, 200, 332}), "mira");
 }
 
 // With the portrait missing from the disc the quest-path page reports it and

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,25 @@ inline std::string read_shot(const std::string &path, const zt::OcrArea &area = 
   zt::Ppm p;
   EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
   if (p.w != 512 || p.h != 448) return "";
+  return zt::ocr_plain(zt::ocr_text(p, area));
+}
+
+// What OCR reads of the shot at `path` in an area, lower-cased, its
+// bright letters alone kept (as they stand out to a person over windows,
+// the field and models): white ones (`white`: each channel bright; models'
+// saturated colours are not) or coloured ones (one channel bright).
+inline std::string read_bright(const std::string &path, const zt::OcrArea &area, bool white = true) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  if (p.w != 512 || p.h != 448) {
+    ADD_FAILURE() << path << ": " << p.w << " x " << p.h;
+    return "";
+  }
+  for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
+    const unsigned char *c = (const unsigned char *)p.rgb.data() + i;
+    const unsigned char v = white ? std::min({c[0], c[1], c[2]}) : std::max({c[0], c[1], c[2]});
+    p.rgb[i] = p.rgb[i + 1] = p.rgb[i + 2] = v >= 200 ? (char)255 : 0;
+  }
   return zt::ocr_plain(zt::ocr_text(p, area));
 }
 
@@ -152,6 +172,21 @@ inline std::vector<zt::RunOptions::Signal> to_menu(const zt::Presses &k, const s
   zt::RunOptions::Signal first(drawn, 0, 0);
   first.act = [k] { k.from_now(); };
   s.push_back(first);
+  return s;
+}
+
+// Short steps of the held stick, one each time the last one is over, until
+// the log says `done`.
+inline zt::RunOptions::Signal walk_until(const zt::Presses &k, const std::string &stick, const std::string &done) {
+  zt::RunOptions::Signal s("", 0, 0);
+  s.ready = [k, stick, done](const std::string &err) {
+    if (err.find(done) != std::string::npos) return true;
+    if (k.spaced(err)) {
+      zt::control_append(k.control, stick);
+      *k.last = zt::control_frame(k.control);
+    }
+    return false;
+  };
   return s;
 }
 
