@@ -40,6 +40,18 @@ void place(std::vector<u32> &want, s32 k, s32 x, s32 y) {
     for (s32 i = 0; i < W; ++i) want[(size_t)(y + j) * 512 + (size_t)(x + i)] = pixel(k, i, j);
 }
 
+// The slot list of the save screen on card 1: slot 0 read as valid, the
+// others empty.
+void slot_list(SaveSlotRecord *slots) {
+  memset(slots, 0, sizeof(SaveSlotRecord) * SAVE_SLOTS);
+  saveSlotTable = slots;
+  saveSlotIndex = 0;
+  saveUiInit(0);
+  mcPortResult[0] = SAVE_PORT_READY;
+  saveUiSetMode(SAVE_MODE_SLOTS);
+  for (s32 i = 0; i < (s32)SAVE_SLOTS; ++i) slots[i].status = i ? SAVE_SLOT_EMPTY : SAVE_SLOT_VALID;
+}
+
 class Thumbnail : public ui_rig::UiLiveDisc {
  protected:
   static void expect_frame(const std::vector<u32> &want, size_t covered) {
@@ -78,18 +90,10 @@ TEST_F(Thumbnail, AValidSlotsPictureStandsInItsRowsWindow) {
   static SaveSlotRecord slots[SAVE_SLOTS];
   for (u8 has : {1, 0}) {
     SCOPED_TRACE(has);
-    memset(slots, 0, sizeof slots);
-    saveSlotTable = slots;
-    saveSlotIndex = 0;
-    saveUiInit(0);
-    mcPortResult[0] = SAVE_PORT_READY;
-    saveUiSetMode(SAVE_MODE_SLOTS);
-    // The scan's outcome: the first slot read, the others empty.
+    slot_list(slots);
     const std::vector<u8> pic = picture(1);
     memcpy(slots[0].thumbnail, pic.data(), pic.size());
-    slots[0].status = SAVE_SLOT_VALID;
     slots[0].hasPicture = has;
-    for (s32 i = 1; i < (s32)SAVE_SLOTS; ++i) slots[i].status = SAVE_SLOT_EMPTY;
     saveScreenDraw();
     zgl_font_reset_for_tests();  // the texts are other tests'
     const std::vector<u32> got = ui_rig::live_frame();
@@ -172,14 +176,7 @@ TEST_F(FileCells, AValidSlotShowsItsFacesInTheirPlaces) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.want));
-    memset(slots, 0, sizeof slots);
-    saveSlotTable = slots;
-    saveSlotIndex = 0;
-    saveUiInit(0);
-    mcPortResult[0] = SAVE_PORT_READY;
-    saveUiSetMode(SAVE_MODE_SLOTS);
-    for (SaveSlotRecord &r : slots) r.status = SAVE_SLOT_EMPTY;
-    slots[0].status = SAVE_SLOT_VALID;
+    slot_list(slots);
     memcpy(slots[0].faces, c.faces.data(), sizeof slots[0].faces);
     // The same faces on an empty slot show nothing.
     memcpy(slots[1].faces, c.faces.data(), sizeof slots[1].faces);
