@@ -19,6 +19,7 @@
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/display_setting.h"
+#include "game2/menu/menu_draw.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
 #include "game2/render/pxy_direct.h"
@@ -75,7 +76,7 @@ enum : s32 {
   T_ASK_SAVE = 535, T_ASK_LOAD = 536, T_FORMATTING = 539, T_KEEP = 540, T_FORMAT_FAILED = 541, T_NO_CARD = 543,
   T_CHECKING = 544, T_UNFORMATTED_SAVE = 546, T_NO_ROOM = 547, T_EMPTY_SLOT = 548, T_SAVING = 549,
   T_SAVE_FAILED = 551, T_UNFORMATTED_LOAD = 553, T_LOADING = 557, T_LOADED = 558, T_LOAD_FAILED = 559,
-  T_NO_CARD_ROW = 565, T_CLEAR = 566, T_BROKEN = 568,
+  T_NO_CARD_ROW = 565, T_CLEAR = 566, T_BROKEN = 568, T_BUTTON_HINT = 227,
 };
 
 // Scene -> the location table's first and second text (n names entry n - 1).
@@ -674,6 +675,9 @@ void draw_slot(s32 i, s32 x, s32 y) {
     snprintf(line, sizeof line, "%s / Lv %2d  Time / %02d:%02d:%02d", s.leaderId ? menu_text(s.leaderId - 1) : "",
              s.leaderLevel, h, m, sec);
     print(x + 120, y + 24, line);
+    // Each face is a portrait index + 1; 0 is an empty place.
+    for (s32 f = 0; f < (s32)sizeof s.faces; ++f)
+      if (s.faces[f]) menuDrawIndexedIcon(x + 276 + 24 * f, y + 71, s.faces[f] - 1);
     if (s.clearMark) print(x + 318, y + 46, menu_text(T_CLEAR));
   } else if (status == SAVE_SLOT_EMPTY) {
     print(x + 26, y + 30, menu_text(saveIsLoad ? T_SLOT_EMPTY_LOAD : T_SLOT_EMPTY_SAVE));
@@ -1038,6 +1042,12 @@ void saveScreenDraw(void) {
     const s32 w = 34 + 15 * (eucStrLength(saveHeaderText) / 2), measured = 32 + zglFontGetStringWidth(saveHeaderText);
     box_panel(4, 8, w > measured ? w : measured, 32);
     print(20, 16, saveHeaderText);
+  }
+  if (saveMessageState != SAVE_MESSAGE_NONE) {
+    // The buttons that answer the message, and their hint.
+    menuDrawKindIcon(416, 382, 3);
+    menuDrawKindIcon(432, 382, 0);
+    print(448, 382, menu_text(T_BUTTON_HINT));
   }
   plain_sprite(0, 408, 512, 448, 16 | 16 << 8 | 16 << 16, 64);
   print(24, 412, v.message);

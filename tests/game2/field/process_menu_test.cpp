@@ -59,6 +59,15 @@ size_t field_pixels(const zt::Ppm &p, const Window &w) {
   return n;
 }
 
+// Light pixels (the demo disc's face icons, pale letters on a row's dark
+// panel) inside a window of a shot.
+size_t light_pixels(const zt::Ppm &p, const Window &w) {
+  size_t n = 0;
+  for (int y = std::max(w.y0, 0); y < std::min(w.y1, p.h); ++y)
+    for (int x = std::max(w.x0, 0); x < std::min(w.x1, p.w); ++x) n += p.at(x, y)[0] > 90 && p.at(x, y)[1] > 90;
+  return n;
+}
+
 std::string save_in(int32_t scene) {
   std::string r(zt::GAME2_SAVE_BYTES, '\0');
   memcpy(&r[zt::GAME2_SAVE_GAME_WORK + 0x18], &scene, 4);
@@ -272,6 +281,11 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   EXPECT_EQ(field_pixels(before, {0, 0, 512, 448}), 0u) << "a cleared screen, not the field";
   EXPECT_GT(field_pixels(after, thumb), 88u * 77u / 4) << "the field in slot 1's picture";
   EXPECT_EQ(field_pixels(after, {0, 0, 512, 448}), field_pixels(after, framed)) << "the field only in its window";
+  // Slot 1's party faces in their row of seven, 276 and 71 into the row;
+  // none while the slot was empty.
+  const Window faces{16 + 276, 53 + 71, 16 + 276 + 24 * 7, 53 + 71 + 26};
+  EXPECT_GT(light_pixels(after, faces), 100u) << "the party's faces in slot 1";
+  EXPECT_EQ(light_pixels(before, faces), 0u) << "no faces on an empty slot";
   const std::string row = read_white(g.shot("saved"), {120, 60, 480, 166});
   EXPECT_NE(row.find("time"), std::string::npos) << "slot 1 holds a save: " << row;
   EXPECT_EQ(row.find("no data"), std::string::npos) << row;

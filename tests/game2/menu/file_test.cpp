@@ -574,7 +574,8 @@ TEST_F(FileScreen, EachElementIsDrawnOnlyInItsStates) {
   const Rect SELECT{"the port box's title", 165, 158, 240, 178}, PORTS{"the port rows", 180, 179, 360, 218},
       NUMBERS{"the slot numbers", 36, 58, 70, 76}, READING{"a slot being read", 130, 97, 330, 118},
       EMPTY{"an empty slot", 38, 80, 130, 125}, BOX{"the yes/no box", 220, 252, 320, 292},
-      SAVING{"the saving line", 230, 274, 330, 292}, HEADER{"the header", 16, 12, 300, 30};
+      SAVING{"the saving line", 230, 274, 330, 292}, HEADER{"the header", 16, 12, 300, 30},
+      HINT{"the message's button hint", 446, 378, 512, 404};
   SaveSlotRecord slots[SAVE_SLOTS] = {};
   struct Case {
     const char *what;
@@ -586,7 +587,13 @@ TEST_F(FileScreen, EachElementIsDrawnOnlyInItsStates) {
   };
   const Case cases[] = {
       {"choosing a port", [&] { statuses(SAVE_SLOT_EMPTY); },
-       {SELECT, PORTS, HEADER}, {NUMBERS, READING, EMPTY, SAVING}},
+       {SELECT, PORTS, HEADER}, {NUMBERS, READING, EMPTY, SAVING, HINT}},
+      {"a message waiting for a button",
+       [&] {
+         statuses(SAVE_SLOT_EMPTY);
+         saveMessageState = SAVE_MESSAGE_DISMISS;
+       },
+       {SELECT, PORTS, HINT}, {NUMBERS, READING, EMPTY, SAVING}},
       {"the slots being read",
        [&] {
          saveUiSetMode(SAVE_MODE_SLOTS);
