@@ -584,6 +584,17 @@ void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
     list_text(x + 52, y + 7, shown, TEXT_UI_OPACITY);
     menuDrawLevel(x + levelX, y + 3, lv);
   };
+  // The wide panel with its gauges and the member's counter; a vehicle's
+  // is wider and its gauges too.
+  auto wide = [&](bool wider) {
+    menuDrawPanel(x, y + 25, wider ? 175 : 157, 39, 0x80808080);
+    head(wider ? 136 : 119);
+    (wider ? menuDrawHpWide : menuDrawHp)(x + 48, y + 26, hp, maxHp);
+    (wider ? menuDrawEpWide : menuDrawEp)(x + 48, y + 42, ep, maxEp);
+    menuDrawStatIcon(5, x + (wider ? 64 : 48), y + 61, ICON_COLOUR);
+    textDrawDecimal(x + (wider ? 112 : 96), y + 65, counter, 8, TEXT_COLOUR);
+    glow = wider ? 2 : 0, gx = x - (wider ? 9 : 10), gy = y - 10;
+  };
   if (type == 4) {
     menuDrawBadge(x, y);
     menuDrawCellSized(narrow ? 289 : 288, x + 14, y + 6, cell_width(narrow ? 289 : 288), 8, 0);
@@ -604,26 +615,15 @@ void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
       textDrawDecimal(x + 201, y + 17, maxEp, 2, TEXT_COLOUR);
     }
   } else if ((type == 5 || type == 6) && vehicle) {
-    menuDrawPanel(x, y + 25, 175, 39, 0x80808080);
-    head(136);
-    menuDrawHpWide(x + 48, y + 26, hp, maxHp);
-    menuDrawEpWide(x + 48, y + 42, ep, maxEp);
-    menuDrawStatIcon(5, x + 64, y + 61, ICON_COLOUR);
-    textDrawDecimal(x + 112, y + 65, counter, 8, TEXT_COLOUR);
-    glow = 2, gx = x - 9, gy = y - 10;
+    wide(true);
   } else if (type == 5 || type == 6 || (type == 7 && !vehicle)) {
     seat();
   } else if (type == 7 || type == 3) {
     menuDrawTabFrame(x, y + 11, type == 7 ? 174 : 157, 71);
     head(type == 7 ? 136 : 119);
     menuDrawCellSized(narrow ? 277 : 276, x + 52, y + 24, 90, 16, 0);
-    if (type == 7) {
-      menuDrawHpWide(x + 48, y + 43, hp, maxHp);
-      menuDrawEpWide(x + 48, y + 59, ep, maxEp);
-    } else {
-      menuDrawHp(x + 48, y + 43, hp, maxHp);
-      menuDrawEp(x + 48, y + 59, ep, maxEp);
-    }
+    (type == 7 ? menuDrawHpWide : menuDrawHp)(x + 48, y + 43, hp, maxHp);
+    (type == 7 ? menuDrawEpWide : menuDrawEp)(x + 48, y + 59, ep, maxEp);
     glow = 2, gx = x - 9, gy = y - 10;
   } else if (type == 8) {
     menuDrawPanel(x, y + 41, 174, 39, 0x80808080);
@@ -640,13 +640,7 @@ void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
     menuDrawEp(x + 121, y + 20, ep, maxEp);
     glow = 1, gx = x - 10, gy = y - 14;
   } else {
-    menuDrawPanel(x, y + 25, 157, 39, 0x80808080);
-    head(119);
-    menuDrawHp(x + 48, y + 26, hp, maxHp);
-    menuDrawEp(x + 48, y + 42, ep, maxEp);
-    menuDrawStatIcon(5, x + 48, y + 61, ICON_COLOUR);
-    textDrawDecimal(x + 96, y + 65, counter, 8, TEXT_COLOUR);
-    glow = 0, gx = x - 10, gy = y - 10;
+    wide(false);
   }
   // The glow lights the member's frame over the panel.
   if (glow >= 0 && item->highlight.y > 0) {
