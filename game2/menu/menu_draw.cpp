@@ -14,6 +14,7 @@
 #include "game2/menu/menu_block.h"
 #include "game2/menu/menu_pages.h"
 #include "game2/menu/selection.h"
+#include "game2/menu/skill_board.h"
 #include "game2/menu/zmod.h"
 #include "game2/ui/frames.h"
 #include "game2/menu/menu_models.h"
@@ -64,7 +65,8 @@ void menuDrawMainCards(MenuSlotRecord *) {
                 menuSlots[0].pageState == 1 && j == mainCommandCursors[1].position);
     }
   }
-  msgRangeDrawRevealed(&menuHelpRange, 24, 392);
+  msgRangeDrawRevealed(&menuHelpRange, 24, menuTutorialPanelFlag ? 348 : 392);
+  menuDrawTutorialHints(menuTutorialHintFlags);
 }
 
 void menuMapDraw(MenuSlotRecord *slot) {
@@ -168,6 +170,7 @@ constexpr u32 ICON_COLOUR = 0x807d763f, ICON_UNDER = 0x80572000, LEVEL_ICON = 0x
 constexpr s32 TEXT_DIMMED = 2;
 
 const MenuListObserver *observer;
+const MenuStatObserver *stat_observer;
 
 // A list text run in the list style.
 void list_text(s32 x, s32 y, const char *text, s32 flags) {
@@ -250,6 +253,7 @@ s32 key_at(const MenuBlockItem *item) {
 }  // namespace
 
 void menu_draw_observe_for_tests(const MenuListObserver *o) { observer = o; }
+void menu_draw_observe_stats_for_tests(const MenuStatObserver *o) { stat_observer = o; }
 
 extern "C" {
 
@@ -278,6 +282,21 @@ void menuDrawKindIcon(s32 x, s32 y, s32 kind) {
   menuDrawCell(68, x, y, 0);
   fontObjResetColor();
   menuDrawCell(71 + kind, x, y, 0);
+}
+
+void menuDrawTutorialHints(s32 flags) {
+  // The buttons the tutorial waits on, one line each: three while a line
+  // waits, two while a revealed page waits.
+  struct Hint {
+    s32 kind, y, text;
+  };
+  static const Hint LINE[3] = {{3, 368, 450}, {0, 388, 451}, {1, 408, 452}}, PAGE[2] = {{3, 388, 450}, {1, 408, 452}};
+  const Hint *h = flags & TUTORIAL_HINT_WAIT ? LINE : flags & TUTORIAL_HINT_WAIT_CIRCLE ? PAGE : nullptr;
+  const s32 n = h == LINE ? 3 : h ? 2 : 0;
+  for (s32 i = 0; i < n; ++i) {
+    menuDrawKindIcon(440, h[i].y, h[i].kind);
+    list_text(458, h[i].y + 2, txd_text(h[i].text), 0);
+  }
 }
 
 void menuDrawLevel(s32 x, s32 y, s32 v) { level(x, y, v, false); }
@@ -432,11 +451,70 @@ void menuDrawEtherPage(MenuSlotRecord *) {
   menuDrawItems(&itemMenuBlock);
 }
 
+void menuDrawStatCompare(s32 x, s32 y, s32 before, s32 after) {
+  u32 colour = TEXT_COLOUR;
+  if (after != before) {
+    colour = after < before ? 0x8010104b : 0x80641b15;
+    menuDrawCompareMark(x + 30, y, after < before ? 0 : 1, colour);
+  }
+  textDrawDecimal(x, y, after, 3, colour);
+}
+
+void menuDrawCharStats(s32 x, s32 y, PartyMember *m, s32 candidate, s32 row) {
+  const s32 key = m ? (s32)m->id : 0;
+  BattleEntry *slot = battleSlotGet(key);
+  const BattleEntry *view = slot ? calcTotalParaMenu(key) : nullptr;
+  if (!view) return;
+  const BattleEntry before = *view, kept = *slot;
+  const bool preview = row >= 0 && row < (s32)MEMBER_EQUIPPED_ROWS;
+  if (preview) {
+    menu_equip_apply(m, row, candidate);
+    view = calcTotalParaMenu(key);
+  }
+  const BattleEntry after = view ? *view : before;
+  if (preview) {
+    const u8 *rows = menu_member_rows(m);
+    menu_equip_apply(m, row, rows && row < menu_member_row_count(m) ? rows[row] : 0);
+    // The preview never spends or heals: HP and EP as they were, whatever
+    // the candidate did to their maximums.
+    slot->hp = kept.hp;
+    slot->ep = kept.ep;
+    calcTotalParaMenu(key);
+  }
+  static const char *const NAMES[7] = {"Str", "Vit", "Dex", "Eva", "Agl", "Eatk", "Edef"};
+  const BatUnitRecord &o = before.record, &n = after.record;
+  const s32 old_values[7] = {o.physAttack, o.physDefence, o.accuracy, o.evasion, o.agility, o.etherAttack, o.etherDefence};
+  const s32 new_values[7] = {n.physAttack, n.physDefence, n.accuracy, n.evasion, n.agility, n.etherAttack, n.etherDefence};
+  menuDrawPanel(x, y, 86, 139, 0x80808080);
+  for (s32 i = 0; i < 7; ++i) {
+    const s32 ry = y + 10 + 18 * i;
+    const char *name = menuCopilotModeFlag && i < 2 ? (i ? "Arm" : "Pow") : NAMES[i];
+    list_text(x + 8, ry, name, 0);
+    list_text(x + 42, ry, ":", 0);
+    menuDrawStatCompare(x + 53, ry + 2, old_values[i], new_values[i]);
+    if (stat_observer) stat_observer->stat(stat_observer->context, i, old_values[i], new_values[i]);
+  }
+  // The points beside it, under the member's panel.
+  const s32 w = menuCopilotModeFlag ? 174 : 157, px = x - w - 6, py = y + 86;
+  menuDrawPanel(px, py, w, 53, 0x80808080);
+  list_text(px + 8, py + 8, "Next Lv", 0);
+  textDrawDecimal(px + w - 80, py + 10, m->slotRecord ? m->slotRecord->experienceNeeded : 0, 8, TEXT_COLOUR);
+  list_text(px + 8, py + 28, "Total Exp", 0);
+  textDrawDecimal(px + w - 98, py + 30, m->slotRecord ? m->slotRecord->experience : 0, 10, TEXT_COLOUR);
+}
+
 void menuDrawEquipPage(MenuSlotRecord *slot) {
   const bool tab0 = menuCopilotModeFlag || menuTabCursor.position == 0;
+  PartyMember *m = ptGetMenuMember();
+  s32 entry = 0, row = -1;
+  menu_equip_preview(slot, m, &entry, &row);
+  menuDrawCharStats(menuCopilotModeFlag ? 197 : 180, 99, m, entry, row);
   if (menuCopilotModeFlag) {
     menuDrawPlainItemList(292, 95, &equipItemCursor);
     menuDrawEquipPanel(124, 247, &equipSlotCursor);
+    // The chosen vehicle's pilot and copilot.
+    menuDrawItemHighlighted(&mainMenuBlock, mainMenuBlock.cursor + 3);
+    menuDrawItemHighlighted(&mainMenuBlock, mainMenuBlock.cursor + 6);
   } else {
     if (!tab0) fontObjSetOpacity(64);
     menuDrawEquipPanel(107, 247, &equipSlotCursor);
@@ -475,66 +553,125 @@ void menuDrawConfigPage(MenuSlotRecord *slot) {
 void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
   const s32 key = key_at(item);
   if (!item || !key || type == 9) return;
-  PartyMember **e = menuItemMemberEntry(item);
+  // The item's brightness is the panel's opacity: a dark item is not seen.
+  const s32 bright = item->highlight.x < 0 ? 0 : item->highlight.x > 128 ? 128 : item->highlight.x;
+  if (bright == 0) return;
+  PartyMember *m = *menuItemMemberEntry(item);
   const BattleEntry *slot = battleSlotGet(key);
   const BattleEntry *full = slot ? calcTotalParaMenu(key) : nullptr;
   if (!slot || !full) return;
-  const char *name = (*e)->status ? (*e)->status->name : nullptr;
   char shown[MENU_NAME_BYTES];
-  menu_text_name(name, shown, sizeof shown);
-  fontObjSetOpacity((u8)(item->highlight.x > 0 && item->highlight.x < 128 ? item->highlight.x : 128));
+  menu_text_name(m->status ? m->status->name : nullptr, shown, sizeof shown);
+  const s32 icon = icon_of(m), lv = full->record.level, hp = slot->hp, maxHp = full->record.maxHp;
+  const s32 ep = slot->ep, maxEp = full->record.maxEp;
+  const s32 counter = m->slotRecord ? m->slotRecord->experience : 0;
+  const bool narrow = (item->flags & MENU_ITEM_NARROW) != 0;
+  const bool vehicle = (item->flags & MENU_ITEM_VEHICLE) != 0;
+  fontObjSetOpacity((u8)bright);
+  s32 glow = -1, gx = x, gy = y;
+  // A copilot seat: the bar, its seat picture, the member's icon and name.
+  auto seat = [&] {
+    menuDrawThreePieceBar(x, y, 94);
+    menuDrawLitIconMarked(x + 8, y - 9, icon);
+    list_text(x + 36, y + 5, shown, TEXT_UI_OPACITY);
+    menuDrawCell(item->flags & MENU_ITEM_SEAT ? 317 : (item->flags & MENU_ITEM_ALT_EMPTY) ? 319 : 318, x + 28, y - 12, 0);
+    glow = 3, gx = x - 8, gy = y - 18;
+  };
+  // The head every wide panel shares: its cell, icon, name and level.
+  auto head = [&](s32 levelX) {
+    menuDrawCell(narrow ? 289 : 288, x + 47, y + 4, 0);
+    menuDrawIndexedIconMarked(x + 6, y, icon);
+    list_text(x + 52, y + 7, shown, TEXT_UI_OPACITY);
+    menuDrawLevel(x + levelX, y + 3, lv);
+  };
+  // The wide panel with its gauges and the member's counter; a vehicle's
+  // is wider and its gauges too.
+  auto wide = [&](bool wider) {
+    menuDrawPanel(x, y + 25, wider ? 175 : 157, 39, 0x80808080);
+    head(wider ? 136 : 119);
+    (wider ? menuDrawHpWide : menuDrawHp)(x + 48, y + 26, hp, maxHp);
+    (wider ? menuDrawEpWide : menuDrawEp)(x + 48, y + 42, ep, maxEp);
+    menuDrawStatIcon(5, x + (wider ? 64 : 48), y + 61, ICON_COLOUR);
+    textDrawDecimal(x + (wider ? 112 : 96), y + 65, counter, 8, TEXT_COLOUR);
+    glow = wider ? 2 : 0, gx = x - (wider ? 9 : 10), gy = y - 10;
+  };
   if (type == 4) {
     menuDrawBadge(x, y);
-    list_text(x + 36, y - 1, shown, 0);
-    menuDrawHp(x + 40, y + 13, slot->hp, full->record.maxHp);
-    menuDrawEp(x + 132, y + 13, slot->ep, full->record.maxEp);
-  } else if (item->flags & MENU_ITEM_NARROW) {
+    menuDrawCellSized(narrow ? 289 : 288, x + 14, y + 6, cell_width(narrow ? 289 : 288), 8, 0);
+    menuDrawCellSized(narrow ? 277 : 276, x + 128, y + 1, 90, 16, 0);
+    menuDrawLitIcon(x + 8, y - 3, icon);
+    list_text(x + 36, y - 1, shown, TEXT_UI_OPACITY);
+    if (item->flags & MENU_ITEM_VALUES) {
+      const s32 *cp = selection_class_points(m), *sp = selection_skill_points(m);
+      menuDrawStatIcon(2, x + 56, y + 13, ICON_COLOUR);
+      textDrawDecimal(x + 80, y + 17, cp ? *cp : 0, 5, TEXT_COLOUR);
+      menuDrawStatIcon(3, x + 140, y + 13, ICON_COLOUR);
+      textDrawDecimal(x + 164, y + 17, sp ? *sp : 0, 5, TEXT_COLOUR);
+    } else {
+      menuDrawHp(x + 40, y + 13, hp, maxHp);
+      menuDrawStatIcon(1, x + 148, y + 13, ICON_COLOUR);
+      textDrawDecimal(x + 172, y + 17, ep, 2, TEXT_COLOUR);
+      list_text(x + 191, y + 17, "/", TEXT_UI_OPACITY);
+      textDrawDecimal(x + 201, y + 17, maxEp, 2, TEXT_COLOUR);
+    }
+  } else if ((type == 5 || type == 6) && vehicle) {
+    wide(true);
+  } else if (type == 5 || type == 6 || (type == 7 && !vehicle)) {
+    seat();
+  } else if (type == 7 || type == 3) {
+    menuDrawTabFrame(x, y + 11, type == 7 ? 174 : 157, 71);
+    head(type == 7 ? 136 : 119);
+    menuDrawCellSized(narrow ? 277 : 276, x + 52, y + 24, 90, 16, 0);
+    (type == 7 ? menuDrawHpWide : menuDrawHp)(x + 48, y + 43, hp, maxHp);
+    (type == 7 ? menuDrawEpWide : menuDrawEp)(x + 48, y + 59, ep, maxEp);
+    glow = 2, gx = x - 9, gy = y - 10;
+  } else if (type == 8) {
+    menuDrawPanel(x, y + 41, 174, 39, 0x80808080);
+    head(136);
+    menuDrawHpWide(x + 48, y + 42, hp, maxHp);
+    menuDrawEpWide(x + 48, y + 58, ep, maxEp);
+  } else if (narrow) {
     menuDrawPanel(x, y, 226, 43, 0x80808080);
     menuDrawCell(289, x + 14, y + 4, 0);
-    menuDrawLitIconMarked(x + 6, y + 4, icon_of(*e));
-    list_text(x + 40, y + 7, shown, 0);
-    menuDrawLevel(x + 47, y + 20, full->record.level);
-    menuDrawHp(x + 112, y + 4, slot->hp, full->record.maxHp);
-    menuDrawEp(x + 121, y + 20, slot->ep, full->record.maxEp);
+    menuDrawLitIconMarked(x + 6, y + 4, icon);
+    list_text(x + 40, y + 7, shown, TEXT_UI_OPACITY);
+    menuDrawLevel(x + 47, y + 20, lv);
+    menuDrawHp(x + 112, y + 4, hp, maxHp);
+    menuDrawEp(x + 121, y + 20, ep, maxEp);
+    glow = 1, gx = x - 10, gy = y - 14;
   } else {
-    menuDrawPanel(x, y + 25, 157, 39, 0x80808080);
-    menuDrawCell(288, x + 47, y + 4, 0);
-    menuDrawIndexedIconMarked(x + 6, y, icon_of(*e));
-    list_text(x + 52, y + 7, shown, 0);
-    menuDrawLevel(x + 119, y + 3, full->record.level);
-    menuDrawHp(x + 48, y + 26, slot->hp, full->record.maxHp);
-    menuDrawEp(x + 48, y + 42, slot->ep, full->record.maxEp);
-    menuDrawStatIcon(5, x + 48, y + 61, ICON_COLOUR);
-    textDrawDecimal(x + 96, y + 65, (*e)->slotRecord ? (*e)->slotRecord->experience : 0, 8, TEXT_COLOUR);
+    wide(false);
   }
   // The glow lights the member's frame over the panel.
-  if (type <= 1 && item->highlight.y > 0) {
-    const s32 bright = item->highlight.x > 0 && item->highlight.x < 128 ? item->highlight.x : 128;
-    fontObjSetOpacity((u8)(item->highlight.y * bright / 128 > 128 ? 128 : item->highlight.y * bright / 128));
-    const bool narrow = (item->flags & MENU_ITEM_NARROW) != 0;
-    menuDrawPanelHighlight(x - 10, narrow ? y - 14 : y - 10, narrow ? 1 : 0);
+  if (glow >= 0 && item->highlight.y > 0) {
+    const s32 g = item->highlight.y * bright / 128;
+    fontObjSetOpacity((u8)(g > 128 ? 128 : g));
+    menuDrawPanelHighlight(gx, gy, glow);
   }
   fontObjResetOpacity();
 }
 
 void menuDrawEmptyPartySlot(MenuBlockItem *item, s32 x, s32 y) {
-  if (!item) return;
+  if (!item || item->highlight.x <= 0) return;
+  fontObjSetOpacity((u8)(item->highlight.x > 128 ? 128 : item->highlight.x));
   menuDrawThreePieceBar(x, y, 94);
-  menuDrawCell(item->flags & MENU_ITEM_SEAT ? 317 : (item->flags & MENU_ITEM_ALT_EMPTY) ? 319 : 318, x + 28, y - 12, 0);
+  if (item->flags & MENU_ITEM_SEAT) {
+    menuDrawCell(317, x + 28, y - 12, 0);
+    if (item->flags & MENU_ITEM_JOINS_LATER) {
+      menuDrawCell(344, x + 8, y - 9, 0);
+      menuDrawCell(345, x + 8, y - 9, 0);
+    }
+  } else {
+    menuDrawCell(item->flags & MENU_ITEM_ALT_EMPTY ? 319 : 318, x + 28, y - 12, 0);
+  }
+  if (item->highlight.y > 0) menuDrawPanelHighlight(x - 8, y - 18, 3);
+  fontObjResetOpacity();
 }
 
-// The members by their names, in the block's order, the one under the
-// cursor lit (a stand-in for their panels), and the Extra panel easing in
-// beside them with the play time and, by the scene's progress, one line.
+// The member block in its layout, and the Extra panel easing in beside it
+// with the play time and, by the scene's progress, one line.
 void menuDrawPartyPage(MenuSlotRecord *) {
-  static u32 said;
-  least_draw("menuDrawPartyPage: the members' names as texts", &said);
-  PartyMember *const *list = menuCopilotModeFlag ? ptState.pilots : ptState.slots;
-  for (s32 n = 0; n < mainMenuBlock.count && n < PARTY_FRONT; ++n) {
-    const PartyMember *m = list[n];
-    if (!m || !m->status) continue;
-    draw_name(24 + 160 * n, 296, m->status->name, n == mainMenuBlock.cursor);
-  }
+  menuDrawItems(&mainMenuBlock);
   static UiEasePair extra = {512, 255, 512, 255, 512 * 16, 255 * 16, 8};
   const s32 mode = mainMenuBlock.mode;
   if (mode == 0 || mode == 5)

@@ -18,6 +18,7 @@ void menuMapDraw(MenuSlotRecord *slot);
 
 struct CursorBuffer;
 struct MenuBlockItem;
+struct PartyMember;
 
 // Rows a page of each list holds.
 constexpr s32 MENU_ITEM_LIST_ROWS = 10, MENU_KEY_ITEM_ROWS = 18, MENU_ACCESSORY_ROWS = 8, MENU_EQUIP_LIST_ROWS = 4;
@@ -31,6 +32,8 @@ void menuDrawStatIcon(s32 k, s32 x, s32 y, u32 colour);
 void menuDrawKindIcon(s32 x, s32 y, s32 kind);
 // The framed highlight of a panel kind 0-3 (cells 148-159).
 void menuDrawPanelHighlight(s32 x, s32 y, s32 kind);
+// The tutorial's button hints by its hint flags.
+void menuDrawTutorialHints(s32 flags);
 // UI cell 308 with its texture scrolling by the frame.
 void menuDrawAnimatedBand(s32 x, s32 y);
 // The titled "  Time" frame with the play time since the party's start.
@@ -54,6 +57,11 @@ s32 menuDrawMemberItemList(s32 x, s32 y, const CursorBuffer *cursor, s32 key);
 s32 menuDrawItemCategory(s32 x, s32 y, const CursorBuffer *cursor);
 s32 menuDrawEquipPanel(s32 x, s32 y, const CursorBuffer *rows);
 s32 menuDrawConfig(s32 x, s32 y, const CursorBuffer *cursor);
+// A stat's new value against its old one, marked when it falls or rises.
+void menuDrawStatCompare(s32 x, s32 y, s32 before, s32 after);
+// The member's stats with the entry `candidate` on `row` for the moment
+// (row -1: none), each against its value now; the member is left as it was.
+void menuDrawCharStats(s32 x, s32 y, PartyMember *member, s32 candidate, s32 row);
 }
 
 // Tests see each list row drawn: its position, whether it is highlighted
@@ -63,3 +71,9 @@ struct MenuListObserver {
   void (*row)(void *context, s32 position, bool highlighted, bool cursor);
 };
 void menu_draw_observe_for_tests(const MenuListObserver *observer);
+// And each stat row of the stats preview: its row, old and new value.
+struct MenuStatObserver {
+  void *context;
+  void (*stat)(void *context, s32 row, s32 before, s32 after);
+};
+void menu_draw_observe_stats_for_tests(const MenuStatObserver *observer);

@@ -505,6 +505,24 @@ bool start_pressed() {
 
 }  // namespace
 
+void menu_equip_apply(PartyMember *m, s32 row, s32 entry) { apply_row(m, row, entry); }
+
+void menu_equip_preview(const MenuSlotRecord *slot, PartyMember *m, s32 *entry, s32 *row) {
+  *entry = 0, *row = -1;
+  if (!slot || !m || (!copilot() && menuTabCursor.position != 0)) return;
+  const s32 n = menu_member_row_count(m);
+  if (slot->pageState == REMOVE) {
+    if (equipSlotCursor.position < n) *row = equipSlotCursor.position;
+    return;
+  }
+  if (slot->pageState != LIST && slot->pageState != REPLACE) return;
+  if (!((equipItemCursor.flags | equipSlotCursor.flags) & MENU_LINK_ACTIVE)) return;
+  const s32 e = list_entry(equipItemCursor.position);
+  if (!e || row_of(m, e) >= 0) return;
+  *entry = e;
+  *row = n < menuEquipRowCount && n < (s32)MEMBER_EQUIPPED_ROWS ? n : equipSlotCursor.position;
+}
+
 u8 *menu_member_rows(PartyMember *member) {
   return member && member->equipment ? member->equipment + MEMBER_EQUIPPED_AT : nullptr;
 }

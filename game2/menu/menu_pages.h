@@ -52,6 +52,11 @@ void menuTakePlainEntry(PartyMember *member, s32 position, s32 row);
 // The member's equipped rows and their count (checked: 0-4).
 u8 *menu_member_rows(PartyMember *member);
 s32 menu_member_row_count(PartyMember *member);
+// A row's entry (0: none) applied to the member's battle record.
+void menu_equip_apply(PartyMember *member, s32 row, s32 entry);
+// What the equipment page previews in its state: the entry and the row it
+// would take (row -1: nothing to preview).
+void menu_equip_preview(const MenuSlotRecord *slot, PartyMember *member, s32 *entry, s32 *row);
 // A save option byte as the page reads it: outside its range it is taken
 // as its default, said once.
 u8 menu_option_byte(u32 at);

@@ -234,9 +234,9 @@ void scene_init() {
   }
   menuResetItems(&mainMenuBlock, menuCopilotModeFlag);
   menuResetItems(&itemMenuBlock, 0);
-  // The cards stand in their places from the first frame.
+  // The cards and members stand in their places from the first frame: an
+  // instant layout, the block itself shown under the card row.
   menuHide(&mainMenuBlock, 0);
-  mainMenuBlock.flags |= MENU_BLOCK_HIDDEN;
   menuHide(&itemMenuBlock, 4);
   const u32 p = zglFlagsGet(FLAG_PROGRESS, 8);
   menuExtraPageIndex = p <= 11 ? 1 : (p >= 102 && p <= 105) ? 1 : (p >= 50 && p <= 57) ? 2 : (p >= 79 && p <= 87) ? 2 : 0;

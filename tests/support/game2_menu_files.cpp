@@ -41,8 +41,14 @@ std::vector<ArcFile> game2_menu_files() {
       {"nerumato/model/front.zhr", hierarchy, false, 0},
       {"nerumato/model/menubg.zap", motion, false, 0},
   };
-  for (const char *name : {"back", "midle", "front", "atk", "rsv"}) {
+  for (const char *name : {"back", "midle", "front"}) {
     files.push_back({std::string("nerumato/model/") + name + ".pxy", pxy_box_model(), false, 0});
+    files.push_back({std::string("nerumato/model/") + name + ".txy", txy_box_texture(), false, 0});
+  }
+  // The party page's two decorations: small dark boxes low in the corners,
+  // so the background's boxes show around them and the names over them.
+  for (const char *name : {"atk", "rsv"}) {
+    files.push_back({std::string("nerumato/model/") + name + ".pxy", pxy_plain_box_model(0x80282828u, 0.05f), false, 0});
     files.push_back({std::string("nerumato/model/") + name + ".txy", txy_box_texture(), false, 0});
   }
   return files;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "game2/battle/batdat.h"
+#include "game2/battle/entry.h"
 #include "game2/menu/menu_pages.h"
+#include "game2/menu/party.h"
+#include "menu_party_fixture.h"
 #include "game2/menu/selection.h"
 #include "game2/ui/cursor.h"
 
@@ -116,6 +119,137 @@ TEST_F(MenuLists, TheConfigurationDrawsItsNineRowsOnOnePage) {
   cursorBufferSetOffset(&cur, 8);
   EXPECT_EQ(menuDrawConfig(121, 100, &cur), 9);
   EXPECT_EQ(drawn(), range(0, 8, 8, true));
+}
+
+
+// The stats preview on the equipment page: member 1 (the first front
+// member) with skill 7 (maximum HP and EP +50 %) on row 0, previewing
+// skill 6 (Str and Agl +3) on the free row and the removal of row 0.
+struct MenuStats : MenuPartyFixture {
+  std::vector<std::pair<s32, s32>> stats;  // before, after by row
+  MenuStatObserver o{this, [](void *self, s32, s32 before, s32 after) {
+                       static_cast<MenuStats *>(self)->stats.push_back({before, after});
+                     }};
+  PartyMember *m = nullptr;
+  void SetUp() override {
+    MenuPartyFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ptReset();
+    menuCopilotModeFlag = 0;
+    m = ptState.slots[0];
+    ASSERT_TRUE(m && m->equipment);
+    auto skill = [](s32 id) { return const_cast<SkillRecord *>(skillRecordGet(id)); };
+    ASSERT_TRUE(skill(6) && skill(7));
+    skill(6)->category = 0x8000;
+    skill(6)->value = 0x8000 | 0x0200 | 3;
+    skill(7)->category = 0x8000;
+    skill(7)->value = 0x0100 | 50;
+    BattleEntry &e = battleSlotTable[m->id - 1];
+    e = {};
+    e.key = (s16)m->id;
+    e.record = {};
+    e.record.maxHp = 800;
+    e.record.maxEp = 30;
+    e.record.physAttack = 40;
+    e.record.physDefence = 31;
+    e.record.accuracy = 50;
+    e.record.evasion = 12;
+    e.record.agility = 5;
+    e.record.etherAttack = 22;
+    e.record.etherDefence = 23;
+    e.record.skills[0] = 7;
+    e.hp = 1150;  // above the 800 it would be without skill 7
+    e.ep = 44;
+    memset(m->equipment, 0, PARTY_EQUIPMENT_BYTES);
+    m->equipment[MEMBER_EQUIPPED_AT] = 7;
+    m->equipment[MEMBER_EQUIPPED_COUNT_AT] = 1;
+    menu_draw_observe_stats_for_tests(&o);
+  }
+  void TearDown() override {
+    menu_draw_observe_stats_for_tests(nullptr);
+    MenuPartyFixture::TearDown();
+  }
+};
+
+TEST_F(MenuStats, ThePreviewComparesEachStatAndLeavesTheMemberAsHeWas) {
+  const BattleEntry kept = battleSlotTable[m->id - 1];
+  const std::string rows((const char *)m->equipment, PARTY_EQUIPMENT_BYTES);
+  using V = std::vector<std::pair<s32, s32>>;
+  const struct {
+    const char *name;
+    s32 candidate, row;
+    V want;  // Str, Vit, Dex, Eva, Agl, Eatk, Edef
+  } cases[] = {
+      {"no candidate", 0, -1, {{40, 40}, {31, 31}, {50, 50}, {12, 12}, {5, 5}, {22, 22}, {23, 23}}},
+      {"skill 6 on the free row", 6, 1, {{40, 43}, {31, 31}, {50, 50}, {12, 12}, {5, 8}, {22, 22}, {23, 23}}},
+      {"skill 6 in place of row 0", 6, 0, {{40, 43}, {31, 31}, {50, 50}, {12, 12}, {5, 8}, {22, 22}, {23, 23}}},
+      {"row 0 removed", 0, 0, {{40, 40}, {31, 31}, {50, 50}, {12, 12}, {5, 5}, {22, 22}, {23, 23}}},
+  };
+  for (const auto &c : cases) {
+    stats.clear();
+    menuDrawCharStats(180, 99, m, c.candidate, c.row);
+    EXPECT_EQ(stats, c.want) << c.name;
+    const BattleEntry &now = battleSlotTable[m->id - 1];
+    EXPECT_EQ(memcmp(&now, &kept, sizeof kept), 0) << c.name << ": HP " << now.hp << ", skills " << (int)now.record.skills[0]
+                                                   << " " << (int)now.record.skills[1];
+    EXPECT_EQ(std::string((const char *)m->equipment, PARTY_EQUIPMENT_BYTES), rows) << c.name;
+    EXPECT_EQ(calcTotalParaMenu((s32)m->id)->record.maxHp, 1200) << c.name << ": the view as it was";
+  }
+  // Removing skill 7 for the moment lowers the maximum below the current
+  // HP: the preview still gives it back.
+  menuDrawCharStats(180, 99, m, 0, 0);
+  EXPECT_EQ(battleSlotTable[m->id - 1].hp, 1150);
+  EXPECT_EQ(battleSlotTable[m->id - 1].ep, 44);
+}
+
+TEST_F(MenuStats, TheEquipmentPagePreviewsTheListsEntryOnTheNextFreeRowAndARemoval) {
+  MenuSlotRecord slot{};
+  cursorBufferInit(&equipSlotCursor, 1, 4, 0);
+  equipItemCount = 2;
+  equipItemList[0] = 7;
+  equipItemList[1] = 6;
+  cursorBufferInit(&equipItemCursor, 2, 4, MENU_LINK_ACTIVE);
+  cursorBufferInit(&menuTabCursor, 0, 4, 0);
+  menuEquipRowCount = 3;
+  const struct {
+    const char *name;
+    u8 state;
+    s32 at, tab;
+    u32 rowCount;
+    s32 entry, row;
+  } cases[] = {
+      {"the list's entry on the next free row", 4, 1, 0, 1, 6, 1},
+      {"replacing: the same", 5, 1, 0, 1, 6, 1},
+      {"an entry already equipped: nothing", 4, 0, 0, 1, 0, -1},
+      {"another tab: nothing", 4, 1, 1, 1, 0, -1},
+      {"the tab row: nothing", 1, 1, 0, 1, 0, -1},
+      {"removing: row 0 empty", 6, 1, 0, 1, 0, 0},
+  };
+  for (const auto &c : cases) {
+    slot.pageState = c.state;
+    cursorBufferSetOffset(&equipItemCursor, c.at);
+    menuTabCursor.position = c.tab;
+    s32 entry = -5, row = -5;
+    menu_equip_preview(&slot, m, &entry, &row);
+    EXPECT_EQ(entry, c.entry) << c.name;
+    EXPECT_EQ(row, c.row) << c.name;
+  }
+  // All rows full: the row under the row cursor.
+  m->equipment[MEMBER_EQUIPPED_AT + 1] = 2;
+  m->equipment[MEMBER_EQUIPPED_AT + 2] = 3;
+  m->equipment[MEMBER_EQUIPPED_COUNT_AT] = 3;
+  cursorBufferInit(&equipSlotCursor, 3, 4, 0);
+  cursorBufferSetOffset(&equipSlotCursor, 2);
+  slot.pageState = 5;
+  cursorBufferSetOffset(&equipItemCursor, 1);
+  s32 entry = 0, row = 0;
+  menu_equip_preview(&slot, m, &entry, &row);
+  EXPECT_EQ(entry, 6);
+  EXPECT_EQ(row, 2);
+  // Neither the list nor the rows linked: nothing.
+  equipItemCursor.flags = 0;
+  menu_equip_preview(&slot, m, &entry, &row);
+  EXPECT_EQ(row, -1);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // closes it back, and the command row's configuration changes the sound
 // option: its rows read back, the option byte kept after closing. The
 // skill board card opens page 3 for the first member: its class names read
-// back from its picture.
+// back from its picture; the equipment card opens the first vehicle's page,
+// its stats and points read back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -72,8 +73,17 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 3));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n", 2));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 4));
-  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
+  // The fifth card, the equipment: the member list, the first vehicle's
+  // page on its tab row (its stats, its points), then back.
+  s.push_back(k.press("RIGHT"));
+  s.push_back(k.press("RIGHT"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 5));
   s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 3));
+  for (const auto &x : k.shot_later("equip", g.shot("equip"))) s.push_back(x);
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n", 3));
+  s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 5));
+  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 4));
   s.push_back(until(k, "RIGHT", " menu: sound output 1\n"));
   for (const auto &x : k.shot_later("config", g.shot("config"))) s.push_back(x);
   s.push_back(until(k, "TRIANGLE", " menu: closed\n"));
@@ -92,6 +102,8 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
                                          " menu: sound 0x1000008\n", " menu: sound 0x1000007\n",
                                          " menu: sound 0x1000002\n", " menu: sound 0x1000006\n",
                                          " menu: sound 0x1000002\n", " menu: sound 0x1000008\n",
+                                         " menu: sound 0x1000007\n", " menu: sound 0x1000008\n",
+                                         " menu: sound 0x1000002\n", " menu: sound 0x1000006\n",
                                          " menu: sound 0x1000007\n", " menu: sound 0x1000008\n",
                                          " menu: sound 0x1000006\n", " menu: sound output 1\n",
                                          " menu: sound 0x1000008\n", " menu: closed\n",
@@ -133,6 +145,14 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
     EXPECT_NE(skills.read.find(zt::ocr_plain(name)), std::string::npos) << name << " in: " << skills.read;
   EXPECT_EQ(items.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << items.read;
   EXPECT_EQ(config.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << config.read;
+
+  // The equipment page of the first vehicle: its stats by a vehicle's
+  // names and its points beside them; not on the configuration's picture.
+  const Seen equip = seen(g.shot("equip"));
+  for (const char *word : {"pow", "arm", "dex", "eva", "agl", "edef", "next lv", "total exp"})
+    EXPECT_NE(equip.read.find(word), std::string::npos) << word << " in: " << equip.read;
+  EXPECT_EQ(config.read.find("total exp"), std::string::npos) << config.read;
+  EXPECT_EQ(equip.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << equip.read;
 }
 
 }  // namespace

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game2/battle/entry.h"
 #include "game2/engine/font.h"
+#include "game2/menu/menu_block.h"
 #include "game2/menu/menu_draw.h"
+#include "game2/menu/party.h"
+#include "game2/menu/skill_board.h"
 #include "game2/ui/text_draw.h"
 #include "game2/ui/ui_rig.h"
 
@@ -33,7 +37,9 @@ const struct {
              {232, 32, 16}, {233, 32, 16}, {234, 32, 16}, {35, 16, 16},  {36, 16, 16},  {37, 16, 16},
              {38, 16, 16},  {39, 16, 16},  {40, 16, 16},  {41, 16, 16},  {42, 16, 16},  {148, 16, 22},
              {149, 16, 22}, {150, 16, 22}, {151, 16, 22}, {152, 16, 22}, {153, 16, 22}, {154, 16, 22},
-             {155, 16, 22}, {156, 16, 22}, {157, 16, 22}, {158, 16, 22}, {159, 16, 22}, {193, 12, 10}};
+             {155, 16, 22}, {156, 16, 22}, {157, 16, 22}, {158, 16, 22}, {159, 16, 22}, {193, 12, 10},
+             {288, 32, 16}, {289, 32, 16}, {317, 20, 20}, {318, 20, 20}, {319, 20, 20}, {68, 16, 16},
+             {71, 16, 16},  {72, 16, 16},  {74, 16, 16}};
 
 u32 corner_u(size_t i) { return (u32)(40 * (i % 12)); }
 u32 corner_v(size_t i) { return (u32)(40 * (i / 12)); }
@@ -314,6 +320,102 @@ TEST_F(Frames, IconsOfKindsOutsideTheTableDrawNothing) {
   EXPECT_EQ(drawn([] { menuDrawIndexedIconMarked(30, 40, 3); }).back(), (Piece{312, 27, 37, 26, 26}));
   for (const Piece &p : drawn([] { menuDrawIndexedIconMarked(30, 40, 4); })) EXPECT_NE(p.cell, 312) << "another kind";
   menuMarkedIconKind = -1;
+}
+
+
+// The member block's panels: each lit item draws its panel's cells where
+// its layout puts it; an item whose brightness is 0 draws nothing.
+struct MemberPanels : Frames {
+  PartyState saved = ptState;
+  BattleEntry slots[BATTLE_SLOTS];
+  PartyMemberStatus status{"Mira", "", 0, {}};
+  PartyMember members[6];
+  MenuItemBlock block{};
+  void SetUp() override {
+    Frames::SetUp();
+    if (HasFatalFailure()) return;
+    memcpy(slots, battleSlotTable, sizeof slots);
+    const u32 ids[6] = {1, 2, 3, 11, 12, 13};
+    for (s32 i = 0; i < 6; ++i) {
+      members[i] = PartyMember{ids[i], &status, nullptr, nullptr};
+      BattleEntry &e = battleSlotTable[ids[i] - 1];
+      e = {};
+      e.key = (s16)ids[i];
+      e.record.maxHp = e.hp = 100;
+      e.record.maxEp = e.ep = 10;
+    }
+    memset(&ptState, 0, sizeof ptState);
+  }
+  void TearDown() override {
+    memcpy(battleSlotTable, slots, sizeof slots);
+    ptState = saved;
+    Frames::TearDown();
+  }
+  // The places of one cell's pieces.
+  static std::vector<std::pair<s32, s32>> at(const std::vector<Piece> &ps, s32 cell) {
+    std::vector<std::pair<s32, s32>> out;
+    for (const Piece &p : ps)
+      if (p.cell == cell) out.push_back({p.x, p.y});
+    return out;
+  }
+};
+
+using Places = std::vector<std::pair<s32, s32>>;
+
+TEST_F(MemberPanels, TheCardRowShowsEachMemberAndTheChosenOneStandsAlone) {
+  for (s32 i = 0; i < 3; ++i) ptState.slots[i] = &members[i];
+  ptState.memberCount = 3;
+  menuResetItems(&block, 0);
+  menuHide(&block, 0);
+  // The wide panel's cell 288 at +47, +4 of each member's place.
+  EXPECT_EQ(at(drawn([&] { menuDrawItems(&block); }), 288), (Places{{68, 120}, {92, 207}, {116, 294}}));
+  // Mode 3 stacks every item at (17, 95) but lights the cursor's alone:
+  // one tab panel, not three.
+  menuSetCursor(&block, 1);
+  menuHide(&block, 3);
+  EXPECT_EQ(at(drawn([&] { menuDrawItems(&block); }), 288), (Places{{64, 99}}));
+  block.items[1].highlight.x = 0;
+  EXPECT_TRUE(at(drawn([&] { menuDrawItems(&block); }), 288).empty()) << "a dark item";
+}
+
+TEST_F(MemberPanels, TheCopilotLayoutDrawsVehiclesWideAndPilotsOnTheirSeats) {
+  for (s32 i = 0; i < 3; ++i) ptState.slots[PARTY_FIRST_MECH + i] = &members[3 + i];
+  ptState.pilots[0] = &members[0];
+  menuResetItems(&block, 1);
+  menuHide(&block, 5);
+  const std::vector<Piece> ps = drawn([&] { menuDrawItems(&block); });
+  // The vehicles at (21, 116), (69, 251) and the narrow one at (275, 116).
+  EXPECT_EQ(at(ps, 288), (Places{{68, 120}, {116, 255}}));
+  EXPECT_EQ(at(ps, 289), (Places{{322, 120}}));
+  // Item 3's pilot and the two empty seats beside it: the seat picture
+  // 28, -12 from (10, 212), (58, 347) and (264, 212); the empty copilot
+  // places from (112, 212), (160, 347), (366, 212); the reserve places of
+  // mode 5 are dark.
+  EXPECT_EQ(at(ps, 317), (Places{{38, 200}, {86, 335}, {292, 200}}));
+  EXPECT_EQ(at(ps, 318), (Places{{140, 200}, {188, 335}, {394, 200}}));
+  EXPECT_TRUE(at(ps, 319).empty());
+  // Mode 6 lights the reserve's places.
+  menuHide(&block, 6);
+  EXPECT_EQ(at(drawn([&] { menuDrawItems(&block); }), 319), (Places{{319, 287}, {421, 287}, {319, 325}, {421, 325}}));
+}
+
+
+// The tutorial's hints: a kind icon (cell 71 + kind over cell 68) on each
+// line, three lines while a line waits, the lower two while a page does.
+TEST_F(Frames, TheTutorialHintsShowTheButtonsItWaitsOn) {
+  using Icons = std::vector<Piece>;
+  auto icons = [](s32 flags) {
+    Icons out;
+    for (const Piece &p : drawn([&] { menuDrawTutorialHints(flags); }))
+      if (p.cell >= 68 && p.cell <= 74) out.push_back(p);
+    return out;
+  };
+  EXPECT_EQ(icons(TUTORIAL_HINT_WAIT), (Icons{{68, 440, 368, 16, 16}, {74, 440, 368, 16, 16}, {68, 440, 388, 16, 16},
+                                              {71, 440, 388, 16, 16}, {68, 440, 408, 16, 16}, {72, 440, 408, 16, 16}}));
+  EXPECT_EQ(icons(TUTORIAL_HINT_WAIT_CIRCLE),
+            (Icons{{68, 440, 388, 16, 16}, {74, 440, 388, 16, 16}, {68, 440, 408, 16, 16}, {72, 440, 408, 16, 16}}));
+  EXPECT_TRUE(icons(0).empty());
+  EXPECT_TRUE(icons(TUTORIAL_HINT_PAGE_START).empty());
 }
 
 }  // namespace
