@@ -169,7 +169,8 @@ zt::GameDisc particle_disc() {
 // ring, start delay and texture, then its live count as it changes: up while
 // its emitters spawn (the field's draw sends its particles to the effect
 // microprogram), down to 0 once the last particle's life is over, and then
-// that it is released.
+// that it is released. A shot while they live shows them; one after the
+// release the scene alone.
 TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   using namespace zorvanel2_rig;
   Game g(particle_disc());
@@ -177,7 +178,15 @@ TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   g.o.env.push_back({"ZORV_PC_LOG_EFFECT", "1"});
   const zt::Presses k{g.control};
   const std::string released = " effect: slot 0 of ce200_910 released\n";
-  g.o.signals = {new_game(k, released), zt::RunOptions::Signal("", 0, SIGTERM)};
+  const std::string drawn = " effect: slot 0 drawn: ";
+  std::vector<zt::RunOptions::Signal> s = {new_game(k, drawn)};
+  zt::RunOptions::Signal first(drawn, 0, 0);
+  first.act = [k] { k.from_now(); };
+  s.push_back(first);
+  for (const zt::RunOptions::Signal &x : k.shot_later("particles", g.shot("particles"))) s.push_back(x);
+  for (const zt::RunOptions::Signal &x : k.shot("after", g.shot("after"), released)) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
   const zt::RunResult r = g.run();
   const std::vector<std::string> lines = {
       " field: scene 7001 starts\n",
@@ -201,6 +210,37 @@ TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 20) << r.err;
   EXPECT_EQ(counts.back(), 0) << r.err;
   EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), 1) << r.err;
+
+  // The particles on the screen: while they live, quads of the emitters'
+  // pictures around the effect's object, whose texels make edges where the
+  // scene alone (once the slot is released) has flat faces; the field may
+  // still be fading in, so colours are not compared across the two.
+  zt::Ppm live, after;
+  ASSERT_TRUE(zt::read_ppm(g.shot("particles"), &live)) << r.err;
+  ASSERT_TRUE(zt::read_ppm(g.shot("after"), &after)) << r.err;
+  ASSERT_EQ(live.w, after.w);
+  ASSERT_EQ(live.h, after.h);
+  const auto edge = [](const zt::Ppm &p, int x, int y) {
+    const unsigned char *a = p.at(x, y), *b = p.at(x + 1, y);
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48;
+  };
+  long added = 0, sx = 0, sy = 0;
+  std::vector<int> colours;
+  for (int y = 0; y < live.h; ++y)
+    for (int x = 0; x + 1 < live.w; ++x) {
+      if (!edge(live, x, y) || edge(after, x, y)) continue;
+      ++added, sx += x, sy += y;
+      const unsigned char *a = live.at(x, y);
+      colours.push_back(a[0] << 16 | a[1] << 8 | a[2]);
+    }
+  EXPECT_GT(added, (long)live.w * live.h / 50) << "the particles' texels over part of the view";
+  ASSERT_GT(added, 0);
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "the pictures' many colours";
+  // The object stands before the camera: the particles about the middle.
+  EXPECT_GT(sx / added, live.w / 4);
+  EXPECT_LT(sx / added, live.w * 3 / 4);
+  EXPECT_LT(sy / added, live.h * 3 / 4);
 }
 
 }  // namespace
