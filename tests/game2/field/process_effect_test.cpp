@@ -35,7 +35,7 @@ TEST(Zorvanel2Effects, TheFieldModeStartsAtBootAndAgainAfterABattle) {
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The field's pack is read from the disc's effect folder at boot and
   // again after the battle, whose reset rebuilt the effect arena.
-  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7296 bytes)\n"), 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7360 bytes)\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " effect: mapping esp/cfdef.esp into mapper 0\n"), 2u) << r.err;
 }
 
@@ -105,10 +105,24 @@ namespace {
 // The start bonus's lines in the battle (ZORV_PC_LOG_EFFECT): its first
 // instance starts on the record's first step (frame 1) and bursts every 5
 // frames from age 0, its second starts at frame 10 and bursts every 4; at
-// the battle's end every record and every instance is free again.
+// the battle's end every record and every instance is free again. A shot
+// after its second burst shows the first instance's sprites.
 TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
   using namespace zorvanel2_rig;
-  const zt::RunResult r = battle_run(effect_disc(), 1, {{"ZORV_PC_LOG_EFFECT", "1"}});
+  Game g(effect_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_LOG_EFFECT", "1"});
+  const zt::Presses k{g.control};
+  const std::string ended = "battle: scene ended, code 1\n";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(new_game(k, " emitted 2 particles at age 5\n"));
+  for (const zt::RunOptions::Signal &x : k.shot("sprites", g.shot("sprites"), " emitted 2 particles at age 5\n"))
+    s.push_back(x);
+  s.push_back(fight_until(k, ended));
+  s.push_back(field_after(ended));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
   const std::string started = " line slot 0: instance ";
   const std::vector<std::string> lines = {
       " battle: scene entered\n",
@@ -134,6 +148,23 @@ TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
   };
   EXPECT_NE(line_of(started).find(" started at frame 1\n"), std::string::npos) << r.err;
   EXPECT_NE(line_of(" line slot 1: instance ").find(" started at frame 10\n"), std::string::npos) << r.err;
+  // The first instance's particles are sprites of its picture, four times
+  // its size, about the point they start from: the arena's middle, whose
+  // green floor they cover. (The picture's TEX0 names no palette, so its
+  // texels come out dark.)
+  zt::Ppm shot;
+  ASSERT_TRUE(zt::read_ppm(g.shot("sprites"), &shot)) << r.err;
+  const int x0 = shot.w * 200 / 512, x1 = shot.w * 312 / 512, y0 = shot.h * 160 / 448, y1 = shot.h * 288 / 448;
+  const auto floor_green = [](const unsigned char *c) { return c[1] > c[0] + 12 && c[1] > c[2] + 12; };
+  int covered = 0, floor = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char *c = shot.at(x, y);
+      if (floor_green(c)) ++floor;
+      else if (c[0] < 48 && c[1] < 48 && c[2] < 48) ++covered;
+    }
+  EXPECT_GT(covered, (x1 - x0) * (y1 - y0) / 3) << "the sprites over the arena's middle";
+  EXPECT_GT(floor, 0) << "the floor about them";
 }
 
 }  // namespace
