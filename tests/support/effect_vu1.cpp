@@ -56,6 +56,36 @@ std::string copy(u32 from, u32 to, u32 count) {
          "nop | ibne vi12, vi0, " + label + "\n" + "nop | nop\n";
 }
 
+// out = x c0 + y c1 + z c2 + w c3 of the vector `v` (registers by number),
+// its w lane taken from `w` (a broadcast operand such as vf0w).
+std::string xform(u32 out, u32 c0, u32 c1, u32 c2, u32 c3, u32 v, const std::string &w) {
+  const std::string V = "vf" + n(v);
+  return "mulax.xyzw acc, vf" + n(c0) + ", " + V + "x | nop\n" + "madday.xyzw acc, vf" + n(c1) + ", " + V +
+         "y | nop\n" + "maddaz.xyzw acc, vf" + n(c2) + ", " + V + "z | nop\n" + "maddw.xyzw vf" + n(out) +
+         ", vf" + n(c3) + ", " + w + " | nop\n";
+}
+
+// vi2 held to at most `most`.
+std::string at_most(u32 most) {
+  static u32 clamps = 0;
+  const std::string label = "am" + n(clamps++);
+  return "nop | iaddiu vi4, vi0, " + n(most) + "\n" + "nop | isub vi4, vi4, vi2\n" + "nop | ibgez vi4, " + label +
+         "\n" + "nop | nop\n" + "nop | iaddiu vi2, vi0, " + n(most) + "\n" + label + ": nop | nop\n";
+}
+
+// The GIF tag at row `from` to the packet at vi5, its count vi2 with EOP;
+// vi5 past it.
+std::string packet_tag(const std::string &from) {
+  return "nop | lq.xyzw vf1, " + from + "\n" + "nop | iaddiu vi7, vi0, 0x4000\n" + "nop | iadd vi7, vi7, vi7\n" +
+         "nop | ior vi6, vi2, vi7\n" + "nop | sq.xyzw vf1, 0(vi5)\n" + "nop | isw.x vi6, 0(vi5)\n" +
+         "nop | iaddiu vi5, vi5, 1\n";
+}
+
+// The view's scale and offset into vf28 and vf29.
+std::string view_scale() {
+  return "nop | lq.xyzw vf28, " + n(KEEP_VIEW + 4) + "(vi0)\n" + "nop | lq.xyzw vf29, " + n(KEEP_VIEW + 5) + "(vi0)\n";
+}
+
 // vf9 (clip coordinates) to the XYZ2 row vf8: divided by w, scaled by vf28
 // and moved by vf29 (the view's), in 16ths, ADC clear.
 const char project[] = R"(
@@ -85,28 +115,17 @@ pstate: nop | isw.x vi14, )") + n(KEEP_PRIM) + R"((vi0)
         nop | nop
  ploop: nop | xtop vi1
         nop | ilw.x vi2, 0(vi1)
-        nop | iaddiu vi3, vi0, 24
-        nop | isub vi4, vi3, vi2
-        nop | ibgez vi4, pcount
-        nop | nop
-        nop | iaddiu vi2, vi0, 24
-pcount: nop | ibeq vi2, vi0, pback
+)" + at_most(24) + R"(
+        nop | ibeq vi2, vi0, pback
         nop | iaddiu vi1, vi1, 1
         nop | iaddiu vi5, vi0, )" + n(OUT_LIST) + R"(
-        nop | lq.xyzw vf1, )" + n(KEEP_PART + 12) + R"((vi0)
-        nop | iaddiu vi7, vi0, 0x4000
-        nop | iadd vi7, vi7, vi7
-        nop | ior vi6, vi2, vi7
-        nop | sq.xyzw vf1, 0(vi5)
-        nop | isw.x vi6, 0(vi5)
-        nop | iaddiu vi5, vi5, 1
+)" + packet_tag(n(KEEP_PART + 12) + "(vi0)") + R"(
         nop | ilw.x vi14, )" + n(KEEP_PRIM) + R"((vi0)
         nop | lq.xyzw vf20, )" + n(KEEP_PART + 4) + R"((vi0)
         nop | lq.xyzw vf21, )" + n(KEEP_PART + 5) + R"((vi0)
         nop | lq.xyzw vf22, )" + n(KEEP_PART + 6) + R"((vi0)
         nop | lq.xyzw vf23, )" + n(KEEP_PART + 7) + R"((vi0)
-        nop | lq.xyzw vf28, )" + n(KEEP_VIEW + 4) + R"((vi0)
-        nop | lq.xyzw vf29, )" + n(KEEP_VIEW + 5) + R"((vi0)
+)" + view_scale() + R"(
   ppar: nop | lqi.xyzw vf1, (vi1++)
         nop | lqi.xyzw vf2, (vi1++)
         nop | lqi.xyzw vf3, (vi1++)
@@ -120,16 +139,9 @@ pcount: nop | ibeq vi2, vi0, pback
         nop | iaddiu vi9, vi0, )" + n(KEEP_VIEW + 6) + R"(
         nop | iaddiu vi13, vi0, 4
   pcor: nop | lqi.xyzw vf24, (vi8++)
-        mulax.xyzw acc, vf1, vf24x   | nop
-        madday.xyzw acc, vf2, vf24y  | nop
-        maddaz.xyzw acc, vf3, vf24z  | nop
-        maddw.xyzw vf6, vf4, vf24w   | nop
+)" + xform(6, 1, 2, 3, 4, 24, "vf24w") + R"(
         mul.w vf6, vf0, vf0          | nop
-        mulax.xyzw acc, vf20, vf6x   | nop
-        madday.xyzw acc, vf21, vf6y  | nop
-        maddaz.xyzw acc, vf22, vf6z  | nop
-        maddw.xyzw vf9, vf23, vf6w   | nop
-)" + project + R"(
+)" + xform(9, 20, 21, 22, 23, 6, "vf6w") + project + R"(
         nop | lqi.xyzw vf7, (vi9++)
         nop | sqi.xyzw vf7, (vi5++)
         nop | sqi.xyzw vf5, (vi5++)
@@ -166,12 +178,8 @@ sprite: nop | iaddiu vi1, vi0, 32
         nop | iadd vi3, vi3, vi2
         nop | isw.x vi2, )" + n(EFFECT_VU1_LAST) + R"((vi0)
         nop | isw.x vi3, )" + n(EFFECT_VU1_TOTAL) + R"((vi0)
-        nop | iaddiu vi3, vi0, )" + n(SPRITES_MOST) + R"(
-        nop | isub vi4, vi3, vi2
-        nop | ibgez vi4, scount
-        nop | nop
-        nop | iaddiu vi2, vi0, )" + n(SPRITES_MOST) + R"(
-scount: nop | ibeq vi2, vi0, sdone
+)" + at_most(SPRITES_MOST) + R"(
+        nop | ibeq vi2, vi0, sdone
         nop | iaddiu vi1, vi0, 41
         sub.xyzw vf30, vf0, vf0      | loi )" + loi(0xF02A4000) + R"(
         addi.y vf30, vf30, i         | loi )" + loi(0x12512EEE) + R"(
@@ -186,8 +194,7 @@ scount: nop | ibeq vi2, vi0, sdone
         nop | lq.xyzw vf24, 24(vi0)
         nop | lq.xyzw vf25, 25(vi0)
         nop | lq.xyzw vf26, 26(vi0)
-        nop | lq.xyzw vf28, )" + n(KEEP_VIEW + 4) + R"((vi0)
-        nop | lq.xyzw vf29, )" + n(KEEP_VIEW + 5) + R"((vi0)
+)" + view_scale() + R"(
         nop | iaddiu vi6, vi0, )" + n(OUT_SPRITE) + R"(
   srec: nop | iadd vi5, vi6, vi0
         nop | sq.xyzw vf30, 0(vi5)
@@ -208,10 +215,8 @@ scount: nop | ibeq vi2, vi0, sdone
         nop | lq.xyzw vf11, 11(vi1)
         nop | lq.xyzw vf12, 12(vi1)
         mul.xyz vf5, vf5, vf6        | nop
-        mulax.xyzw acc, vf20, vf1x   | nop
-        madday.xyzw acc, vf21, vf1y  | nop
-        maddaz.xyzw acc, vf22, vf1z  | nop
-        maddw.xyzw vf2, vf23, vf0w   | iaddiu vi8, vi0, 28
+)" + xform(2, 20, 21, 22, 23, 1, "vf0w") + R"(
+        nop | iaddiu vi8, vi0, 28
         nop | iaddiu vi9, vi0, )" + n(KEEP_VIEW + 6) + R"(
         nop | iaddiu vi13, vi0, 4
   scor: nop | lqi.xyzw vf7, (vi8++)
@@ -219,11 +224,7 @@ scount: nop | ibeq vi2, vi0, sdone
         mulax.xyzw acc, vf10, vf7x   | nop
         madday.xyzw acc, vf11, vf7y  | nop
         maddz.xyzw vf7, vf12, vf7z   | nop
-        mulax.xyzw acc, vf24, vf7x   | nop
-        madday.xyzw acc, vf25, vf7y  | nop
-        maddaz.xyzw acc, vf26, vf7z  | nop
-        maddw.xyzw vf9, vf2, vf0w    | nop
-)" + project + R"(
+)" + xform(9, 24, 25, 26, 2, 7, "vf0w") + project + R"(
         nop | lqi.xyzw vf7, (vi9++)
         add.xy vf7, vf7, vf4         | nop
         nop | sqi.xyzw vf7, (vi5++)
@@ -257,27 +258,16 @@ tstate: nop | iaddiu vi1, vi0, 0
  tloop: nop | xtop vi1
         nop | ilw.x vi2, 0(vi1)
         nop | ilw.y vi3, 0(vi1)
-        nop | iaddiu vi4, vi0, )" + n(STRIP_MOST) + R"(
-        nop | isub vi4, vi4, vi2
-        nop | ibgez vi4, tcount
-        nop | nop
-        nop | iaddiu vi2, vi0, )" + n(STRIP_MOST) + R"(
-tcount: nop | ibeq vi2, vi0, tback
+)" + at_most(STRIP_MOST) + R"(
+        nop | ibeq vi2, vi0, tback
         nop | iaddiu vi5, vi0, )" + n(OUT_LIST) + R"(
-        nop | lq.xyzw vf1, 1(vi1)
-        nop | iaddiu vi7, vi0, 0x4000
-        nop | iadd vi7, vi7, vi7
-        nop | ior vi6, vi2, vi7
-        nop | sq.xyzw vf1, 0(vi5)
-        nop | isw.x vi6, 0(vi5)
-        nop | iaddiu vi5, vi5, 1
+)" + packet_tag("1(vi1)") + R"(
         nop | iaddiu vi1, vi1, 2
         nop | lq.xyzw vf20, )" + n(KEEP_STATE) + R"((vi0)
         nop | lq.xyzw vf21, )" + n(KEEP_STATE + 1) + R"((vi0)
         nop | lq.xyzw vf22, )" + n(KEEP_STATE + 2) + R"((vi0)
         nop | lq.xyzw vf23, )" + n(KEEP_STATE + 3) + R"((vi0)
-        nop | lq.xyzw vf28, )" + n(KEEP_VIEW + 4) + R"((vi0)
-        nop | lq.xyzw vf29, )" + n(KEEP_VIEW + 5) + R"((vi0)
+)" + view_scale() + R"(
   tver: nop | ibne vi3, vi0, tline
         nop | nop
         nop | lqi.xyzw vf1, (vi1++)
@@ -285,11 +275,7 @@ tcount: nop | ibeq vi2, vi0, tback
  tline: nop | lqi.xyzw vf1, (vi1++)
         nop | sqi.xyzw vf1, (vi5++)
         nop | lqi.xyzw vf6, (vi1++)
-        mulax.xyzw acc, vf20, vf6x   | nop
-        madday.xyzw acc, vf21, vf6y  | nop
-        maddaz.xyzw acc, vf22, vf6z  | nop
-        maddw.xyzw vf9, vf23, vf0w   | nop
-)" + project + R"(
+)" + xform(9, 20, 21, 22, 23, 6, "vf0w") + project + R"(
         nop | sqi.xyzw vf8, (vi5++)
         nop | iaddi vi2, vi2, -1
         nop | ibne vi2, vi0, tver

@@ -17,12 +17,9 @@
 #include "game2/effect/sef_data.h"
 #include "game2/effect/sef_engine.h"
 #include "game2/engine/studio.h"
-#include "platform/gs/gs_mem.h"
 #include "support/effect_vu1.h"
-#include "support/frame_compare.h"
 #include "support/live_gs.h"
 #include "support/pxy_rig.h"
-#include "support/vu1_rig.h"
 
 namespace {
 
@@ -42,12 +39,7 @@ void facing_camera() {
   sCamera &cam = asStudioSource[0].camera[0];
   std::memset(&cam, 0, sizeof cam);
   cam.active = 1;
-  cam.clipMatrix.m[0][0] = 0.25f;
-  cam.clipMatrix.m[1][1] = 0.25f;
-  cam.clipMatrix.m[3][2] = 0.5f;
-  cam.clipMatrix.m[3][3] = 1;
-  cam.viewportScale = {256, 224, 2000, 1};
-  cam.viewportOffset = {2048, 2048, 0, 0};
+  pxy_rig_flat_camera(cam, 1);
 }
 
 class EffectPixels : public testing::Test {
@@ -79,12 +71,8 @@ class EffectPixels : public testing::Test {
   }
   // The frame packet run; the screen's pixels (B G R).
   std::vector<u32> run() {
-    ZglPacket *p = zglPacketGetCurrent();
-    sceVif1PkEnd(&p->pk, 0);
-    sceVif1PkTerminate(&p->pk);
-    vu1_rig_run_chain(p->pk.start);
-    const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
-    std::vector<u32> got = frame_pixels(mem, FRAME_PAGE * 32, W / 64, PSMCT32, 0, 0, W, H);
+    pxy_rig_run_frame_packet();
+    std::vector<u32> got = pxy_rig_screen(FRAME_PAGE, W, H);
     for (u32 &c : got) c &= 0xFFFFFF;
     return got;
   }
