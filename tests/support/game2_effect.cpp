@@ -65,9 +65,26 @@ uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2Eff
                    a2 = vector_track(d, 0, 0, 0, 0), a3 = vector_track(d, 0, 0, 0, 0);
     const uint16_t a4 = vector_track(d, 0, 0, 1, 0), a5 = step_track(d, in.per_burst),
                    a6 = step_track(d, in.interval);
-    const uint16_t scale = vector_track(d, 0, 1, 1, 1), colour = vector_track(d, 0, 1, 1, 1);
+    // A line with a picture shows it: unmodulated, opaque, 4 times its size.
+    const float size = in.image ? 4.0f : 1.0f, shade = in.image ? 128.0f : 1.0f;
+    const uint16_t scale = vector_track(d, 0, size, size, size), colour = vector_track(d, 0, shade, shade, shade);
+    uint16_t alpha = 0;
+    if (in.image) {
+      std::vector<uint16_t> w(8, 0);
+      append(w, {0, 0xFFFF});
+      append(w, float_words(128.0f));
+      append(w, {1024, 0xFFFF, 0, 0});
+      alpha = uint16_t(d.add(w) + 8);
+    }
     const uint16_t ta = d.add({a0, a1, a2, a3, a4, a5, a6});
-    const uint16_t tb = d.add({in.life, 0, 0, 0, scale, 0, colour, 0, 0, 0, 0, 0});
+    uint16_t animation = 0;
+    if (in.image) {
+      // The drift words before the table; one frame of the picture, the end.
+      std::vector<uint16_t> w(8, 0);
+      append(w, {0, 0, in.image, 0, 0, 0, 1024, 0, 0, 0, 0, 0});
+      animation = uint16_t(d.add(w) + 8);
+    }
+    const uint16_t tb = d.add({in.life, 0, 0, 0, scale, 0, colour, alpha, 0, 0, animation, 0});
     std::vector<uint16_t> rec = {ta, tb};
     append(rec, float_words(1.0f));
     append(rec, float_words(0.0f));
@@ -113,7 +130,7 @@ std::string game2_effect_key_record_fires(const std::vector<Game2EffectInstance>
 }
 
 std::vector<Game2EffectInstance> game2_bonus_effect_lines() {
-  return {{.end = 600, .per_burst = 2, .interval = 5, .life = 12},
+  return {{.end = 600, .per_burst = 2, .interval = 5, .life = 12, .image = 0x101},
           {.delay = 10, .end = 20, .per_burst = 1, .interval = 4, .life = 6}};
 }
 

@@ -11,8 +11,11 @@
 #include "game2/render/pxy_direct.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/render/pxy_part.h"
+#include "platform/gs/gs_mem.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
 #include "support/vif_chain.h"
+#include "support/vu1_rig.h"
 
 namespace zt {
 
@@ -133,17 +136,19 @@ inline std::vector<u32> pxy_rig_mscals(const std::vector<VifEvent> &ev) {
   return out;
 }
 
-// Seen from straight above with w 1: clip x = x / 4, clip y = z / 4, depth
-// 0.5 of 2000; a world point lands at pixel (256 + 64 x, 224 + 56 z).
-inline void pxy_rig_top_down(sCamera &cam) {
+// With w 1: clip x = x / 4, clip y = (world axis `down`) / 4, depth 0.5 of
+// 2000; a world point lands at pixel (256 + 64 x, 224 + 56 down).
+inline void pxy_rig_flat_camera(sCamera &cam, int down) {
   std::memset(&cam.clipMatrix, 0, sizeof cam.clipMatrix);
   cam.clipMatrix.m[0][0] = 0.25f;
-  cam.clipMatrix.m[2][1] = 0.25f;
+  cam.clipMatrix.m[down][1] = 0.25f;
   cam.clipMatrix.m[3][2] = 0.5f;
   cam.clipMatrix.m[3][3] = 1;
   cam.viewportScale = {256, 224, 2000, 1};
   cam.viewportOffset = {2048, 2048, 0, 0};
 }
+// Seen from straight above: a world point lands at pixel (256 + 64 x, 224 + 56 z).
+inline void pxy_rig_top_down(sCamera &cam) { pxy_rig_flat_camera(cam, 2); }
 
 // The GS context the passes expect: the frame at `frame_page` and the depth
 // buffer, the drawing offset, the whole w x h screen cleared to `background`
@@ -163,6 +168,19 @@ inline void pxy_rig_gs_environment(u32 frame_page, u32 w, u32 h, u32 background)
   packet_gs_entry64(0x05, zgs::xyz2((2048 + w / 2) * 16, (2048 + h / 2) * 16, 0));
   packet_gs_entry64(zgs::TEST_1, 0x50000);
   zglDirectQueueSubmitRef();
+}
+
+// The frame packet closed and walked through DMA, VIF1, VU1 and the GS;
+// then the w x h screen at `page` (A B G R).
+inline void pxy_rig_run_frame_packet() {
+  ZglPacket *p = zglPacketGetCurrent();
+  sceVif1PkEnd(&p->pk, 0);
+  sceVif1PkTerminate(&p->pk);
+  vu1_rig_run_chain(p->pk.start);
+}
+inline std::vector<u32> pxy_rig_screen(u32 page, u32 w, u32 h) {
+  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+  return frame_pixels(mem, page * 32, w / 64, PSMCT32, 0, 0, w, h);
 }
 
 }  // namespace zt

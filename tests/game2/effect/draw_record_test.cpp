@@ -329,14 +329,20 @@ TEST_F(DrawRecord, TheMicroprogramRunsOverTheBatchesOnVu1) {
   const vu1_qword *mem = vu1_data_mem();
   EXPECT_EQ(mem[zt::EFFECT_VU1_TOTAL].w[0], 40u) << "every record reached a batch routine";
   EXPECT_EQ(mem[zt::EFFECT_VU1_LAST].w[0], 40u - 31) << "the last batch after one of 31 records";
-  // The set-up list first, then one draw-state list a batch.
-  ASSERT_EQ(kicks.size(), 3u);
+  // The set-up list first, then a batch's draw-state list before its
+  // records' quads (16 quadwords each): 31, then 9.
+  ASSERT_EQ(kicks.size(), 3u + 40u);
   const zt::VifEvent setupList{zt::VifEvent::UPLOAD, 0, 0, 8, kicks[0]};
   const std::vector<std::pair<u32, u64>> setupRegs = zt::vif_gs_list(setupList);
   ASSERT_EQ(setupRegs.size(), 7u);
   EXPECT_EQ(setupRegs[0], (std::pair<u32, u64>{0x47, 0x5000D}));
   EXPECT_EQ(setupRegs[3], (std::pair<u32, u64>{0x4E, 0x131000000ull}));
   for (size_t k = 1; k < kicks.size(); ++k) {
+    if (k != 1 && k != 33) {
+      ASSERT_EQ(kicks[k].size(), 64u) << "kick " << k << ": a record's quad";
+      EXPECT_EQ(kicks[k][0], 0x8001u) << "kick " << k;
+      continue;
+    }
     const std::vector<std::pair<u32, u64>> regs = zt::vif_gs_list(zt::VifEvent{zt::VifEvent::UPLOAD, 0, 0, 4, kicks[k]});
     const std::vector<std::pair<u32, u64>> want = {{0x08, 5}, {0x4E, 0x131000000ull}, {0x42, 0x48}};
     EXPECT_EQ(regs, want) << "kick " << k << ": clamp, masked depth writes, additive blend";

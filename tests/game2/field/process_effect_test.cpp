@@ -35,7 +35,7 @@ TEST(Zorvanel2Effects, TheFieldModeStartsAtBootAndAgainAfterABattle) {
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The field's pack is read from the disc's effect folder at boot and
   // again after the battle, whose reset rebuilt the effect arena.
-  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7296 bytes)\n"), 2u) << r.err;
+  EXPECT_EQ(zt::times_said(r.err, " effect: read efx_data\\esp\\cfdef.esp (7360 bytes)\n"), 2u) << r.err;
   EXPECT_EQ(zt::times_said(r.err, " effect: mapping esp/cfdef.esp into mapper 0\n"), 2u) << r.err;
 }
 
@@ -105,10 +105,24 @@ namespace {
 // The start bonus's lines in the battle (ZORV_PC_LOG_EFFECT): its first
 // instance starts on the record's first step (frame 1) and bursts every 5
 // frames from age 0, its second starts at frame 10 and bursts every 4; at
-// the battle's end every record and every instance is free again.
+// the battle's end every record and every instance is free again. A shot
+// after its second burst shows the first instance's sprites.
 TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
   using namespace zorvanel2_rig;
-  const zt::RunResult r = battle_run(effect_disc(), 1, {{"ZORV_PC_LOG_EFFECT", "1"}});
+  Game g(effect_disc());
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_LOG_EFFECT", "1"});
+  const zt::Presses k{g.control};
+  const std::string ended = "battle: scene ended, code 1\n";
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(new_game(k, " emitted 2 particles at age 5\n"));
+  for (const zt::RunOptions::Signal &x : k.shot("sprites", g.shot("sprites"), " emitted 2 particles at age 5\n"))
+    s.push_back(x);
+  s.push_back(fight_until(k, ended));
+  s.push_back(field_after(ended));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
   const std::string started = " line slot 0: instance ";
   const std::vector<std::string> lines = {
       " battle: scene entered\n",
@@ -134,6 +148,23 @@ TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
   };
   EXPECT_NE(line_of(started).find(" started at frame 1\n"), std::string::npos) << r.err;
   EXPECT_NE(line_of(" line slot 1: instance ").find(" started at frame 10\n"), std::string::npos) << r.err;
+  // The first instance's particles are sprites of its picture, four times
+  // its size, about the point they start from: the arena's middle, whose
+  // green floor they cover. (The picture's TEX0 names no palette, so its
+  // texels come out dark.)
+  zt::Ppm shot;
+  ASSERT_TRUE(zt::read_ppm(g.shot("sprites"), &shot)) << r.err;
+  const int x0 = shot.w * 200 / 512, x1 = shot.w * 312 / 512, y0 = shot.h * 160 / 448, y1 = shot.h * 288 / 448;
+  const auto floor_green = [](const unsigned char *c) { return c[1] > c[0] + 12 && c[1] > c[2] + 12; };
+  int covered = 0, floor = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char *c = shot.at(x, y);
+      if (floor_green(c)) ++floor;
+      else if (c[0] < 48 && c[1] < 48 && c[2] < 48) ++covered;
+    }
+  EXPECT_GT(covered, (x1 - x0) * (y1 - y0) / 3) << "the sprites over the arena's middle";
+  EXPECT_GT(floor, 0) << "the floor about them";
 }
 
 }  // namespace
@@ -169,7 +200,8 @@ zt::GameDisc particle_disc() {
 // ring, start delay and texture, then its live count as it changes: up while
 // its emitters spawn (the field's draw sends its particles to the effect
 // microprogram), down to 0 once the last particle's life is over, and then
-// that it is released.
+// that it is released. A shot while they live shows them; one after the
+// release the scene alone.
 TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   using namespace zorvanel2_rig;
   Game g(particle_disc());
@@ -177,7 +209,15 @@ TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   g.o.env.push_back({"ZORV_PC_LOG_EFFECT", "1"});
   const zt::Presses k{g.control};
   const std::string released = " effect: slot 0 of ce200_910 released\n";
-  g.o.signals = {new_game(k, released), zt::RunOptions::Signal("", 0, SIGTERM)};
+  const std::string drawn = " effect: slot 0 drawn: ";
+  std::vector<zt::RunOptions::Signal> s = {new_game(k, drawn)};
+  zt::RunOptions::Signal first(drawn, 0, 0);
+  first.act = [k] { k.from_now(); };
+  s.push_back(first);
+  for (const zt::RunOptions::Signal &x : k.shot_later("particles", g.shot("particles"))) s.push_back(x);
+  for (const zt::RunOptions::Signal &x : k.shot("after", g.shot("after"), released)) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
   const zt::RunResult r = g.run();
   const std::vector<std::string> lines = {
       " field: scene 7001 starts\n",
@@ -201,6 +241,37 @@ TEST(Zorvanel2Effects, AFieldParticleKeyRunsItsSlotUntilItsParticlesAreGone) {
   EXPECT_GT(*std::max_element(counts.begin(), counts.end()), 20) << r.err;
   EXPECT_EQ(counts.back(), 0) << r.err;
   EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), 1) << r.err;
+
+  // The particles on the screen: while they live, quads of the emitters'
+  // pictures around the effect's object, whose texels make edges where the
+  // scene alone (once the slot is released) has flat faces; the field may
+  // still be fading in, so colours are not compared across the two.
+  zt::Ppm live, after;
+  ASSERT_TRUE(zt::read_ppm(g.shot("particles"), &live)) << r.err;
+  ASSERT_TRUE(zt::read_ppm(g.shot("after"), &after)) << r.err;
+  ASSERT_EQ(live.w, after.w);
+  ASSERT_EQ(live.h, after.h);
+  const auto edge = [](const zt::Ppm &p, int x, int y) {
+    const unsigned char *a = p.at(x, y), *b = p.at(x + 1, y);
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 48;
+  };
+  long added = 0, sx = 0, sy = 0;
+  std::vector<int> colours;
+  for (int y = 0; y < live.h; ++y)
+    for (int x = 0; x + 1 < live.w; ++x) {
+      if (!edge(live, x, y) || edge(after, x, y)) continue;
+      ++added, sx += x, sy += y;
+      const unsigned char *a = live.at(x, y);
+      colours.push_back(a[0] << 16 | a[1] << 8 | a[2]);
+    }
+  EXPECT_GT(added, (long)live.w * live.h / 50) << "the particles' texels over part of the view";
+  ASSERT_GT(added, 0);
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "the pictures' many colours";
+  // The object stands before the camera: the particles about the middle.
+  EXPECT_GT(sx / added, live.w / 4);
+  EXPECT_LT(sx / added, live.w * 3 / 4);
+  EXPECT_LT(sy / added, live.h * 3 / 4);
 }
 
 }  // namespace

@@ -79,12 +79,8 @@ TEST_F(WaterRig, TheGridIsDrawnInTheProgramsColourOverItsSquare) {
   tiWaterObjectUpdate(model, 0);
   ASSERT_EQ(tiWaterSubCount, 1);
   tiWaterDrawAll(0);
-  ZglPacket *p = zglPacketGetCurrent();
-  sceVif1PkEnd(&p->pk, 0);
-  sceVif1PkTerminate(&p->pk);
-  vu1_rig_run_chain(p->pk.start);
-  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
-  std::vector<u32> got = frame_pixels(mem, FRAME_PAGE * 32, W / 64, PSMCT32, 0, 0, W, H);
+  pxy_rig_run_frame_packet();
+  std::vector<u32> got = pxy_rig_screen(FRAME_PAGE, W, H);
 
   std::vector<u32> want(W * H, BACKGROUND & 0xFFFFFF), background(W * H, BACKGROUND & 0xFFFFFF);
   for (u32 y = 168; y < 280; ++y)
