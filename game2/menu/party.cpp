@@ -30,6 +30,12 @@ constexpr u32 FLAG_ATTACHED_ALONE = 752;
 constexpr u32 MECH_MODEL_BIT = 0x80000000u;
 constexpr s32 SECOND_TEXT = 17;  // a member's second text: entry i + 17
 constexpr s32 NEW_GAME_POINTS = 600, NEW_GAME_BOARD_MEMBER = 4;
+// The first game's clear data: skill points per maximum for member records
+// 0, 1, 2, 4, 5, 6 (in the maxima's order), an ether for two members and a
+// key item.
+constexpr s32 CLEAR_BONUS_POINTS = 30, CLEAR_BONUS_ETHER = 63, CLEAR_BONUS_KEY_ITEM = 69;
+constexpr u8 CLEAR_BONUS_RECORDS[CONFIG_MAXIMA] = {0, 1, 2, 4, 5, 6};
+constexpr u8 CLEAR_BONUS_ETHER_MEMBERS[] = {5, 2};
 constexpr s32 ATTACH_CODE = 201, ATTACH_CODE_SIX = 4, RETURN_CODE = -2;
 constexpr u8 MEMBER_THREE_SKILLS[3] = {55, 56, 57};
 // The order a new game's roster is filled in.
@@ -162,6 +168,17 @@ constexpr Combinations make_combinations() {
 }
 constexpr Combinations COMBINATIONS = make_combinations();
 
+void clear_data_bonuses() {
+  s8 maxima[CONFIG_MAXIMA];
+  if (!(oldDataMaximaCopy(maxima) & (OLD_DATA_CLEAR_1 | OLD_DATA_CLEAR_2))) return;
+  for (u32 k = 0; k < CONFIG_MAXIMA; ++k)
+    if (s32 *sp = selection_skill_points(&ptMemberRecords[CLEAR_BONUS_RECORDS[k]])) {
+      const s64 v = (s64)*sp + (s64)CLEAR_BONUS_POINTS * maxima[k];
+      *sp = v < 0 ? 0 : v > POINTS_CAP ? POINTS_CAP : (s32)v;
+    }
+  for (u8 id : CLEAR_BONUS_ETHER_MEMBERS) dataEtherLearnSet(id, CLEAR_BONUS_ETHER);
+  dataBoxIncCategory3(CLEAR_BONUS_KEY_ITEM);
+}
 }  // namespace
 
 extern "C" {
@@ -541,7 +558,7 @@ void ptStateInit(void) {
   ptState.characterCount = ptState.mechCount = 0;
   cursorBufferTablesInit();
   selectionKeyItemBitsClear();
-  PC_STUB("party", "ptStateInit: no starting bonuses from the first game's clear data");
+  clear_data_bonuses();
   configScreenStateReset();
   selectionKeyItemBitsFill();
   ptProgressRecord.playStart = clock_now();

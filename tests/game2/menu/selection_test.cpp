@@ -2,7 +2,8 @@
 // usefulness per item kind, the vehicle order of the usable items, the
 // positions beyond a list, the key-item bits, the pair and copilot records,
 // the ability board's opening, taking and class levels with their checks on
-// saved indexes, and the new-game party.
+// saved indexes, and the new-game party with the first game's clear-data
+// bonuses.
 #include "game2/menu/selection.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "game2/battle/batdat.h"
 #include "game2/battle/entry.h"
+#include "game2/menu/config_screen.h"
 #include "game2/menu/party.h"
 #include "game2/menu/party_natives.h"
 #include "menu_party_fixture.h"
@@ -331,6 +333,37 @@ TEST_F(Selection, TheNewGameParty) {
   EXPECT_EQ(ptState.mode, 0);
   EXPECT_EQ(ptState.characterCount, 0);
   EXPECT_EQ(ptProgressRecord.returnScene, -1);
+}
+
+// The first game's clear data (either kind) gives six member records skill
+// points by its maxima, two members ether 63 and key item 69; other kinds
+// give nothing, and the found data is forgotten after.
+TEST_F(Selection, TheNewGamePartyGetsTheClearDataBonuses) {
+  static const s8 MAXIMA[CONFIG_MAXIMA] = {7, 9, 1, 127, 8, 5};
+  struct Case {
+    u8 shown;
+    bool bonus;
+  };
+  for (const Case c : {Case{0, false}, Case{OLD_DATA_CLEAR_1, true}, Case{OLD_DATA_CLEAR_2, true},
+                       Case{OLD_DATA_THIRD | OLD_DATA_MARK_1 | OLD_DATA_MARK_2, false},
+                       Case{OLD_DATA_CLEAR_1 | OLD_DATA_THIRD | OLD_DATA_MARK_2, true}}) {
+    SCOPED_TRACE(c.shown);
+    dataBoxClearAll();
+    memcpy(saveTextMaxima, MAXIMA, sizeof MAXIMA);
+    configNoticeShown = c.shown;
+    ptStateInit();
+    // Records 0, 1, 2, 4, 5, 6 in the maxima's order; 3 and 7-9 none.
+    const s32 want[PARTY_SLOTS] = {7, 9, 1, 0, 127, 8, 5, 0, 0, 0};
+    for (s32 i = 0; i < PARTY_SLOTS; ++i) {
+      EXPECT_EQ(*selection_skill_points(&ptMemberRecords[i]), 600 + (c.bonus ? 30 * want[i] : 0)) << i;
+      EXPECT_EQ(*selection_class_points(&ptMemberRecords[i]), 600) << i;
+    }
+    for (s32 id = 1; id <= 7; ++id) EXPECT_EQ(dataEtherLearnGet(id, 63) != 0, c.bonus && (id == 2 || id == 5)) << id;
+    EXPECT_EQ(dataBoxChkCategory3(69), c.bonus ? 1 : 0);
+    EXPECT_EQ(selectionKeyItemBitTest(69), c.bonus ? 1 : 0);
+    s8 after[CONFIG_MAXIMA];
+    EXPECT_EQ(oldDataMaximaCopy(after), 0);
+  }
 }
 
 }  // namespace
