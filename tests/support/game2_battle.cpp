@@ -7,6 +7,7 @@
 #include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/iso.h"
+#include "support/motion_files.h"
 #include "support/pxy_model.h"
 #include "support/sb_asm.h"
 #if defined(__i386__)
@@ -207,6 +208,21 @@ std::string game2_stat_texture() {
 std::string game2_stat_texture() { return pattern(40000, 2113); }
 #endif
 
+std::string game2_unit_skeleton() {
+  ZhrDesc d;
+  d.joints = 2;
+  d.faces = d.dynamics = 0;
+  d.locator_ids = {};
+  return zhr_file(d);
+}
+
+std::string game2_unit_points() {
+  EpfPoint p;
+  p.id = 0, p.node = 0;
+  for (int k = 0; k < 3; ++k) p.pos[k] = G2_UNIT_POINT0[k];
+  return epf_file(1.1f, {p});
+}
+
 const std::vector<G2BattleFile> &game2_battle_files() {
   static const std::vector<G2BattleFile> files = {
       {std::string(G2_BATTLE_FOLDER) + "batdat.us", batdat_us()},
@@ -237,6 +253,13 @@ const std::vector<G2BattleFile> &game2_battle_files() {
        pxy_plain_box_model(G2_PARTY_COLOUR, G2_BATTLE_UNIT_HALF)},
       {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[1]) + ".pxy",
        pxy_plain_box_model(G2_PARTY_COLOUR, G2_BATTLE_UNIT_HALF)},
+      // Each unit's skeleton and its point 0, the one effects start from.
+      {"model\\enemy\\" + std::string(G2_BATTLE_ENEMY_MODEL) + ".zhr", game2_unit_skeleton()},
+      {"model\\enemy\\" + std::string(G2_BATTLE_ENEMY_MODEL) + ".epf", game2_unit_points()},
+      {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[0]) + ".zhr", game2_unit_skeleton()},
+      {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[0]) + ".epf", game2_unit_points()},
+      {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[1]) + ".zhr", game2_unit_skeleton()},
+      {"model\\robo\\pc_robo\\" + std::string(G2_BATTLE_PARTY_MODELS[1]) + ".epf", game2_unit_points()},
   };
   return files;
 }

@@ -82,6 +82,11 @@ constexpr uint32_t G2_ENEMY_COLOUR = 0x800000E0u;
 inline const char *const G2_BATTLE_PARTY_MODELS[2] = {"btl_mech13", "btl_mech12"};
 constexpr uint32_t G2_PARTY_COLOUR = 0x80E03010u;
 constexpr float G2_BATTLE_UNIT_HALF = 0.75f;
+// Every unit's skeleton: the two roots, no joints; its points: point 0 on
+// root 0 at the middle of the box's top face, the unit's axes.
+constexpr float G2_UNIT_POINT0[3] = {0.0f, G2_BATTLE_UNIT_HALF, 0.0f};
+std::string game2_unit_skeleton();
+std::string game2_unit_points();
 // The arena: map 1 of the name rows (btl_map1), a floor of our own at the
 // units' feet, G2_ARENA_HALF_X by G2_ARENA_HALF_Z about the middle.
 constexpr int G2_BATTLE_MAP = 1;

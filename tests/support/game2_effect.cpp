@@ -194,9 +194,11 @@ std::string game2_effect_key_record() {
 
 std::vector<Game2EffectInstance> game2_attack_effect_lines() { return {{.end = 6, .per_burst = 1, .interval = 4, .life = 2}}; }
 
-// From the attacker's point 0 (the box units have none: their facing), no
-// target or offset.
-std::vector<Game2FireRow> game2_attack_effect_fires() { return {{1, GAME2_ATTACK_FIRE_KIND, 0, 0, 0, 0, 0}}; }
+// From the attacker's point 0 toward the target's point 0 (target word 129),
+// no offset.
+std::vector<Game2FireRow> game2_attack_effect_fires() {
+  return {{1, GAME2_ATTACK_FIRE_KIND, GAME2_ATTACK_FIRE_TARGET, 0, 0, 0, 0}};
+}
 
 std::string game2_attack_effect_file() {
   const std::string s = stem(prefix_of(GAME2_ATTACK_EFFECT), (GAME2_ATTACK_EFFECT >> 12) & 0x3FF, GAME2_ATTACK_EFFECT & 0x3FF);

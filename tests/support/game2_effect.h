@@ -80,9 +80,10 @@ constexpr uint32_t GAME2_LINE_HITS = 0x1, GAME2_LINE_TARGET_NUMBER = 0x4;
 // The demo party's attack (technique 1 of the mechs' effect set), a single
 // effect file: one short line that hits and pops the target's number on its
 // first frame, and an effect sequence firing the beam (programmed effect
-// kind 1) from the attacker on frame 1.
+// kind 1) from the attacker's point 0 on frame 1, naming the target's point 0.
 constexpr int32_t GAME2_ATTACK_EFFECT = 0xC003;
 constexpr int16_t GAME2_ATTACK_FIRE_KIND = 1;
+constexpr int16_t GAME2_ATTACK_FIRE_TARGET = 129;  // the target's point 0
 std::vector<Game2EffectInstance> game2_attack_effect_lines();
 std::vector<Game2FireRow> game2_attack_effect_fires();
 std::string game2_attack_effect_file();

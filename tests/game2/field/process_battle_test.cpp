@@ -207,6 +207,7 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   const std::vector<std::string> lines = {
       " battle: reading btl_data\\map\\btl_map1.pxy (",
       " battle: reading model\\robo\\pc_robo\\" + std::string(zt::G2_BATTLE_PARTY_MODELS[0]) + ".pxy (",
+      " battle: reading model\\robo\\pc_robo\\" + std::string(zt::G2_BATTLE_PARTY_MODELS[0]) + ".epf (",
       " battle: units placed, 2 of the party and 2 enemies\n",
       " takes its turn\n",
       " battle: the screen fades out\n",
@@ -259,6 +260,8 @@ TEST(Zorvanel2Battles, TheBattleShowsBothSidesUnitsOnTheArenaAndItsFadeOutEndsBl
   // from the attacker as it stands at its target, the upper enemy.
   EXPECT_EQ(zt::missing_in_order(r.err, {" takes its turn\n", kBeamFired, " battle: the screen fades out\n"}), "")
       << r.err;
+  // Each beam leaves from the attacker's point 0, which its skeleton has.
+  EXPECT_EQ(r.out.find("MSeGetActorMatrix"), std::string::npos) << r.out;
   zt::Ppm beam;
   ASSERT_TRUE(zt::read_ppm(g.shot("beam"), &beam)) << r.err;
   const auto strands = [](const zt::Ppm &p, int x0, int y0, int x1, int y1) {
@@ -491,7 +494,13 @@ struct PopNumber {
 // part of it.
 PopNumber pop_number(const Hud &hud) {
   constexpr int top = 70, bottom = 300, most_gap = 6;
-  const auto lit = [&](int x, int y) { return near_colour(hud.at(x, y), zt::G2_HUD_DIGIT, 60); };
+  // The digits are a plain grey; the beam's additive strands, where they
+  // cross each other or a box, come near it only tinted or saturated.
+  const auto lit = [&](int x, int y) {
+    const unsigned char *c = hud.at(x, y);
+    const int most = std::max({c[0], c[1], c[2]}), least = std::min({c[0], c[1], c[2]});
+    return near_colour(c, zt::G2_HUD_DIGIT, 60) && most < 250 && most - least <= 40;
+  };
   struct Glyph {
     int digit, x0, x1, y0, y1;
   };

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "game2/effect/sef_engine.h"
+#include "game2/motion/ti_mrpackage.h"
 #include "mse_rig.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/motion_files.h"
 
 namespace {
 
@@ -133,6 +136,53 @@ TEST_F(Firing, ActorMatricesWarnForANullActorAndAPointItDoesNotHave) {
   ZglVector v;
   EXPECT_EQ(MEfGetActorCoord(&v, a, -2), &v);
   EXPECT_TRUE(v.x == 3 && v.y == 1.5f && v.z == -2 && v.w == 1);
+}
+
+// A unit with a skeleton: point 0 of its points, on root 0 raised and in
+// front, is read through the actor's frame, and the beam leaves from it
+// along the point's local z axis.
+TEST_F(Firing, APointTheActorHasGivesItsFrameAndTheBeamLeavesFromIt) {
+  constexpr u32 HRC_AT = 0x00A00000, POINTS_AT = 0x00A10000;
+  zt::ZhrDesc d;
+  d.joints = 2;
+  d.faces = d.dynamics = 0;
+  zt::place_at(HRC_AT, zt::zhr_file(d));
+  zt::EpfPoint p;
+  p.pos[1] = 0.5f, p.pos[2] = 0.75f;
+  zt::place_at(POINTS_AT, zt::epf_file(1.1f, {p}));
+  alignas(16) static f32 globals[2][4][4];
+  for (auto &g : globals) {
+    memset(g, 0, sizeof g);
+    g[0][0] = g[1][1] = g[2][2] = g[3][3] = 1.0f;
+  }
+  ZorvActor *a = actor(0, 1, 0, 2, 1.5707964f);
+  ZglMatrix world;
+  MMathRotateMatrixY(&world, nullptr, a->rotation[1]);
+  world.m[3][0] = 1, world.m[3][2] = 2;
+  memcpy(a->drawMatrix, &world, sizeof world);
+  tiMRPackageSetHrcData(&a->motionPack, zt::bytes_at(HRC_AT));
+  tiMRPackageSetGlobalMat(&a->motionPack, globals);
+  tiMRPackageSetEntryTableC(&a->motionPack, zt::bytes_at(POINTS_AT));
+
+  ZglMatrix m;
+  zt::StdoutCapture out;
+  MSeGetActorMatrix(&m, a, 0);
+  EXPECT_EQ(zt::occurrences(out.take(), "MSeGetActorMatrix"), 0u);
+  // Facing a quarter turn: the point's z (0.75 ahead) lies along world x.
+  EXPECT_NEAR(m.m[3][0], 1.75f, 1e-5);
+  EXPECT_NEAR(m.m[3][1], 0.5f, 1e-5);
+  EXPECT_NEAR(m.m[3][2], 2.0f, 1e-5);
+  EXPECT_NEAR(m.m[2][0], 1.0f, 1e-5);
+
+  MSeFireEntry e = entry(1, a);
+  e.pointA = 0;
+  zt::StdoutCapture fired;
+  MSeFire(&e);
+  EXPECT_EQ(zt::occurrences(fired.take(), "MSeGetActorMatrix"), 0u);
+  EXPECT_NEAR(mefPathCurve.keys[0].x, 1.75f, 1e-5) << "key 1 is the point itself";
+  EXPECT_NEAR(mefPathCurve.keys[0].y, 0.5f, 1e-5);
+  EXPECT_NEAR(mefPathCurve.keys[0].z, 2.0f, 1e-5);
+  EXPECT_NEAR(mefPathCurve.keys[3].x, 21.75f, 1e-4) << "key 4 twenty ahead along the point's z";
 }
 
 TEST_F(Firing, WhilePausedTheObjectsKeepTheirCountersAndDrawTheSameFrame) {
