@@ -15,6 +15,7 @@ done
 
 want_native=(
   build-essential cmake ninja-build ccache pkg-config
+  lld  # links the programs and tests several times faster than ld.bfd
   g++-multilib
   qemu-user
   xorriso ffmpeg libarchive-tools binutils
