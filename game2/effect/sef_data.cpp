@@ -907,14 +907,14 @@ s32 sefAnalyzeAnim(SefLineData *d) {
   if (!d || !d->animation) return 0;
   const EffectScheduler *r = record();
   const s32 own = r && r->mapperIndex >= 0 && r->mapperIndex < SV_MAPPERS ? r->mapperIndex : 0;
-  auto find = [&](u16 id) -> const EffectImageItem * {
+  auto find = [&](u16 id, u16 kind) -> const EffectImageItem * {
     if (id == 0 || id == 0xFFFF) return nullptr;
     const EffectImageMapper &m = _imageMapper[(id & 0x100) ? 0 : own];
     for (const EffectImageItem &it : m.items)
-      if (it.inUse && it.kind == SV_ITEM_IMAGE && it.id == (id & 0xFF)) return &it;
+      if (it.inUse && it.kind == kind && it.id == (id & 0xFF)) return &it;
     return nullptr;
   };
-  auto fill = [](SefFrameDescriptor &f, const EffectImageItem *img, f32 time, u16 flags) {
+  auto fill = [](SefFrameDescriptor &f, const EffectImageItem *img, const EffectImageItem *clut, f32 time, u16 flags) {
     f = {};
     f.time = time;
     f.flags = flags;
@@ -922,9 +922,14 @@ s32 sefAnalyzeAnim(SefLineData *d) {
     f.width = f32(img->width) * 0.005f, f.height = f32(img->height) * 0.005f;
     f.image = img->data;
     f.kind = kImageSprite;
-    const u64 tex0 = u64(img->block) | (u64(img->rowSize / 64 ? img->rowSize / 64 : 1) << 14) |
-                     (u64(img->depth == 8 ? 0x13 : 0x14) << 20) | (u64(img->widthExp) << 26) |
-                     (u64(img->heightExp) << 30);
+    u64 tex0 = u64(img->block) | (u64(img->rowSize / 64 ? img->rowSize / 64 : 1) << 14) |
+               (u64(img->depth == 8 ? 0x13 : 0x14) << 20) | (u64(img->widthExp) << 26) | (u64(img->heightExp) << 30);
+    // An indexed picture samples its own palette, loaded with it; without
+    // one it would read whatever palette block 0 holds.
+    if (clut) {
+      f.clut = clut->data;
+      tex0 |= u64(clut->block & 0x3FFF) << 37 | u64(1) << 61;
+    }
     f.tex0[0] = u32(tex0), f.tex0[1] = u32(tex0 >> 32);
   };
   s32 n = 0;
@@ -933,17 +938,17 @@ s32 sefAnalyzeAnim(SefLineData *d) {
     const u16 time = word(e);
     if (time == kAnimEnd) break;
     const u8 flagByte = e[3];
-    const u16 image = word(e + 4), second = word(e + 8);
-    const EffectImageItem *img = find(image);
+    const u16 image = word(e + 4), palette = word(e + 6), second = word(e + 8), secondPalette = word(e + 10);
+    const EffectImageItem *img = find(image, SV_ITEM_IMAGE);
     if ((flagByte & 0x10) && !img) {
       d->frames[n] = {};
       d->frames[n].kind = kImageSprite;
       ++n;
       break;
     }
-    fill(d->frames[n], img, f32(time), flagByte);
+    fill(d->frames[n], img, find(palette, SV_ITEM_PALETTE), f32(time), flagByte);
     if (n < SEF_SECOND_LAYER_FRAMES && second != 0 && second != 0xFFFF) {
-      fill(d->secondLayer[n], find(second), f32(time), flagByte);
+      fill(d->secondLayer[n], find(second, SV_ITEM_IMAGE), find(secondPalette, SV_ITEM_PALETTE), f32(time), flagByte);
       d->frames[n].flags |= 0x4000;
     }
     ++n;

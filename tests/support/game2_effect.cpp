@@ -81,7 +81,7 @@ uint16_t game2_effect_lines_into(EffectScriptData &d, const std::vector<Game2Eff
     if (in.image) {
       // The drift words before the table; one frame of the picture, the end.
       std::vector<uint16_t> w(8, 0);
-      append(w, {0, 0, in.image, 0, 0, 0, 1024, 0, 0, 0, 0, 0});
+      append(w, {0, 0, in.image, in.palette, 0, 0, 1024, 0, 0, 0, 0, 0});
       animation = uint16_t(d.add(w) + 8);
     }
     const uint16_t tb = d.add({in.life, 0, 0, 0, scale, 0, colour, alpha, 0, 0, animation, 0});
@@ -130,7 +130,7 @@ std::string game2_effect_key_record_fires(const std::vector<Game2EffectInstance>
 }
 
 std::vector<Game2EffectInstance> game2_bonus_effect_lines() {
-  return {{.end = 600, .per_burst = 2, .interval = 5, .life = 12, .image = 0x101},
+  return {{.end = 600, .per_burst = 2, .interval = 5, .life = 12, .image = 0x101, .palette = 0x102},
           {.delay = 10, .end = 20, .per_burst = 1, .interval = 4, .life = 6}};
 }
 

@@ -56,6 +56,7 @@ struct Game2EffectInstance {
   uint16_t life = 20;
   bool record_past_end = false;  // its line record's offset points past the data
   uint16_t image = 0;             // its one picture frame's image id (0: none)
+  uint16_t palette = 0;           // and that frame's palette id
 };
 // The words of a sequence of those instances (closed by the end entry of
 // delay 1,024) with its line records, tables and tracks, from a load tag

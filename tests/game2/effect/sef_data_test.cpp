@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game2/effect/effect_file.h"
+#include "game2/effect/image_mapper.h"
 #include "game2/effect/scheduler.h"
 #include "game2/effect/sef_random.h"
 #include "game2/motion/zorv_actor.h"
@@ -281,6 +282,39 @@ TEST_F(EffectLines, DataPointingPastItsFileIsRefusedOnceAndTheOtherLinesRunOn) {
   EXPECT_EQ(sef_data_at(tag, tag, -2, 2), nullptr);
   sefDestroyEffectData(&line);
   sefDestroyEffectData(&cut);
+}
+
+// A texture frame's register word takes the picture's palette by the
+// frame's palette id (from the default pack for ids with bit 8), loaded
+// with it; a frame whose palette is missing keeps none.
+TEST_F(EffectLines, ATextureFramesPictureTakesItsOwnPalette) {
+  EffectImageMapper &pack = _imageMapper[0];
+  const EffectImageMapper saved = pack;
+  static const u8 pixels[64] = {}, colours[64] = {};
+  pack = {};
+  pack.items[0] = {pixels, 64, 1, SV_ITEM_IMAGE, 1, 0, 0x300, 8, 64, 64, 64, 6, 6, nullptr};
+  pack.items[1] = {colours, 64, 1, SV_ITEM_PALETTE, 2, 0, 0x3C0, 8, 0, 16, 16, 4, 4, nullptr};
+  // Two frames: picture 1 with palette 2, then picture 1 with palette 9
+  // (none such); the end word.
+  const u16 table[] = {0, 0, 0x101, 0x102, 0, 0, 4, 0, 0x101, 0x109, 0, 0, 1024, 0, 0, 0, 0, 0};
+  SefLineData d = {};
+  d.animation = reinterpret_cast<const u8 *>(table);
+  ASSERT_EQ(sefAnalyzeAnim(&d), 2);
+  const struct {
+    u32 cbp, cld;
+    const void *clut;
+  } want[] = {{0x3C0, 1, colours}, {0, 0, nullptr}};
+  for (int f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f);
+    const u64 tex0 = u64(d.frames[f].tex0[0]) | u64(d.frames[f].tex0[1]) << 32;
+    EXPECT_EQ(tex0 & 0x3FFF, 0x300u) << "the picture's block";
+    EXPECT_EQ(tex0 >> 20 & 0x3F, 0x13u) << "8-bit indexed";
+    EXPECT_EQ(tex0 >> 37 & 0x3FFF, want[f].cbp);
+    EXPECT_EQ(tex0 >> 51 & 0xF, 0u) << "32-bit palette entries";
+    EXPECT_EQ(tex0 >> 61 & 7, want[f].cld);
+    EXPECT_EQ(d.frames[f].clut, want[f].clut);
+  }
+  pack = saved;
 }
 
 }  // namespace

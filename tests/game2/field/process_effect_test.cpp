@@ -150,20 +150,25 @@ TEST(Zorvanel2Effects, TheStartBonusRunsItsLinesAndFreesItsInstances) {
   EXPECT_NE(line_of(" line slot 1: instance ").find(" started at frame 10\n"), std::string::npos) << r.err;
   // The first instance's particles are sprites of its picture, four times
   // its size, about the point they start from: the arena's middle, whose
-  // green floor they cover. (The picture's TEX0 names no palette, so its
-  // texels come out dark.)
+  // green floor they cover in the picture's own colours (its palette; with
+  // none its texels would come out dark).
   zt::Ppm shot;
   ASSERT_TRUE(zt::read_ppm(g.shot("sprites"), &shot)) << r.err;
   const int x0 = shot.w * 200 / 512, x1 = shot.w * 312 / 512, y0 = shot.h * 160 / 448, y1 = shot.h * 288 / 448;
   const auto floor_green = [](const unsigned char *c) { return c[1] > c[0] + 12 && c[1] > c[2] + 12; };
-  int covered = 0, floor = 0;
+  int covered = 0, floor = 0, lit = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const unsigned char *c = shot.at(x, y);
-      if (floor_green(c)) ++floor;
-      else if (c[0] < 48 && c[1] < 48 && c[2] < 48) ++covered;
+      if (floor_green(c)) {
+        ++floor;
+        continue;
+      }
+      ++covered;
+      if (std::max({c[0], c[1], c[2]}) > 96) ++lit;
     }
   EXPECT_GT(covered, (x1 - x0) * (y1 - y0) / 3) << "the sprites over the arena's middle";
+  EXPECT_GT(lit, covered / 2) << "in the picture's colours";
   EXPECT_GT(floor, 0) << "the floor about them";
 }
 
