@@ -429,4 +429,29 @@ TEST(LauncherProgram, StartsTheRealFirstGame) {
   EXPECT_NE(r.err.find("main: 0 argument(s)"), std::string::npos) << r.err;
 }
 
+// The real second game on its demo disc (as make_game_disc writes it),
+// chosen on Phasel II's tab, runs on to its title.
+TEST(LauncherProgram, StartsTheRealSecondGameOnItsDemoDiscToTheTitle) {
+  std::string emulator;
+  std::ifstream e(zt::program("emulator.txt"));
+  std::getline(e, emulator);
+  LauncherProcess p;
+  const std::string disc = p.dir("demo2.iso");
+  zt::RunOptions w;
+  w.args = {disc, "2"};
+  const zt::RunResult made = zt::run(zt::program("make_game_disc"), w);
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  unlink((p.bin() + "/zorvanel2").c_str());
+  ASSERT_EQ(symlink(zt::program("zorvanel2").c_str(), (p.bin() + "/zorvanel2").c_str()), 0);
+  p.write_ini("game=ph2\nfullscreen=0\nph2.renderer=software\nph2.disc1=" + disc + "\n");
+  p.set_env("ZORV_PC_HEADLESS", "1");
+  p.set_env("ZORV_PC_NO_AUDIO", "1");
+  const std::string title = "title: waiting for START";
+  std::vector<std::string> args = {"--auto", "--", emulator.empty() ? "env" : emulator};
+  zt::RunResult r = p.run_with_signal(args, title, SIGTERM);
+  EXPECT_EQ(r.exit_code, 143) << "signal " << r.term_signal << (r.timed_out ? ", timed out\n" : "\n") << r.err;
+  EXPECT_NE(r.err.find("title: disc 1, saves on card 1 0"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(title), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -2,14 +2,18 @@
 // a card holding a broken save and a good one, the title's Load, the slot
 // list read back by OCR, the broken slot refused, the good one loaded and
 // its scene next for the field, and the card's files byte for byte as they
-// were; and a save made in the field, beside scene 7001's save point.
+// were; and a save made in the field, beside scene 7001's save point, the
+// soft reset back to the title and that save loaded there, the player back
+// at the save point.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,46 @@ size_t light_pixels(const zt::Ppm &p, const Window &w) {
   for (int y = std::max(w.y0, 0); y < std::min(w.y1, p.h); ++y)
     for (int x = std::max(w.x0, 0); x < std::min(w.x1, p.w); ++x) n += p.at(x, y)[0] > 90 && p.at(x, y)[1] > 90;
   return n;
+}
+
+// Holds once `line` has been said `n` times after `mark` first was.
+Signal said_after(const std::string &mark, const std::string &line, size_t n = 1) {
+  Signal s("", 0, 0);
+  s.ready = [=](const std::string &err) {
+    const size_t at = err.find(mark);
+    return at != std::string::npos && zt::times_said_since(err, at, line) >= n;
+  };
+  return s;
+}
+
+// The player's place on the first field line of scene 7001 after the
+// first `mark` in the log; {} when there is none.
+std::vector<float> player_after(const std::string &folded, const std::string &mark) {
+  const std::string err = zt::unfold(folded);
+  const size_t at = err.find(mark);
+  if (at == std::string::npos) return {};
+  const std::string n = "(-?[0-9.]+)";
+  const std::regex line("field: scene 7001, map [^\n]*, player \\(" + n + ", " + n + ", " + n + "\\)");
+  std::smatch m;
+  const std::string rest = err.substr(at);
+  if (!std::regex_search(rest, m, line)) return {};
+  return {std::stof(m[1]), std::stof(m[2]), std::stof(m[3])};
+}
+
+// The player's magenta in a shot: its pixels and their middle.
+struct Magenta {
+  size_t n = 0;
+  double cx = 0, cy = 0;
+};
+Magenta magenta_in(const zt::Ppm &p) {
+  Magenta m;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const int r = p.at(x, y)[0], g = p.at(x, y)[1], b = p.at(x, y)[2];
+      if (r > 150 && b > 150 && g < 90) ++m.n, m.cx += x, m.cy += y;
+    }
+  if (m.n) m.cx /= double(m.n), m.cy /= double(m.n);
+  return m;
 }
 
 std::string save_in(int32_t scene) {
@@ -244,6 +288,21 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   // The slot list again, slot 1 now holding the save and its picture.
   for (const auto &x : k.shot("saved", g.shot("saved"), "file: message 533", 2)) s.push_back(x);
   s.push_back(until(k, "CROSS", "file: the screen closed"));
+  // Where he stood: the field two lines on, the screen gone.
+  const std::string closed = " file: the screen closed (left)\n", field = " field: scene 7001, map ";
+  s.push_back(said_after(closed, field, 2));
+  for (const auto &x : k.shot("stood", g.shot("stood"), field)) s.push_back(x);
+  // Quit to the title, the save loaded from its Load (the cursor on it now
+  // that the card holds one), the synopsis passed: the field again, where
+// the player stands on the save point.
+  const std::string title = " title: waiting for START\n", loaded = " file: loaded slot 1: scene 7001\n";
+  s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", title, 2));
+  s.push_back(until(k, "START", "file: load screen open\n"));
+  s.push_back(until(k, "CIRCLE", "file: message 534"));
+  s.push_back(until(k, "CIRCLE", "file: message 536"));
+  s.push_back(until(k, "CIRCLE", loaded));
+  s.push_back(said_after(loaded, field, 2));
+  for (const auto &x : k.shot("back", g.shot("back"), field)) s.push_back(x);
   s.push_back(Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -255,6 +314,14 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
       " file: message 548: Save into this empty slot?\n",
       " " + saved,
       " file: the screen closed (left)\n",
+      " field: soft reset: back to the title\n",
+      title,
+      " title: chose 1\n",
+      loaded,
+      // The story so far has no panel to wait on before scene 7001.
+      " synopsis: before scene 7001: picture 00, panels read\n",
+      " field: scene 7001 starts\n",
+      field,
   };
   EXPECT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The title and the first slot, at the left, its letters alone: the
@@ -300,6 +367,26 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   memcpy(&scene, &file[zt::GAME2_SAVE_GAME_WORK + 0x18], 4);
   EXPECT_EQ(scene, 7001);
   EXPECT_FALSE(zt::read_file(g.dir / "card" + "/" + name + "/icon.sys").empty()) << r.err;
+  // Back at the save point after the load: stood on it (and the party
+  // restored there once more), a step from where he stood when he saved.
+  const std::vector<float> stood = player_after(r.err, closed), back = player_after(r.err, loaded);
+  ASSERT_EQ(stood.size(), 3u) << r.err;
+  ASSERT_EQ(back.size(), 3u) << r.err;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], zt::G2_GIMMICKS.save_point_at[i] / 100.0f, 0.01f) << i;
+  EXPECT_LT(std::hypot(stood[0] - back[0], stood[2] - back[2]), 0.5f) << stood[2] << " " << back[2];
+  EXPECT_EQ(zt::times_said_since(r.err, r.err.find(loaded), at_point), 1u) << r.err;
+  // In both shots the player's magenta model stands at the screen's middle,
+  // as large as before the quit (the camera behind him as it was).
+  zt::Ppm was, now;
+  ASSERT_TRUE(zt::read_ppm(g.shot("stood"), &was));
+  ASSERT_TRUE(zt::read_ppm(g.shot("back"), &now));
+  const Magenta a = magenta_in(was), b = magenta_in(now);
+  for (const Magenta &m : {a, b}) {
+    EXPECT_GT(m.n, 512u * 448u / 8) << "the player in view";
+    EXPECT_NEAR(m.cx, 256, 24);
+    EXPECT_NEAR(m.cy, 224, 48);
+  }
+  EXPECT_NEAR(double(b.n) / double(std::max<size_t>(a.n, 1)), 1.0, 0.3) << a.n << " then " << b.n;
 }
 
 }  // namespace
