@@ -38,6 +38,7 @@ constexpr s32 T_ITEM_HEADING = 229, T_ITEM_UNIT = 230, T_FULL_NOTE = 231, T_CONT
 constexpr s32 KEY_CHARACTER_LAST = 10;
 constexpr s32 FRAMES_HOUR = 108000, FRAMES_MINUTE = 1800, FRAMES_SECOND = 30;
 constexpr u32 PRINT_ORDER = 0xFFFFFFFF;
+constexpr u32 SCREEN_CLEAR = 0x80000000u;  // black, opaque
 const char STYLE[] = "$init;$bg2;$shadow+1,+3,000000;$zoom13;$han1;$prop1;$colc0c0c0;";
 
 void real_frame() { zglSleep(); }
@@ -149,6 +150,7 @@ s32 battle_result_step(bool held, bool pressed, bool repeated, bool released, s3
       if (timer > battleResultScoreMax) {
         timer = battleResultScoreMax;
         state = RESULT_TOTALS;
+        pc_log("battle: result totals shown");
         levelSounded = false;
         heldFrames = 0;
       }
@@ -247,6 +249,9 @@ void battleResultScene(s32) {
     pc_log("battle: no room for the result screen: not shown");
     return;
   }
+  // The counters change width as they count: without a cleared screen each
+  // frame's digits would stay under the next's, and the arena under them.
+  const ZglScreenClear clear(SCREEN_CLEAR);
   calls->frame();
   battleResultClearFrames = ov01SceneFrameCount();
   battleResultEntries = (BattleResultEntry *)zglCdSectorAlloc(ENTRIES_BYTES);

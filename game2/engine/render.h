@@ -148,3 +148,25 @@ bool zgl_packet_room(ZglPacket *p, u32 bytes);
 void zgl_render_sync_with(void (*sleep_us)(u32 us));
 // The clear colour zglRenderClearColor set last (R, G, B, A in bytes 0-3).
 u32 zgl_render_clear_rgba(void);
+
+// A screen of its own running its frames: each frame starts from the screen
+// cleared to `rgba`, so nothing of the field, the battle or a changed text
+// of the last frame stays under it; the caller's clear comes back at the end.
+class ZglScreenClear {
+ public:
+  explicit ZglScreenClear(u32 rgba) : before_(ClearEnv), skip_before_(zglRenderClearSkip) {
+    zglRenderClearColor(rgba);
+    zglRenderClearFrame();
+    zglRenderClearSkipOff();
+  }
+  ~ZglScreenClear() {
+    ClearEnv = before_;
+    zglRenderClearSkip = skip_before_;
+  }
+  ZglScreenClear(const ZglScreenClear &) = delete;
+  ZglScreenClear &operator=(const ZglScreenClear &) = delete;
+
+ private:
+  const sClearEnv before_;
+  const u8 skip_before_;
+};

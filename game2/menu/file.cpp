@@ -1061,17 +1061,9 @@ void saveScreenDrawCallback(void) {
 
 s32 MenuFileMain(s32 fromTitle) {
   gameWork.flags |= GAME_FLAG_MENU_OPEN;
-  // Each frame starts from a cleared screen, so nothing of the field or of
-  // an earlier state stays under the screen; the caller's clear comes back.
-  const sClearEnv clear_before = ClearEnv;
-  const u8 skip_before = zglRenderClearSkip;
-  zglRenderClearColor(SCREEN_CLEAR);
-  zglRenderClearFrame();
-  zglRenderClearSkipOff();
+  const ZglScreenClear clear(SCREEN_CLEAR);
   if (!zglCdArenaOpen(fromTitle ? (void *)(uintptr_t)ARENA_AT : nullptr, ARENA_BYTES)) {
     pc_log("file: no room for the screen's buffers: the screen is not shown");
-    ClearEnv = clear_before;
-    zglRenderClearSkip = skip_before;
     gameWork.flags &= ~GAME_FLAG_MENU_OPEN;
     return fromTitle ? 0 : 1;
   }
@@ -1140,8 +1132,6 @@ s32 MenuFileMain(s32 fromTitle) {
   }
   if (C().assets) C().assets(0);
   zglCdArenaClose();
-  ClearEnv = clear_before;
-  zglRenderClearSkip = skip_before;
   saveScanBuffer = cardDataBuffer = saveThumbnailBuffer = saveTextTable = nullptr;
   saveSlotTable = nullptr;
   v.loadBuffer = nullptr;

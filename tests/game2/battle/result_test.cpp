@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "battle_turn_rig.h"
 #include "game2/battle/batdat.h"
+#include "game2/engine/render.h"
 #include "game2/field/resource.h"
 
 namespace {
@@ -55,6 +57,41 @@ TEST_F(ResultScreen, WithNoMemberFightingItClosesAtOnce) {
   EXPECT_EQ(text.find("result screen shown"), std::string::npos) << text;
   EXPECT_EQ(frames, 1) << "the one frame before the rewards are shared";
   EXPECT_NE(text.find("battle: rewards: 0 experience"), std::string::npos) << text;
+}
+
+// The screen's frames start from a screen cleared to black (the field's
+// clear may be depth only, or skipped under the battle): a count's digits
+// change width, and the last frame's would stay under the next's.
+TEST_F(ResultScreen, ItsFramesStartFromAClearedScreenAndTheCallersClearComesBack) {
+  GameResourceInit(0x00900040, 0x300000);
+  const sClearEnv original = ClearEnv;
+  const u32 original_rgba = zgl_render_clear_rgba();
+  const u8 original_skip = zglRenderClearSkip;
+  zglRenderClearFrame();
+  const u128 frame_test = ClearEnv.test;
+  zglRenderClearColor(0x80204060u);
+  zglRenderClearDepth();
+  zglRenderClearSkipOn();
+  const sClearEnv caller = ClearEnv;
+  struct Seen {
+    u128 test;
+    u32 rgba;
+    u8 skip;
+  };
+  static Seen seen;
+  seen = {};
+  static const ResultCalls looking = {[] { seen = {ClearEnv.test, zgl_render_clear_rgba(), zglRenderClearSkip}; },
+                                      [](u32) {}};
+  result_calls_for_tests(&looking);
+  battleResultScene(0);
+  EXPECT_EQ(memcmp(&seen.test, &frame_test, sizeof frame_test), 0) << "the frame cleared, not only its depth";
+  EXPECT_EQ(seen.rgba, 0x80000000u) << "to black";
+  EXPECT_EQ(seen.skip, 0) << "the clear not skipped";
+  EXPECT_EQ(memcmp(&ClearEnv, &caller, sizeof caller), 0) << "the caller's clear back";
+  EXPECT_EQ(zglRenderClearSkip, 1);
+  zglRenderClearColor(original_rgba);
+  ClearEnv = original;
+  zglRenderClearSkip = original_skip;
 }
 
 TEST_F(ResultScreen, TheCountingTakesItsFramesAndSounds) {

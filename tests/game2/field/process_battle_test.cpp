@@ -736,6 +736,8 @@ zt::RunResult fought_to_result(zorvanel2_rig::Game &g, bool shots) {
   if (shots) {
     for (const zt::RunOptions::Signal &x : k.shot("result", g.shot("result"), " battle: result screen shown\n"))
       s.push_back(x);
+    for (const zt::RunOptions::Signal &x : k.shot("totals", g.shot("totals"), " battle: result totals shown\n"))
+      s.push_back(x);
     for (const zt::RunOptions::Signal &x : k.shot("field", g.shot("field"), kField, 2)) s.push_back(x);
   }
   zt::RunOptions::Signal back("", 0, 0);
@@ -767,6 +769,7 @@ TEST(Zorvanel2Battles, ABattleIsFoughtToItsResultScreen) {
       " battle: over, code 1\n",
       " battle: rewards: ",
       " battle: result screen shown\n",
+      " battle: result totals shown\n",
       " battle: result screen closed\n",
       kField,
   };
@@ -829,6 +832,13 @@ TEST(Zorvanel2Battles, ABattleIsFoughtToItsResultScreen) {
   EXPECT_NE(said.find(zt::ocr_plain(zt::G2_BATTLE_MESSAGE)), std::string::npos) << said;
   // Each mech's share of the experience still to come (3200 between two).
   EXPECT_NE(seen.find(std::to_string(100 * zt::G2_BATTLE_ENEMY_KEY)), std::string::npos) << seen;
+  // Counted up: each mech's total and nothing still to come, the digits
+  // of the counting not left under them.
+  zt::Ppm totals;
+  ASSERT_TRUE(zt::read_ppm(g.shot("totals"), &totals)) << r.err;
+  const std::string counted = zt::ocr_plain(zt::ocr_text(totals));
+  const std::string total_line = "exp " + std::to_string(100 * zt::G2_BATTLE_ENEMY_KEY) + " +0";
+  EXPECT_EQ(zt::occurrences(counted, total_line), 2u) << counted;
   zt::Ppm field;
   ASSERT_TRUE(zt::read_ppm(g.shot("field"), &field)) << r.err;
   const std::string after = zt::ocr_plain(zt::ocr_text(field));
