@@ -53,6 +53,12 @@ u32 zglClockDayTime2UInt(const sZglDate *d) {
          (u32)(year - 2000) * YEAR + (u32)leap_days * DAY;
 }
 
+u32 zgl_clock_now(void) {
+  sZglDate d;
+  zglClockRead(&d);
+  return zglClockDayTime2UInt(&d);
+}
+
 u32 zgl_clock_play_hours(const sZglDate *d) { return d->hour + (d->day != 0 ? (u32)(d->day - 1) * 24 : 0); }
 
 void zglClockUInt2DayTime(sZglDate *d, u32 seconds) {

@@ -25,6 +25,8 @@ extern u8 PresentTime[8];
 void zglClockRead(sZglDate *date);
 // Seconds since 2000-01-01 00:00:00, every year divisible by 4 a leap year.
 u32 zglClockDayTime2UInt(const sZglDate *date);
+// The clock's time now as a count of seconds (zglClockRead, then the count).
+u32 zgl_clock_now(void);
 void zglClockUInt2DayTime(sZglDate *date, u32 seconds);
 // The hours of an elapsed-time record: its hour plus 24 for each day past
 // the first (a day of 0 counts none).

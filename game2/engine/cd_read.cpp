@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/engine/cd_within.h"
+#include "common/engine/clock.h"
 #include "common/engine/memory.h"
 #include "common/formats/arx.h"
 #include "game2/engine/cd_device.h"
@@ -357,6 +358,9 @@ s32 zglCdServiceIfPending(void) {
 u8 zglCdGetServicePending(void) { return LW.pending; }
 
 void zglCdControlThread(void) {
+  // The clock's throttle: without it the drive's clock is read once and the
+  // play time never moves.
+  if (ReadClockInterval > 0) --ReadClockInterval;
   if (LW.pending == 2)
     zglCdServiceRead();
   else if (LW.pending == 3)

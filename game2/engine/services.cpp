@@ -104,16 +104,10 @@ void zglCallbackQueueRun(void) {
   zglCallbackQueueAdd(nullptr);
 }
 
-u32 zglClockSampleDayTime(void) {
-  sZglDate d;
-  zglClockRead(&d);
-  return zglClockLastDayTime = zglClockDayTime2UInt(&d);
-}
+u32 zglClockSampleDayTime(void) { return zglClockLastDayTime = zgl_clock_now(); }
 
 void zglClockAccumulate(void) {
-  sZglDate d;
-  zglClockRead(&d);
-  const u32 now = zglClockDayTime2UInt(&d);
+  const u32 now = zgl_clock_now();
   if (ptState.progress) ptState.progress->playStart += now - zglClockLastDayTime;
   zglClockLastDayTime = now;
 }

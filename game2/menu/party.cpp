@@ -142,12 +142,6 @@ void member_records_reset() {
   }
 }
 
-u32 clock_now() {
-  sZglDate d;
-  zglClockRead(&d);
-  return zglClockDayTime2UInt(&d);
-}
-
 // The 81 rows of four values 1-3: the three alike first, then the others
 // counting up with the last value fastest; a row of zeros ends them.
 struct Combinations {
@@ -320,7 +314,7 @@ void ptReset(void) {
   ptState.mode = 0;
   ptState.currentCharacterSlot = ptState.currentMechPosition = 0;
   ptState.memberCount = ptState.characterCount = ptState.mechCount = 0;
-  pr.playStart = clock_now();
+  pr.playStart = zgl_clock_now();
   ptResetStatusBlock();
   for (u8 id : NEW_GAME_ORDER) ptAddMember(id);
   ptSetCurrentSlot(0);
@@ -561,7 +555,7 @@ void ptStateInit(void) {
   clear_data_bonuses();
   configScreenStateReset();
   selectionKeyItemBitsFill();
-  ptProgressRecord.playStart = clock_now();
+  ptProgressRecord.playStart = zgl_clock_now();
   ptRefresh();
 }
 

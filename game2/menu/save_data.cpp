@@ -60,12 +60,6 @@ constexpr u32 ITEM_COUNT_MAX = 99;
 u16 *const item_boxes[SAVE_ITEM_BOXES] = {dataBoxQuantityTable1, dataBoxQuantityTable2, dataBoxQuantityTable3,
                                           dataBoxQuantityTable4};
 
-u32 clock_now() {
-  sZglDate d;
-  zglClockRead(&d);
-  return zglClockDayTime2UInt(&d);
-}
-
 u8 id_of(const PartyMember *m) { return m ? (u8)m->id : 0; }
 
 // The member shown for the party in the save list, and its level.
@@ -143,7 +137,7 @@ void saveWriteImage(void) {
   PartyState &s = ptState;
   ptRefresh();
   sZglDate played{};
-  zglClockUInt2DayTime(&played, clock_now() - pr.playStart);
+  zglClockUInt2DayTime(&played, zgl_clock_now() - pr.playStart);
   memcpy(r.playTime, &played, sizeof played);
 
   memcpy(r.battleSlots, battleSlotTable, sizeof r.battleSlots);
@@ -193,7 +187,7 @@ s32 saveReadImage(void) {
   cursorBufferTablesInit();
   sZglDate played;
   memcpy(&played, r.playTime, sizeof played);
-  pr.playStart = clock_now() - zglClockDayTime2UInt(&played);
+  pr.playStart = zgl_clock_now() - zglClockDayTime2UInt(&played);
 
   memcpy(battleSlotTable, r.battleSlots, sizeof r.battleSlots);
   memcpy(slotRecordTable, r.slotRecords, sizeof r.slotRecords);

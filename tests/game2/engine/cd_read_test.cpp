@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engine/clock.h"
 #include "common/engine/memory.h"
 #include "game2/engine/cd_fixture.h"
 #include "game2/field/resource.h"
@@ -136,6 +137,23 @@ TEST_F(Game2CdRead, CancelEmptiesTheRingAndStopsTheRead) {
   zglCdControlThread();
   for (const Event &e : events) EXPECT_NE(e.event, 4);
   EXPECT_EQ(at(DEST2)[0], 0xEE);
+}
+
+// Each turn counts the clock's throttle down to 0, where the next clock
+// read asks the drive again: its ten turns, then a fresh answer.
+TEST_F(Game2CdRead, EachTurnCountsTheClocksThrottleDownSoTheDriveIsAskedAgain) {
+  PresentTime[7] = 0x99;  // a stale answer: the year 2099
+  ReadClockInterval = 2;
+  zglCdControlThread();
+  EXPECT_EQ(ReadClockInterval, 1);
+  zglCdControlThread();
+  EXPECT_EQ(ReadClockInterval, 0);
+  zglCdControlThread();
+  EXPECT_EQ(ReadClockInterval, 0) << "not below 0";
+  sZglDate d{};
+  zglClockRead(&d);
+  EXPECT_EQ(ReadClockInterval, 10) << "the drive asked";
+  EXPECT_NE(d.year, 2099) << "its answer taken, not the stale one";
 }
 
 TEST_F(Game2CdRead, HostFileFillsItsLastSector) {
