@@ -200,20 +200,32 @@ struct Gauge {
 };
 constexpr Gauge HP = {0, 4, 24, 60, 69}, EP = {1, 3, 33, 60, 69}, HP_WIDE = {0, 5, 24, 68, 77}, EP_WIDE = {1, 3, 41, 68, 77};
 
+// The figures sit on the icon's row, 4 below its top.
+constexpr s32 DIGITS_DOWN = 4;
+
+// The "/" between two figures, a glyph of the digits' strip.
+void slash(s32 x, s32 y, bool shadow) {
+  if (shadow)
+    textDrawShadow(x, y, "/", TEXT_COLOUR);
+  else
+    textDrawGlyphString(x, y, "/", TEXT_COLOUR);
+}
+
 void gauge(const Gauge &g, s32 x, s32 y, s32 current, s32 maximum, bool hp, bool shadow) {
   icon(g.iconKind, x, y, ICON_COLOUR, ICON_UNDER, shadow);
   u32 text = TEXT_COLOUR, draw = 0x80808080;
   if (hp) menuHpColours(current, maximum, &text, &draw);
   fontObjSetColor(draw);
-  digits(x + g.at, y, current, g.digits, text, shadow);
-  list_text(x + g.slashAt, y, "/", 0);
-  digits(x + g.maxAt, y, maximum, g.digits, TEXT_COLOUR, shadow);
+  const s32 dy = y + DIGITS_DOWN;
+  digits(x + g.at, dy, current, g.digits, text, shadow);
+  slash(x + g.slashAt, dy, shadow);
+  digits(x + g.maxAt, dy, maximum, g.digits, TEXT_COLOUR, shadow);
   fontObjResetColor();
 }
 
 void level(s32 x, s32 y, s32 value, bool shadow) {
   icon(4, x, y, LEVEL_ICON, LEVEL_UNDER, shadow);
-  digits(x + 20, y + 4, value, 2, TEXT_COLOUR, shadow);
+  digits(x + 20, y + DIGITS_DOWN, value, 2, TEXT_COLOUR, shadow);
 }
 
 // One page of a list: rows from the cursor's aligned offset, the row under
@@ -611,7 +623,7 @@ void menuDrawPartyPanel(MenuBlockItem *item, s32 x, s32 y, s32 type) {
       menuDrawHp(x + 40, y + 13, hp, maxHp);
       menuDrawStatIcon(1, x + 148, y + 13, ICON_COLOUR);
       textDrawDecimal(x + 172, y + 17, ep, 2, TEXT_COLOUR);
-      list_text(x + 191, y + 17, "/", TEXT_UI_OPACITY);
+      slash(x + 191, y + 17, false);
       textDrawDecimal(x + 201, y + 17, maxEp, 2, TEXT_COLOUR);
     }
   } else if ((type == 5 || type == 6) && vehicle) {

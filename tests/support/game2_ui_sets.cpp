@@ -38,10 +38,12 @@ struct Strip {
 // The font set's 8-bit rows are 0-63 and 384-511 (its 4-bit texels take
 // the pages of 8-bit rows 64-191, 4-bit rows 128-383).
 const Strip STRIPS[] = {
-    // Large style: outlines, faces.
+    // Large style: outlines, faces. A digit face is 7 wide, so a digit
+    // advances 9, as the decimal drawers' spaces do: right-aligned numbers
+    // keep their columns.
     {18, 0, 0, 0, 18, 24, OUTLINE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12, 4, 10},
     {19, 0, 0, 24, 18, 24, OUTLINE, "abcdefghijklmnopqrstuvwxyz-", 12, 4, 10},
-    {20, 0, 64, 448, 18, 24, OUTLINE, "0123456789/:", 14, 4, 10},
+    {20, 0, 64, 448, 15, 24, OUTLINE, "0123456789/:", 12, 4, 7},
     {21, 0, 300, 448, 14, 24, OUTLINE, ".", 12, 4, 6},
     {76, 0, 320, 448, 18, 24, OUTLINE, "+", 12, 4, 10},
     {160, 0, 0, 128, 10, 16, FACE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12, 0},
@@ -49,7 +51,7 @@ const Strip STRIPS[] = {
     {22, 0, 0, 144, 10, 16, FACE, "abcdefghijklmnopqrstuvwxyz-", 12, 0},
     {32, 0, 300, 144, 6, 16, FACE, ".", 12, 0},
     {75, 0, 320, 144, 10, 16, FACE, "+", 12, 0},
-    {23, 0, 0, 160, 10, 16, FACE, "0123456789/:", 14, 0},
+    {23, 0, 0, 160, 7, 16, FACE, "0123456789/:", 12, 0},
     // Small style.
     {123, 0, 0, 48, 12, 16, OUTLINE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10, 2, 8},
     {125, 0, 0, 472, 12, 16, OUTLINE, "abcdefghijklmnopqrstuvwxyz .", 10, 2, 8},

@@ -16,6 +16,7 @@
 #include "menu_party_fixture.h"
 #include "game2/menu/selection.h"
 #include "game2/ui/cursor.h"
+#include "game2/ui/ui_rig.h"
 
 namespace {
 
@@ -37,6 +38,70 @@ TEST(MenuDraw, HpColoursAtTheirEdges) {
     menuHpColours(c.current, c.maximum, &text, &draw);
     EXPECT_EQ(text, c.text) << c.current << " of " << c.maximum;
     EXPECT_EQ(draw, c.draw) << c.current << " of " << c.maximum;
+  }
+}
+
+// The gauges' figures as the GIF stream has them: the faces of the
+// digits' strip (7 wide, so a digit advances 9 as a space of the decimal
+// drawers does), read left to right as the glyphs they show.
+class MenuGauges : public ui_rig::UiDisc {
+ protected:
+  static constexpr s32 FACE_V = 160, FACE_W = 7;
+  void SetUp() override {
+    UiDisc::SetUp();
+    if (HasFatalFailure()) return;
+    static const std::string rows = "font_cell 20 0 0 0 15 24\nfont_cell 23 0 0 160 7 16\n";
+    use_rows(rows, {0});
+  }
+  struct Read {
+    std::string text;
+    std::vector<s32> xs, ys;
+  };
+  // The coloured pass only: a shadow's faces are black.
+  static Read faces(const ui_rig::Sent &s) {
+    Read r;
+    for (const ui_rig::Prim &p : s.prims) {
+      const u32 u = (p.u[0] - 8) / 16, v = (p.v[0] - 8) / 16;
+      if (((p.tex0 >> 20) & 0x3F) != zgs::PSMT4 || v != FACE_V || (u32)p.rgbaq == 0x80000000u) continue;
+      const u32 index = u / FACE_W;
+      r.text += index < 10 ? (char)('0' + index) : index == 10 ? '/' : ':';
+      r.xs.push_back(p.x[0]);
+      r.ys.push_back(p.y[0]);
+    }
+    return r;
+  }
+};
+
+TEST_F(MenuGauges, TheFiguresAndTheirSlashKeepTheirColumns) {
+  using Draw = void (*)(s32, s32, s32, s32);
+  const struct {
+    const char *name;
+    Draw draw;
+    s32 current, maximum;
+    const char *text;
+    std::vector<s32> xs;
+  } cases[] = {
+      // Current right-aligned in 4 from x + 24, "/" at x + 60, maximum from x + 69.
+      {"HP", menuDrawHp, 120, 120, "120/120", {133, 142, 151, 160, 178, 187, 196}},
+      {"HP, four digits", menuDrawHp, 1013, 1013, "1013/1013", {124, 133, 142, 151, 160, 169, 178, 187, 196}},
+      {"HP, shadowed", menuDrawHpShadow, 120, 120, "120/120", {133, 142, 151, 160, 178, 187, 196}},
+      // 3 from x + 33, "/" at x + 60, 3 from x + 69.
+      {"EP", menuDrawEp, 12, 30, "12/30", {142, 151, 160, 178, 187}},
+      {"EP, shadowed", menuDrawEpShadow, 12, 30, "12/30", {142, 151, 160, 178, 187}},
+      // 5 from x + 24, "/" at x + 68, 5 from x + 77.
+      {"HP wide", menuDrawHpWide, 12345, 12345, "12345/12345", {124, 133, 142, 151, 160, 168, 177, 186, 195, 204, 213}},
+      {"HP wide, shadowed", menuDrawHpWideShadow, 800, 1200, "800/1200", {142, 151, 160, 168, 186, 195, 204, 213}},
+      // 3 from x + 41, "/" at x + 68, 3 from x + 77.
+      {"EP wide", menuDrawEpWide, 99, 99, "99/99", {150, 159, 168, 186, 195}},
+      {"EP wide, shadowed", menuDrawEpWideShadow, 5, 140, "5/140", {159, 168, 177, 186, 195}},
+  };
+  for (const auto &c : cases) {
+    const u32 *m = mark();
+    c.draw(100, 50, c.current, c.maximum);
+    const Read r = faces(since(m));
+    EXPECT_EQ(r.text, c.text) << c.name;
+    EXPECT_EQ(r.xs, c.xs) << c.name;
+    EXPECT_EQ(r.ys, std::vector<s32>(r.text.size(), 54)) << c.name << ": on the icon's row, 4 below its top";
   }
 }
 

@@ -7,7 +7,8 @@
 // are read back from its picture: text printed once the field runs shows.
 // Between the two, the item card opens its page (the scene's items listed
 // with their counts, the first taken to its target column) and CROSS
-// closes it back, and the command row's configuration changes the sound
+// closes it back (the members' HP read back on the target column and the
+// card row's vehicle panels), and the command row's configuration changes the sound
 // option: its rows read back, the option byte kept after closing. The
 // skill board card opens page 3 for the first member: its class names read
 // back from its picture; the equipment card opens the first vehicle's page,
@@ -127,12 +128,23 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   for (const char *name : zt::GAME2_MENU_CARD_NAMES)
     EXPECT_NE(menu.read.find(zt::ocr_plain(name)), std::string::npos) << name << " in: " << menu.read;
   EXPECT_EQ(after.read.find(zt::ocr_plain(zt::GAME2_MENU_CARD_NAMES[0])), std::string::npos) << after.read;
+  // The vehicles' panels on the card row: each one's HP as current "/"
+  // maximum (the demo party's are 1000 + its id), four figures in the wide
+  // gauge's five columns.
+  std::string figures;
+  for (char c : menu.read)
+    if (c != ' ') figures += c;
+  for (const char *hp : {"1013/1013", "1011/1011", "1012/1012"})
+    EXPECT_NE(figures.find(hp), std::string::npos) << hp << " in: " << menu.read;
 
   // The item page: the scene's items with their counts in its list; the
   // configuration: its rows by the disc's texts, the sound option now
   // stereo; neither page left on the other's picture.
   const Seen items = seen(g.shot("items")), config = seen(g.shot("config"));
   for (const char *word : {"num", "item 30 2", "item 31 1"}) EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
+  // Its target column: each member's HP, "/" between.
+  for (const char *word : {"1001/1001", "1004/1004", "1007/1007"})
+    EXPECT_NE(items.read.find(word), std::string::npos) << word << " in: " << items.read;
   for (const char *word : {"sound", "stereo", "captions", "movies"})
     EXPECT_NE(config.read.find(word), std::string::npos) << word << " in: " << config.read;
   EXPECT_EQ(items.read.find("stereo"), std::string::npos) << items.read;
