@@ -83,6 +83,20 @@ static std::string game2_scene_menu_items() {
   return call("item", {1, G2_MENU_ITEM_A, 2}) + call("item", {1, G2_MENU_ITEM_B, 1}) + call("item", {2, 3, 1});
 }
 
+// Scene 7001's new party, once (flag row 404 marks it): the menus' new-game
+// state (its points and boards) through ptInit, then the roster rebuilt
+// (ptInit empties the party): the characters in the field's order, the
+// vehicles with 13 leading, and the vehicle layout. The natives keep the
+// first vehicle current, so 13 leads where the field's new game had 11.
+constexpr int NEW_PARTY_FLAG = 404;
+static std::string game2_scene_new_party() {
+  return " push " + std::to_string(NEW_PARTY_FLAG) +
+         "\n const1\n push 1\n const1\n push 2\n native gf\n jnz party_done\n"
+         " push 0\n native init\n drop\n" +
+         call("sf", {NEW_PARTY_FLAG, 1, 1}) + call("pset", {1, 4, 5, 2, 3, 6, 7}) + call("join", {13}) +
+         call("join", {12}) + call("join", {11}) + call("pmode", {1}) + "party_done:\n";
+}
+
 // The global where scene 7001's enemy route starts.
 constexpr int ENEMY_ROUTE_GLOBAL = 8;
 
@@ -148,7 +162,7 @@ std::string cutscene_imports();
 std::string cutscene_steps(int actor, int next, bool fade, int caption, int end);
 }  // namespace
 
-std::string game2_scene_image_source(int target, int scene, int map, int encounter) {
+std::string game2_scene_image_source(int target, int scene, int map, int encounter, bool new_party) {
   const Game2SceneView v = game2_scene_view(scene);
   const bool meets = encounter != -1;
   // Scene 7002 plays its cut-scene once CIRCLE is pressed: the lamp of
@@ -161,6 +175,9 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          ".import refpos camera SetRefPos\n"
          ".import cfset camera cfSet\n"
          ".import camid camera cfCamID\n" +
+         std::string(new_party ? ".import init menu ptInit\n.import pset menu ptSet\n"
+                                 ".import pmode menu ptChangeMode\n"
+                               : "") +
          std::string(scene == 7001 ? ".import sf runtime setFlag\n.import gf runtime getFlag\n"
                                      ".import num runtime setNumber\n.import join menu ptJoin\n"
                                      ".import refact camera SetRefAct\n.import camang camera SetCamAng\n"
@@ -182,7 +199,9 @@ std::string game2_scene_image_source(int target, int scene, int map, int encount
          // as the player; the camera follows it from the eye's distance
          // behind, level, so at the origin it sees the fixed view's picture,
          // held on the map's camera surface (bound each frame it waits).
-         (scene == 7001 ? call("num", {G2_PLAYER_KEY, 4, G2_PLAYER}) + call("join", {1}) + call("cmode", {0, 0}) +
+         (scene == 7001 ? call("num", {G2_PLAYER_KEY, 4, G2_PLAYER}) +
+                              (new_party ? game2_scene_new_party() : std::string()) + call("join", {1}) +
+                              call("cmode", {0, 0}) +
                               call("refact", {-1, -1, v.look[0], v.look[1], v.look[2]}) +
                               call("camang", {0, 0, v.eye[2] - v.look[2]})
                         : call("cmode", {1, 0}) + call("campos", {v.eye[0], v.eye[1], v.eye[2]}) +

@@ -81,7 +81,10 @@ constexpr G2DoorExit G2_DOOR_EXIT = {61, {0, 0, -630}, 40, 7002};
 // jumps to G2_FAR_SCENE on SELECT instead: a plain scene of the same map
 // whose resource script asks for disc 2 (both discs carry its files).
 constexpr int G2_SCENE_TALK_TEXT = 5, G2_FAR_SCENE = 7010;
-std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1);
+// With `new_party`, scene 7001 first begins the party as a new game's (the
+// menus' points and boards), once, and rebuilds its roster.
+std::string game2_scene_image_source(int target, int scene = 7001, int map = -1, int encounter = -1,
+                                     bool new_party = false);
 // The scene files: cf\cfNNNN.txt, cf\scNNNN.sb, cf\en\scNNNN.sbl for 7001
 // and 7002, sound\vsf\harbour.{vsf,prj}, sound\smf\harbour.{vsf,prj,mid}.
 const std::vector<Game2File> &game2_scene_files();

@@ -1,5 +1,6 @@
 // The main road's menu stretch, one boot of zorvanel2 headless on the demo
-// disc: a new game reaches the field; TRIANGLE there opens the main menu
+// disc with its party begun as a new game's (game2_new_party_disc): a new
+// game reaches the field; TRIANGLE there opens the main menu
 // ("menu: opened", its opening sound, the card row logged from the disc's
 // MainMenu.txd); its picture shows the background's box models in their
 // colours; TRIANGLE again closes it ("menu: closed", the closing sound) and
@@ -11,8 +12,10 @@
 // card row's vehicle panels), and the command row's configuration changes the sound
 // option: its rows read back, the option byte kept after closing. The
 // skill board card opens page 3 for the first member: its class names read
-// back from its picture; the equipment card opens the first vehicle's page,
-// its stats and points read back.
+// back from its picture, with the new game's points; a slot opened and an
+// entry taken there, the points shown and logged lower by their costs; the
+// equipment card opens the first vehicle's page, its stats and points read
+// back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -22,6 +25,7 @@
 
 #include "game2/field/zorvanel2_rig.h"
 #include "support/capture.h"
+#include "support/game2_menu_files.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "support/pxy_model.h"
@@ -48,7 +52,7 @@ Seen seen(const std::string &path) {
 
 TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   using namespace zorvanel2_rig;
-  Game g;
+  Game g(zt::game2_new_party_disc());
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const zt::Presses k{g.control};
   const std::string field = "field: scene 7001, map ";
@@ -71,6 +75,19 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 2));
   s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 4));
   for (const auto &x : k.shot_later("skills", g.shot("skills"))) s.push_back(x);
+  // Class 0's first slot opened with class points, its first entry taken
+  // with skill points: each asked in the choice box, its first answer
+  // taken (LEFT over to it, CIRCLE); then the points' picture.
+  const std::string points = " menu: skill board: skill points ";
+  s.push_back(until(k, "RIGHT", " menu: sound 0x1000001\n"));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 5));
+  s.push_back(k.press("LEFT"));
+  s.push_back(until(k, "CIRCLE", points));
+  s.push_back(until(k, "RIGHT", " menu: sound 0x1000001\n", 2));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 6));
+  s.push_back(k.press("LEFT"));
+  s.push_back(until(k, "CIRCLE", points, 2));
+  for (const auto &x : k.shot_later("taken", g.shot("taken"))) s.push_back(x);
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 3));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n", 2));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 4));
@@ -78,12 +95,12 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
   // page on its tab row (its stats, its points), then back.
   s.push_back(k.press("RIGHT"));
   s.push_back(k.press("RIGHT"));
-  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 5));
+  s.push_back(until(k, "CIRCLE", " menu: sound 0x1000002\n", 7));
   s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 3));
   for (const auto &x : k.shot_later("equip", g.shot("equip"))) s.push_back(x);
   s.push_back(until(k, "CROSS", " menu: sound 0x1000007\n", 3));
   s.push_back(until(k, "CROSS", " menu: sound 0x1000008\n", 5));
-  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n"));
+  s.push_back(until(k, "DOWN", " menu: sound 0x1000001\n", 3));
   s.push_back(until(k, "CIRCLE", " menu: sound 0x1000006\n", 4));
   s.push_back(until(k, "RIGHT", " menu: sound output 1\n"));
   for (const auto &x : k.shot_later("config", g.shot("config"))) s.push_back(x);
@@ -102,8 +119,13 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
                                          " menu: sound 0x1000002\n", " menu: sound 0x1000008\n",
                                          " menu: sound 0x1000008\n", " menu: sound 0x1000007\n",
                                          " menu: sound 0x1000002\n", " menu: sound 0x1000006\n",
-                                         " menu: sound 0x1000002\n", " menu: sound 0x1000008\n",
-                                         " menu: sound 0x1000007\n", " menu: sound 0x1000008\n",
+                                         " menu: sound 0x1000002\n", " menu: sound 0x1000001\n",
+                                         " menu: sound 0x1000002\n",
+                                         " menu: skill board: skill points 600, class points 300\n",
+                                         " menu: sound 0x1000001\n", " menu: sound 0x1000002\n",
+                                         " menu: skill board: skill points 400, class points 300\n",
+                                         " menu: sound 0x1000008\n", " menu: sound 0x1000007\n",
+                                         " menu: sound 0x1000008\n",
                                          " menu: sound 0x1000002\n", " menu: sound 0x1000006\n",
                                          " menu: sound 0x1000007\n", " menu: sound 0x1000008\n",
                                          " menu: sound 0x1000006\n", " menu: sound output 1\n",
@@ -157,6 +179,15 @@ TEST(Zorvanel2Menu, TriangleInTheFieldOpensTheMenuAndTriangleClosesIt) {
     EXPECT_NE(skills.read.find(zt::ocr_plain(name)), std::string::npos) << name << " in: " << skills.read;
   EXPECT_EQ(items.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << items.read;
   EXPECT_EQ(config.read.find(zt::ocr_plain(zt::GAME2_MENU_CLASS_NAMES[0])), std::string::npos) << config.read;
+
+  // A new game's points on the board before, and after the slot's cost
+  // (300 class points) and the entry's (200 skill points).
+  for (const char *word : {"s.pt 600", "c.pt 600"})
+    EXPECT_NE(skills.read.find(word), std::string::npos) << word << " in: " << skills.read;
+  const Seen taken = seen(g.shot("taken"));
+  for (const char *word : {"s.pt 400", "c.pt 300"})
+    EXPECT_NE(taken.read.find(word), std::string::npos) << word << " in: " << taken.read;
+  EXPECT_EQ(zt::occurrences(r.err, " menu: sound 0x1000003\n"), 0u) << "nothing refused" << r.err;
 
   // The equipment page of the first vehicle: its stats by a vehicle's
   // names and its points beside them; not on the configuration's picture.
