@@ -16,13 +16,17 @@
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "game2/engine/sound.h"
+#include "game2/engine/studio.h"
 #include "game2/field/game_loop.h"
 #include "game2/field/game_work.h"
 #include "game2/menu/display_setting.h"
+#include "game2/menu/menu_bg.h"
 #include "game2/menu/menu_draw.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
+#include "game2/motion/zorv_actor.h"
 #include "game2/render/pxy_direct.h"
+#include "game2/render/pxy_flush.h"
 #include "game2/render/pxy_packet.h"
 #include "game2/ui/font_obj.h"
 #include "game2/ui/frames.h"
@@ -114,19 +118,46 @@ s32 real_load(const char *name, void *buffer, u32 room) {
 }
 void real_frame() { zglSleep(); }
 void real_draw() { zglCallbackQueueAdd(saveScreenDrawCallback); }
-// The UI sets the screen's cells come from (0 the font set's), read into
-// the visit's arena and forgotten with it.
+// The camera the background takes over, as the caller had it.
+struct CameraKept {
+  sCamera *camera = nullptr;
+  sCamera was;
+};
+CameraKept kept;
+
+// The UI sets the screen's cells come from (0 the font set's) and the
+// menu's background models, read into the visit's arena and forgotten with
+// it; the background's view replaces the caller's camera for the visit.
 void real_assets(s32 open) {
   if (open) {
     zglCdBufferAlloc(UI_SET_BUFFER_BYTES);
+    bgLayerLoadAll();
     for (s32 set : {0, 3, 6}) fontObjLoadTexture(set);
     zglCdWaitIdle();
+    kept.camera = zglStudioSelectGetActiveCamera(0);
+    if (kept.camera) kept.was = *kept.camera;
+    bgLayerCameraApply(kept.camera);
+    bgLayerCameraSetup();
+    pxyTickScaleDoubleOverride(1);
   } else {
+    pxyTickScaleDoubleOverride(0);
+    bgLayerResetState();
+    bgLayerRelease();
+    if (kept.camera) *kept.camera = kept.was;
+    kept.camera = nullptr;
     zglCdBufferClear();
     fontObjClearSlots();
   }
 }
-const FileCalls REAL = {real_frame, zglMcMain, zglMcRequest, real_load, saveThumbnailEncode, real_draw, real_assets};
+// The frame's models, the background's layers alone: the screen's cells
+// and texts, drawn after the models, lie over them.
+void real_actors() {
+  save_background_show();
+  ZorvActorDoit();
+  ZorvActorDisp();
+}
+const FileCalls REAL = {real_frame, zglMcMain,  zglMcRequest, real_load, saveThumbnailEncode,
+                        real_draw,  real_assets, real_actors};
 const FileCalls *calls = &REAL;
 const FileCalls &C() { return *calls; }
 
@@ -776,6 +807,11 @@ void save_poll_ports(void) {
 
 const FileCalls &file_calls(void) { return *calls; }
 
+void save_background_show(void) {
+  ZorvActorSetFlagAll(ZORV_DRAW_SKIP_ONCE);
+  bgLayerClearAllFlags();
+}
+
 const char *save_message_text(void) { return v.message; }
 s32 save_message_number(void) { return v.messageNumber; }
 u32 save_thumbnail_bytes(void) { return v.thumbnailBytes; }
@@ -1109,8 +1145,10 @@ s32 MenuFileMain(s32 fromTitle) {
     v.textBytes = 0;
   }
   // Two frames before the first update: the press that opened the screen is gone.
-  C().frame();
-  C().frame();
+  for (s32 n = 0; n < 2; ++n) {
+    if (C().actors) C().actors();
+    C().frame();
+  }
   saveUiSetMode(SAVE_MODE_PORTS);
   pc_log("file: %s screen open", fromTitle ? "load" : "save");
   s32 result = 0;
@@ -1128,6 +1166,7 @@ s32 MenuFileMain(s32 fromTitle) {
       C().draw();
     else
       saveScreenDrawCallback();
+    if (C().actors) C().actors();
     C().frame();
   }
   if (C().assets) C().assets(0);

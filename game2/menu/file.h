@@ -1,6 +1,6 @@
 // The save and load screens: twenty slots of a memory card in port 1 or 2,
 // or (loading) the autosaves; the thumbnail made at entry, the card's scan,
-// the transfer and formatting.
+// the transfer and formatting; drawn over the menu's background models.
 #pragma once
 #include "platform/console/types.h"
 
@@ -59,8 +59,9 @@ struct SaveOptionItem {
 // What the screen calls outside itself, so tests can stand in: a frame's
 // end (tick and sleep), the card layer, a disc file read into a buffer (its
 // size, or negative), the thumbnail encoder, the frame's drawing queued
-// (null: drawn at once) and the UI sets read (1) or forgotten (0) with the
-// visit's arena (null: none).
+// (null: drawn at once), the UI sets and the background's models read (1)
+// or forgotten (0) with the visit's arena (null: none), and the frame's
+// models: the background's layers alone, run and drawn (null: none).
 struct FileCalls {
   void (*frame)(void);
   s32 (*mcMain)(void);
@@ -69,6 +70,7 @@ struct FileCalls {
   s32 (*thumbnail)(s32 quality, u8 *out);
   void (*draw)(void);
   void (*assets)(s32 open);
+  void (*actors)(void);
 };
 void file_calls_for_tests(const FileCalls *calls);  // null: the real ones
 const FileCalls &file_calls(void);
@@ -125,6 +127,9 @@ u32 save_thumbnail_bytes(void);
 // Shows a text of the main menu table with the port digit (port -1:
 // none); logged under `area`.
 void save_show_message(s32 number, s32 port, const char *area = "file");
+// This frame's models: every actor skipped but the menu background's
+// three layers.
+void save_background_show(void);
 // The main menu table's text n, "" when it has none.
 const char *save_menu_text(s32 n);
 // The last card request's result on the port.

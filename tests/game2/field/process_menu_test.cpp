@@ -48,17 +48,38 @@ std::string read_white(const std::string &path, const zt::OcrArea &area) {
   return zt::ocr_plain(zt::ocr_text(p, area));
 }
 
-// Pixels of the demo field's floor (green) or player (magenta) inside a
-// window of a shot.
 struct Window {
   int x0, y0, x1, y1;
 };
+
+// The menu background's box (the demo disc's magenta face) seen through a
+// slot row's panel, which is added over what lies below: red and blue
+// saturated, the panel's green kept (behind the row); or in its own
+// colour, green gone (drawn over the row).
+bool background_behind(int r, int g, int b) { return r > 200 && b > 200 && g >= 30 && g <= 60; }
+bool background_over(int r, int g, int b) { return r > 150 && b > 150 && g < 20; }
+struct Background {
+  size_t behind = 0, over = 0;
+};
+Background background_in(const zt::Ppm &p, const Window &w) {
+  Background n;
+  for (int y = std::max(w.y0, 0); y < std::min(w.y1, p.h); ++y)
+    for (int x = std::max(w.x0, 0); x < std::min(w.x1, p.w); ++x) {
+      const int r = p.at(x, y)[0], g = p.at(x, y)[1], b = p.at(x, y)[2];
+      n.behind += background_behind(r, g, b);
+      n.over += background_over(r, g, b);
+    }
+  return n;
+}
+
+// Pixels of the demo field's floor (green) or player (magenta) inside a
+// window of a shot; not the background's box behind the rows.
 size_t field_pixels(const zt::Ppm &p, const Window &w) {
   size_t n = 0;
   for (int y = std::max(w.y0, 0); y < std::min(w.y1, p.h); ++y)
     for (int x = std::max(w.x0, 0); x < std::min(w.x1, p.w); ++x) {
       const int r = p.at(x, y)[0], g = p.at(x, y)[1], b = p.at(x, y)[2];
-      n += (g > r + 40 && g > b + 40) || (r > 150 && b > 150 && g < 90);
+      n += !background_behind(r, g, b) && ((g > r + 40 && g > b + 40) || (r > 150 && b > 150 && g < 90));
     }
   return n;
 }
@@ -336,7 +357,7 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   for (const char *word : {"select", "memory card 2", "reading"})
     EXPECT_EQ(screen.find(word), std::string::npos) << word << " in: " << screen;
   EXPECT_EQ(zt::times_said(screen, "choose a slot"), 1u) << "one message: " << screen;
-  // Panels on a cleared screen: nothing of the field (its green floor, the
+  // Panels on the background: nothing of the field (its green floor, the
   // player's magenta) before the save; after it slot 1's picture shows
   // the field inside its window, 12 and 24 pixels into the first row (at
   // 16, 53), and nowhere else.
@@ -348,6 +369,17 @@ TEST(Zorvanel2Saves, CircleBesideTheSavePointSavesIntoTheFirstCardsSlot) {
   EXPECT_EQ(field_pixels(before, {0, 0, 512, 448}), 0u) << "a cleared screen, not the field";
   EXPECT_GT(field_pixels(after, thumb), 88u * 77u / 4) << "the field in slot 1's picture";
   EXPECT_EQ(field_pixels(after, {0, 0, 512, 448}), field_pixels(after, framed)) << "the field only in its window";
+  // The menu's background (its box in the middle of the view) behind the
+  // list, seen through slot 2's row, never drawn over it; the row's texts
+  // over both (slot 1's picture, the field's player in it, aside).
+  const Window list{16, 53, 16 + 464, 53 + 115 * 3};
+  for (const zt::Ppm *shot : {&before, &after}) {
+    const Background b = background_in(*shot, list);
+    EXPECT_GT(b.behind, 2000u) << "the background behind the rows";
+    EXPECT_EQ(b.over, background_in(*shot, framed).over) << "nothing of it over them";
+  }
+  const std::string row2 = read_white(g.shot("slots"), {16, 168, 480, 282});
+  for (const char *word : {"02", "no data"}) EXPECT_NE(row2.find(word), std::string::npos) << word << " in: " << row2;
   // Slot 1's party faces in their row of seven, 276 and 71 into the row;
   // none while the slot was empty.
   const Window faces{16 + 276, 53 + 71, 16 + 276 + 24 * 7, 53 + 71 + 26};

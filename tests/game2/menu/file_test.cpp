@@ -19,8 +19,10 @@
 #include "game2/engine/pad.h"
 #include "game2/field/game_work.h"
 #include "game2/field/resource.h"
+#include "game2/menu/menu_bg.h"
 #include "game2/menu/party_natives.h"
 #include "game2/menu/save_data.h"
+#include "game2/motion/zorv_actor.h"
 #include "platform/console/saves.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
@@ -647,6 +649,64 @@ TEST_F(FileScreen, EachElementIsDrawnOnlyInItsStates) {
   }
   saveSlotTable = nullptr;
   saveProgressTotal = saveProgressFrame = 0;
+}
+
+// The screen's frames, as the models and the screen's drawing meet in
+// them: 'm' the models run with the background's layers alone shown (every
+// other actor skipped), 'x' the models with anything else, 'd' the screen's
+// drawing queued, '|' the frame's end.
+std::string frame_events;
+void note_models() {
+  save_background_show();
+  bool alone = true;
+  for (s32 l = 0; l < BG_LAYERS; ++l) alone &= (bgLayerObjects[l]->drawFlags & (ZORV_DRAW_FROZEN | ZORV_DRAW_SKIP_ONCE)) == 0;
+  for (s32 i = 0; i < ZorvActorPoolCount; ++i) {
+    const ZorvActor &a = ZorvActorPool[i];
+    const bool layer = &a == bgLayerObjects[0] || &a == bgLayerObjects[1] || &a == bgLayerObjects[2];
+    if ((a.stateBits & ZORV_ACTOR_IN_USE) && !layer) alone &= (a.drawFlags & ZORV_DRAW_SKIP_ONCE) != 0;
+  }
+  frame_events += alone ? 'm' : 'x';
+}
+void note_draw() { frame_events += 'd'; }
+void note_frame() {
+  frame_events += '|';
+  frame();
+}
+
+// Every frame of a visit runs the models with the menu background's three
+// layers alone (the field's actors skipped), from the two frames before the
+// first update on, and once the screen runs its drawing is queued in the
+// same frame: the background under the list, not the field.
+TEST_F(FileScreen, EachFrameShowsTheBackgroundsLayersAloneUnderTheScreen) {
+  ZorvActorPoolInitDefault();
+  bg_layer_reset_for_tests();
+  sCamera camera{};
+  bgLayerCamera = &camera;  // the layers show only once the camera is theirs
+  for (s32 l = 0; l < BG_LAYERS; ++l) {
+    bgLayerObjects[l] = ZorvActorAlloc();
+    ASSERT_NE(bgLayerObjects[l], nullptr);
+    bgLayerObjects[l]->drawFlags = ZORV_DRAW_FROZEN | ZORV_DRAW_SKIP_ONCE;
+  }
+  ZorvActor *field = ZorvActorAlloc();
+  ASSERT_NE(field, nullptr);
+  field->drawFlags = 0;
+  FileCalls calls = DOUBLES;
+  calls.frame = note_frame;
+  calls.draw = note_draw;
+  calls.actors = note_models;
+  file_calls_for_tests(&calls);
+  frame_events.clear();
+  EXPECT_EQ(run(1, {{at_ports, DOWN}, {at_ports, DOWN}, {at_ports, CROSS}}), 0) << log;
+  EXPECT_TRUE(script_done());
+  const std::string e = frame_events;
+  EXPECT_EQ(e.rfind("m|m|", 0), 0u) << e;
+  std::string each;
+  for (int f = 0; f < d.frames - 2; ++f) each += "dm|";
+  EXPECT_EQ(e, "m|m|" + each);
+  EXPECT_GT(d.frames, 6);
+  file_calls_for_tests(&DOUBLES);
+  bg_layer_reset_for_tests();
+  zorv_actor_reset_for_tests();
 }
 
 TEST(EucStrcat, TwoByteCharactersAreCopiedWhole) {
