@@ -164,7 +164,7 @@ struct GlFixedState {
   s32 sx, sy, sw, sh;  // scissor, GS pixels
   u32 depth_func;
   u32 blend, blend_eq, blend_src, blend_dst;
-  u32 program;  // 1: fragment depth from the shader
+  u32 program;  // GSGL_DRAW_DEPTH and GSGL_DRAW_PLAIN bits
   u32 fetch;    // texture barriers, the target bound as dtex
   u32 mode, self_feedback;
   u32 pass1, pass2, apass1;
@@ -205,9 +205,14 @@ const GlBatchKey *gl_open_key_for_tests(void);
 // Builds the draw programs (definitions, vertex and fragment shaders); the
 // palette program is built at the first palette dispatch.
 void gl_build_draw_programs(void);
-extern GLuint gl_draw_prog[2];
-extern GLint gl_draw_apass[2];
-extern GLint gl_draw_points[2];  // the run draws points
+// By GlFixedState::program: bit 0 fragment depth, bit 1 the plain form
+// for untextured draws without destination fetch (a software GL runs
+// every branch of the full shader for every fragment).
+constexpr int GSGL_DRAW_PROGRAMS = 4;
+constexpr u32 GSGL_DRAW_DEPTH = 1, GSGL_DRAW_PLAIN = 2;
+extern GLuint gl_draw_prog[GSGL_DRAW_PROGRAMS];
+extern GLint gl_draw_apass[GSGL_DRAW_PROGRAMS];
+extern GLint gl_draw_points[GSGL_DRAW_PROGRAMS];  // the run draws points
 // Whether a draw needs to read its destination (texture barrier present).
 int gl_needs_fetch(const GsDrawState *d);
 // Whether a blend's coefficient (source alpha or FIX) may pass 128 for a

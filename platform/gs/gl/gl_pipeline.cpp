@@ -10,9 +10,9 @@
 
 using gl_state::tg;
 
-GLuint gl_draw_prog[2];
-GLint gl_draw_apass[2];
-GLint gl_draw_points[2];
+GLuint gl_draw_prog[GSGL_DRAW_PROGRAMS];
+GLint gl_draw_apass[GSGL_DRAW_PROGRAMS];
+GLint gl_draw_points[GSGL_DRAW_PROGRAMS];
 
 namespace {
 
@@ -278,6 +278,7 @@ void main() {
   vec4 c = S(S_IIP) != 0 ? v_col : v_fcol;
   int r = int(c.r), g = int(c.g), b = int(c.b), a = int(c.a);
   float cover = 1.0;  // a soft-shadow replacement's coverage
+#ifndef PLAIN
   if (S(S_TME) != 0) {
     vec2 tc;
     if (S(S_FST) != 0) {
@@ -364,6 +365,7 @@ void main() {
         break;
     }
   }
+#endif
   r = clamp(r, 0, 255); g = clamp(g, 0, 255); b = clamp(b, 0, 255); a = clamp(a, 0, 255);
   if (u_apass == 2 || S(S_ATEN) != 0) {
     bool pass = atest(a);
@@ -375,6 +377,7 @@ void main() {
     g = (f * g + (255 - f) * S(S_FOGG)) >> 8;
     b = (f * b + (255 - f) * S(S_FOGB)) >> 8;
   }
+#ifndef PLAIN
   if (S(S_FETCH) != 0) {
     uint dst = pack(texelFetch(dtex, ivec2(gl_FragCoord.xy), 0));
     if (S(S_DATE) != 0 && int(dst >> 31) != S(S_DATM)) discard;
@@ -403,7 +406,9 @@ void main() {
     uint o = (nw & ~m) | (dst & m);
     o_col = vec4(uvec4(o & 255u, (o >> 8) & 255u, (o >> 16) & 255u, o >> 24)) / 255.0;
     o_w = vec4(0.0);
-  } else {
+  } else
+#endif
+  {
     float k = 0.0;
     if (S(S_BLEND) != 0) {
       int csel = S(S_CSEL), cv = csel == 0 ? a : csel == 2 ? S(S_FIX) : 128;
@@ -446,12 +451,24 @@ void gl_build_draw_programs(void) {
   // when a pack is in use; the draws are built after it.
   const char *hd = gl_hd_prefix() ? gl_hd_prefix() : "";
   const char *vs_parts[] = {"#version 430\n", defs, hd, draw_common, draw_vs};
-  for (int p = 0; p < 2; ++p) {
-    const char *fs_parts[] = {"#version 430\n",       defs, hd, p ? "#define FRAGDEPTH 1\n" : "", gl_glsl_tables(),
-                              gl_glsl_fragment_buffers, gl_glsl_addressing, draw_common, draw_fs};
+  static const char *const names[GSGL_DRAW_PROGRAMS][2] = {{"draw fs", "draw"},
+                                                           {"draw fs (depth)", "draw (depth)"},
+                                                           {"draw fs (plain)", "draw (plain)"},
+                                                           {"draw fs (plain, depth)", "draw (plain, depth)"}};
+  for (int p = 0; p < GSGL_DRAW_PROGRAMS; ++p) {
+    const char *fs_parts[] = {"#version 430\n",
+                              defs,
+                              hd,
+                              p & GSGL_DRAW_DEPTH ? "#define FRAGDEPTH 1\n" : "",
+                              p & GSGL_DRAW_PLAIN ? "#define PLAIN 1\n" : "",
+                              gl_glsl_tables(),
+                              gl_glsl_fragment_buffers,
+                              gl_glsl_addressing,
+                              draw_common,
+                              draw_fs};
     GLuint vs = gl_shader(GL_VERTEX_SHADER, 5, vs_parts, "draw vs");
-    GLuint fs = gl_shader(GL_FRAGMENT_SHADER, 9, fs_parts, p ? "draw fs (depth)" : "draw fs");
-    gl_draw_prog[p] = gl_link(vs, fs, p ? "draw (depth)" : "draw");
+    GLuint fs = gl_shader(GL_FRAGMENT_SHADER, 10, fs_parts, names[p][0]);
+    gl_draw_prog[p] = gl_link(vs, fs, names[p][1]);
     gl_api::UseProgram(gl_draw_prog[p]);
     gl_draw_apass[p] = gl_api::GetUniformLocation(gl_draw_prog[p], "u_apass");
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "dtex"), 1);
@@ -545,7 +562,7 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
   const bool zwrite = has_z && !d.zmsk;
   // 16- and 24-bit Z from the shader, exact to the unit; 32-bit Z as the
   // GL interpolates it.
-  f->program = has_z && gl_zbits(d.zpsm) < 32 ? 1 : 0;
+  f->program = has_z && gl_zbits(d.zpsm) < 32 ? GSGL_DRAW_DEPTH : 0;
   u8 cm[4] = {(d.fbmsk & 0xFF) != 0xFF, ((d.fbmsk >> 8) & 0xFF) != 0xFF, ((d.fbmsk >> 16) & 0xFF) != 0xFF,
               (d.fbmsk >> 24) != 0xFF && !psm24(d.fpsm)};
   const bool fetch = gl_state::has_texture_barrier && (d.date || k.blend_fetch || gl_needs_fetch(&d));
@@ -636,6 +653,7 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
       f->blend_dst = row.dst;
     }
   }
+  if (!d.tme && !fetch) f->program |= GSGL_DRAW_PLAIN;
   // Alpha test and fail actions: pass 1 draws what passes, pass 2 what fails.
   const bool testing = d.ate && d.atst != 1;
   sv[S_ATEN] = testing;

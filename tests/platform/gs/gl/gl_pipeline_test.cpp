@@ -651,4 +651,52 @@ TEST_F(GlPipelineScale2, SelfFeedbackBlur) {
   EXPECT_GE(gl_draw_call_count() - draws, 3u) << "a snapshot a pass that reads what the one before wrote";
 }
 
+// Untextured draws without destination fetch take the plain program, the
+// others the full one; 16- and 24-bit Z adds fragment depth to either.
+TEST_F(GlPipeline, TheDrawProgramByTextureFetchAndDepth) {
+  zt::gl_rig_reset();
+  zt::gl_rig_renderer(true);
+  const int ct = gl_target_get(0, FW / 64, PSMCT32, FH, 0), zt_ = gl_target_get(ZBP, FW / 64, PSMZ24, FH, 1);
+  ASSERT_GE(ct, 0);
+  ASSERT_GE(zt_, 0);
+  static const struct {
+    u32 tme, date, abe;
+    bool z;
+    u32 zpsm, expected;
+  } cases[] = {
+      {0, 0, 0, false, PSMZ24, GSGL_DRAW_PLAIN},
+      {0, 0, 1, false, PSMZ24, GSGL_DRAW_PLAIN},
+      {0, 0, 1, true, PSMZ24, GSGL_DRAW_PLAIN | GSGL_DRAW_DEPTH},
+      {0, 0, 0, true, PSMZ32, GSGL_DRAW_PLAIN},
+      {1, 0, 0, false, PSMZ24, 0},
+      {1, 0, 1, true, PSMZ16, GSGL_DRAW_DEPTH},
+      {0, 1, 0, false, PSMZ24, 0},  // DATE reads the destination
+  };
+  for (const auto &c : cases) {
+    GlBatchKey k{};
+    k.ds.tme = c.tme;
+    k.ds.date = c.date;
+    k.ds.abe = c.abe;
+    k.ds.alpha_b = k.ds.alpha_d = 1;  // (Cs - Cd) x FIX + Cd
+    k.ds.alpha_c = 2;
+    k.ds.colclamp = 1;
+    k.ds.zpsm = c.zpsm;
+    k.ds.ztst = 1;
+    k.ds.fpsm = PSMCT32;
+    k.ds.scax1 = FW - 1;
+    k.ds.scay1 = FH - 1;
+    k.ds.tw = k.ds.th = 16;
+    k.mode = 4;
+    k.color_target = ct;
+    k.depth_target = c.z ? zt_ : -1;
+    GlFixedState f;
+    s32 sv[GSGL_SLOTS];
+    gl_fixed_state(k, &f, sv);
+    if (c.date && !gl_state::has_texture_barrier) continue;  // no fetch without barriers
+    EXPECT_EQ(f.program, c.expected) << "tme " << c.tme << " date " << c.date << " abe " << c.abe << " z " << c.z
+                                     << " zpsm " << c.zpsm;
+  }
+  zt::gl_rig_renderer(false);
+}
+
 }  // namespace
