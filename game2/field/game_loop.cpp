@@ -74,7 +74,7 @@ namespace {
 
 constexpr u32 CLEAR_COLOUR = 0x80000000;  // opaque black
 constexpr u16 ACTOR_PLACED = 0x1000;      // the actor's state word: placed this frame
-constexpr u32 ACTOR_SHOWN_AFTER_BATTLE = 1u << 2, ACTOR_SCENE_START = 1u << 4;
+constexpr u32 ACTOR_SCENE_START = 1u << 4;
 constexpr u32 ENTRY_KEEP = 0xFFFF;
 // Records of these kinds are save points.
 constexpr s32 KIND_SAVE_A = 7, KIND_SAVE_B = 8, KIND_KEY = 9;
@@ -755,7 +755,8 @@ GameFlow game_battle(void) {
   W().noticeEffect = 0;
   C().afterBattle(-1);
   if (W().timeAttackState == 0) C().panel(1, W().timeAttackFrames);
-  if (ZorvActor *a = player_actor()) a->drawFlags |= ACTOR_SHOWN_AFTER_BATTLE;
+  // The player is not hidden here: no entry placement follows a battle to
+  // show him again, and he stands where the battle found him.
   pc_log("field: battle over: code %d", (int)code);
   return GAME_NEXT_FRAME;
 }

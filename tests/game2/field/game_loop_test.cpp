@@ -329,6 +329,8 @@ TEST_F(FieldLoop, BattlesRunByTheirOutcome) {
   };
   for (const auto &c : cases) {
     SetUp();
+    const ZorvActor *stands = player().actor;
+    ASSERT_NE(stands, nullptr);
     uwamonoRecords[4].state = UWAMONO_CHARACTER;
     uwamonoRecords[4].key = 12;
     gameWork.battleObject = 4;  // the record's index; its key is told
@@ -340,6 +342,7 @@ TEST_F(FieldLoop, BattlesRunByTheirOutcome) {
     EXPECT_EQ(game_battle(), c.flow) << c.what;
     EXPECT_EQ(said, c.steps) << c.what;
     if (c.flow == GAME_NEXT_FRAME) {
+      EXPECT_FALSE(stands->drawFlags & ZORV_DRAW_HIDDEN) << c.what << ": the player drawn after it";
       EXPECT_EQ(gameWork.battleRequest, -1) << c.what;
       EXPECT_EQ(gameWork.battleGrace, GAME_BATTLE_GRACE) << c.what;
     } else {

@@ -228,6 +228,10 @@ TEST(Zorvanel2Enemies, TheEnemyWalksItsRouteNoticesThePlayerFollowsAndTouchesHim
   zt::Ppm third;
   ASSERT_TRUE(zt::read_ppm(g.shot("back"), &third));
   EXPECT_EQ(colour_blob(third, zt::G2_FIELD_ENEMY_COLOUR).n, 0) << "the beaten enemy is gone";
+  // and the player drawn again where the battle found him, in the middle.
+  const Blob p3 = colour_blob(third, zt::G2_PLAYER_COLOUR);
+  EXPECT_GT(p3.n, 400) << "the player after the battle";
+  EXPECT_NEAR(centre_x(p3), 256.0, 3.0);
   size_t clear = 0;
   for (int y = 0; y < third.h; ++y)
     for (int x = 0; x < third.w; ++x) clear += memcmp(third.at(x, y), "\0\0\0", 3) == 0;
