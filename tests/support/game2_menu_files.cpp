@@ -2,14 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 
-#include "support/game2_files.h"
-#include "support/game2_scene_files.h"
-#include "support/korg_module.h"
 #include "support/motion_files.h"
 #include "support/pxy_model.h"
-#include "support/sb_asm.h"
 #include "support/txd_table.h"
 
 namespace zt {
@@ -27,17 +22,6 @@ std::string game2_location_txd() {
   std::vector<std::string> t;
   for (int i = 1; i <= 80; ++i) t.push_back("Place " + std::to_string(i));
   return txd_table(t);
-}
-
-GameDisc game2_new_party_disc() {
-  GameDisc d = game2_disc_with_sound(1);
-  const std::vector<uint8_t> image = sb_assemble(game2_scene_image_source(7002, 7001, G2_MAP, -1, true)).bytes;
-  for (ArcFile &f : d.archives[0].second)
-    if (f.path == "cf/sc7001.sb") {
-      f.data.assign(image.begin(), image.end());
-      return d;
-    }
-  throw std::runtime_error("game2_new_party_disc: the demo disc has no cf/sc7001.sb");
 }
 
 std::vector<ArcFile> game2_menu_files() {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "support/archive.h"
-#include "support/game_disc.h"
 
 namespace zt {
 
@@ -19,10 +18,5 @@ std::string game2_card_data();
 // The location table "Location.txd": English place names of our own.
 std::string game2_location_txd();
 constexpr const char *GAME2_LOCATION_TXD_PATH = "nerumato/Location.txd";
-
-// The demo disc whose scene 7001 first begins the party as a new game's
-// (ptInit: every member's skill and class points 600, member 4's first slot
-// open), then rebuilds its roster; the demo disc itself keeps the field's.
-GameDisc game2_new_party_disc();
 
 }  // namespace zt

@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "support/game2_files.h"
 #include "support/game2_scene_files.h"
 #include "support/game2_title_files.h"
 #include "support/korg_module.h"
+#include "support/sb_asm.h"
 
 namespace zt {
 
@@ -36,5 +38,16 @@ GameDisc game2_intermission_disc() {
 }
 
 GameDisc game2_disc_change_disc() { return with_scene_7002_entry("disk\t2\r\n"); }
+
+GameDisc game2_new_party_disc() {
+  GameDisc d = game2_disc_with_sound(1);
+  const std::vector<uint8_t> image = sb_assemble(game2_scene_image_source(7002, 7001, G2_MAP, -1, true)).bytes;
+  for (ArcFile &f : d.archives[0].second)
+    if (f.path == "cf/sc7001.sb") {
+      f.data.assign(image.begin(), image.end());
+      return d;
+    }
+  throw std::runtime_error("game2_new_party_disc: the demo disc has no cf/sc7001.sb");
+}
 
 }  // namespace zt

@@ -26,6 +26,7 @@
 #include "game2/field/zorvanel2_rig.h"
 #include "support/capture.h"
 #include "support/game2_menu_files.h"
+#include "support/game2_screens.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
 #include "support/pxy_model.h"
